@@ -1,0 +1,56 @@
+// Line-by-line access to a text held in memory.
+#include "io/text_reader.hpp"
+
+#include <cstdio>
+
+namespace io {
+
+std::optional<TextReader> TextReader::from_file(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    TextReader r;
+    r.name_ = path;
+    char chunk[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) r.buf_.append(chunk, got);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return r;
+}
+
+TextReader TextReader::from_text(std::string text, std::string name) {
+    TextReader r;
+    r.buf_ = std::move(text);
+    r.name_ = std::move(name);
+    return r;
+}
+
+bool TextReader::next_line(std::string_view& line) {
+    if (pos_ >= buf_.size()) {
+        line = {};
+        return false;
+    }
+    std::size_t end = buf_.find('\n', pos_);
+    std::size_t next = (end == std::string::npos) ? buf_.size() : end + 1;
+    if (end == std::string::npos) end = buf_.size();
+    std::size_t len = end - pos_;
+    if (len > 0 && buf_[pos_ + len - 1] == '\r') --len;
+    line = std::string_view(buf_).substr(pos_, len);
+    pos_ = next;
+    ++line_;
+    return true;
+}
+
+void TextReader::backspace() {
+    if (line_ == 0 || pos_ == 0) return;
+    // pos_ is the start of the next line; the previous line starts after the
+    // line end that precedes the one ending at pos_ - 1.
+    std::size_t p = pos_ - 1;  // the line end of the last line (or last byte)
+    if (buf_[p] != '\n') ++p;  // last line had no line end
+    std::size_t start = (p == 0) ? std::string::npos : buf_.rfind('\n', p - 1);
+    pos_ = (start == std::string::npos) ? 0 : start + 1;
+    --line_;
+}
+
+}  // namespace io

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
 
-namespace hyloma { const char* program_version(); }
+#include "version.hpp"
 
-TEST(Build, LinksCoreLibrary) { EXPECT_STREQ(hyloma::program_version(), "v54.00"); }
+TEST(Build, LinksCoreLibrary) { EXPECT_STREQ(version::version_string, "v54.00"); }

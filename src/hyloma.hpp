@@ -1,0 +1,24 @@
+// Module hyloma_mod: the three run phases and the common fatal exit.
+//
+// main calls HYLOMA_Init, HYLOMA_Run and HYLOMA_Final once each. HYLOMA_Init
+// fixes the order in which every subsystem is brought up; HYLOMA_Run is the
+// time-step loop; HYLOMA_Final finishes the harmonic analysis.
+// HYLOMA_Terminate is the one routine through which the program's own checks
+// end a run after they have reported the error.
+#pragma once
+
+#include <optional>
+
+namespace hyloma_mod {
+
+// First and last step of the next HYLOMA_Run call.
+inline int itime_bgn = 0;
+inline int itime_end = 0;
+
+void HYLOMA_Init();
+// Runs all remaining steps, or only the next n of them.
+void HYLOMA_Run(std::optional<int> n = std::nullopt);
+void HYLOMA_Final();
+[[noreturn]] void HYLOMA_Terminate();
+
+}  // namespace hyloma_mod

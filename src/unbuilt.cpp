@@ -1,0 +1,18 @@
+// Stops a run that asks for a feature this version cannot run yet, so that
+// nothing a user asked for is silently ignored.
+#include "unbuilt.hpp"
+
+#include <string>
+
+#include "global.hpp"
+#include "hyloma.hpp"
+
+namespace hyloma {
+
+void refuse_unbuilt_feature(std::string_view feature) {
+    global::allmessage(global::ERROR,
+                       std::string(feature) + " is not available in this version of the program; the run stops.");
+    hyloma_mod::HYLOMA_Terminate();
+}
+
+}  // namespace hyloma

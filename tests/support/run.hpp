@@ -1,0 +1,41 @@
+// Support for whole-run tests: a fresh temporary run directory, the built
+// program run in it with given arguments, and its standard output, error
+// stream and exit status.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A directory under the system's temporary directory, removed at the end of
+// the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs the program in dir with the arguments; stdin is empty.
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+std::string read_file(const std::filesystem::path& file);
+void write_file(const std::filesystem::path& file, const std::string& text);
+// Copies a bundled case directory (tests/cases/<name>) into dir.
+void copy_case(const std::string& name, const std::filesystem::path& dir);
+
+}  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "global_messages.hpp"
 #include "io/units.hpp"
 
 namespace global {
@@ -15,12 +16,6 @@ namespace {
 
 constexpr double earth_radius = 6378206.4;
 constexpr double deg2rad = 0.017453292519943295;
-
-// The text without its trailing blanks (tabs are kept).
-std::string_view without_trailing_blanks(std::string_view s) {
-    std::size_t last = s.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
-}
 
 // Fixed-length text handling: leading blanks moved to the end, and a text
 // cut or padded with blanks to a given length.
@@ -59,7 +54,7 @@ constexpr std::int64_t wide_cap = 999'999'999'999'999'999;
 
 // The trimmed text from its first non-blank character.
 std::string_view significant_part(std::string_view s) {
-    s = without_trailing_blanks(s);
+    s = trim_trailing_blanks(s);
     std::size_t first = s.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string_view{} : s.substr(first);
 }
@@ -190,11 +185,12 @@ std::int32_t front_trim(std::string_view s) {
 std::string i2a(std::int32_t n) { return std::to_string(n); }
 
 std::string compact(std::string_view s) {
+    ScopedSource source("compact");
     std::string adjusted = left_adjust(s);
     std::string out;
     out.reserve(s.size());
     bool in_run = false;
-    for (char ch : without_trailing_blanks(adjusted)) {
+    for (char ch : trim_trailing_blanks(adjusted)) {
         auto code = static_cast<unsigned char>(ch);
         if (code == ' ' || code == '\t') {
             if (!in_run) out += ' ';
@@ -209,6 +205,7 @@ std::string compact(std::string_view s) {
 }
 
 std::array<std::string, 3> parse(std::string_view line) {
+    ScopedSource source("parse");
     std::array<std::string, 3> fields;
     std::string buf = compact(left_adjust(fit(line, parse_line_length)));
 
@@ -259,7 +256,7 @@ void getformatinteger(std::string_view word, std::int32_t& code) {
         {"SPARSE_ASCII", 4}, {"NETCDF4", 5}, {"XDMF", 7},
     };
     // The word is a text of 20 characters.
-    std::string_view key = without_trailing_blanks(word.substr(0, std::min<std::size_t>(word.size(), 20)));
+    std::string_view key = trim_trailing_blanks(word.substr(0, std::min<std::size_t>(word.size(), 20)));
     for (const FormatWord& entry : table) {
         if (entry.word == key) {
             code = entry.code;

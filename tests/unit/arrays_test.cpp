@@ -2,6 +2,8 @@
 // initial values, the allocation messages and the index check.
 #include <gtest/gtest.h>
 
+#include "support/stops.hpp"
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -12,20 +14,9 @@
 using hyloma::Array1;
 using hyloma::Array2;
 
-namespace {
+using testing_support::stop_and_stderr;
 
-// Runs action with the error stream captured; returns the stop status (-1
-// when it did not stop) and the captured text.
-std::pair<int, std::string> stop_and_stderr(auto&& action) {
-    testing::internal::CaptureStderr();
-    int status = -1;
-    try {
-        action();
-    } catch (const hyloma::ProgramStop& stop) {
-        status = stop.status;
-    }
-    return {status, testing::internal::GetCapturedStderr()};
-}
+namespace {
 
 template <class T>
 void expect_initialised(const char* type_name, const T& init) {

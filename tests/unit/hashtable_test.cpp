@@ -9,22 +9,15 @@
 #include <random>
 
 #include "hashtable.hpp"
-#include "stop.hpp"
+#include "support/stops.hpp"
 
 namespace {
 
 // Runs the action, expecting a stop with the given status and message line
 // on the error stream.
-template <typename Action>
-void expect_stop(Action action, int status, const std::string& message) {
-    testing::internal::CaptureStderr();
-    int got = -1;
-    try {
-        action();
-    } catch (const hyloma::ProgramStop& stop) {
-        got = stop.status;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), message + "\n");
+void expect_stop(auto&& action, int status, const std::string& message) {
+    auto [got, err] = testing_support::stop_and_stderr(action);
+    EXPECT_EQ(err, message + "\n");
     EXPECT_EQ(got, status);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -207,13 +209,9 @@ TEST(Namelist, CutTextsAreReported) {
 }
 
 TEST(Namelist, ReadsFromAFileByName) {
-    auto dir = std::filesystem::temp_directory_path() / "hyloma_namelist_test";
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir dir;
     auto path = (dir / "fort.15").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "title\r\n&metControl nPowellSearchDomains=4\r\n rhoWater=2 /\r\n";
-    }
+    testing_support::write_file(path, "title\r\n&metControl nPowellSearchDomains=4\r\n rhoWater=2 /\r\n");
     MetVars v;
     auto keys = v.keys();
     nl::Result r = nl::read_group_file(path, "metControl", keys);
@@ -222,7 +220,7 @@ TEST(Namelist, ReadsFromAFileByName) {
     EXPECT_EQ(v.domains, 4);
     EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
 
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove(path);
     r = nl::read_group_file(path, "metControl", keys);
     EXPECT_EQ(r.status, nl::unreadable_file);
     EXPECT_NE(r.message.find(path), std::string::npos) << r.message;

@@ -2,6 +2,9 @@
 // reads past the end, and buffered access checked against a plain model.
 #include <gtest/gtest.h>
 
+#include "support/run.hpp"
+#include "support/stops.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -21,36 +24,15 @@
 namespace fs = std::filesystem;
 using io::RecordFile;
 
-namespace {
+using testing_support::stop_status;
 
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 class RecordFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("hyloma_records_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string file(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    testing_support::TempDir dir_;
 };
-
-int stop_status(auto&& action) {
-    try {
-        action();
-    } catch (const hyloma::ProgramStop& stop) {
-        return stop.status;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -68,7 +50,7 @@ TEST_F(RecordFiles, RecordsAreLittleEndianAndEightBytesEach) {
     const std::string expected = std::string("\xfe\xff\xff\xff\0\0\0\0", 8) +
                                  std::string("\0\0\0\0\0\0\xf0\x3f", 8) + "ABCDEFGH" + "IJ      " +
                                  std::string("\x00\x08\x10\x00\0\0\0\0", 8);
-    EXPECT_EQ(read_bytes(path), expected);
+    EXPECT_EQ(testing_support::read_file(path), expected);
 
     // The second half of an integer record is not part of its value.
     std::ofstream(path, std::ios::binary) << std::string("\x05\0\0\0\xff\xff\xff\xff", 8);

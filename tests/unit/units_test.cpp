@@ -2,6 +2,9 @@
 // real files in a fresh working directory.
 #include <gtest/gtest.h>
 
+#include "support/run.hpp"
+#include "support/stops.hpp"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,47 +19,27 @@ namespace fs = std::filesystem;
 using io::units::Action;
 using io::units::Status;
 
+using testing_support::read_file;
+using testing_support::stop_status;
+using testing_support::write_file;
+
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 // Each test runs in its own empty working directory, so implicit opens of
 // "fort.<unit>" land there.
 class Units : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() /
-               ("hyloma_units_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(dir_);
         home_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::current_path(dir_.path());
     }
     void TearDown() override {
         io::units::close_all();
         fs::current_path(home_);
-        fs::remove_all(dir_);
     }
-    fs::path dir_, home_;
+    testing_support::TempDir dir_;
+    fs::path home_;
 };
-
-int stop_status(auto&& action) {
-    try {
-        action();
-    } catch (const hyloma::ProgramStop& stop) {
-        return stop.status;
-    }
-    return -1;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Module global: the constants, run control parameters, time-stepping state
-// and the shared two-dimensional model state (global_state), the message
+// and the shared two-dimensional model state (global_state), the run control
+// settings and formulation flags (global_control), the message
 // layer (global_messages) and the small text and number utilities
 // (global_utils).
 //
@@ -7,6 +8,7 @@
 // directly; the run is one thread of control.
 #pragma once
 
+#include "global_control.hpp"
 #include "global_messages.hpp"
 #include "global_state.hpp"
 #include "global_utils.hpp"

@@ -1,6 +1,173 @@
-// The reader of everything that configures a run.
+// The reader of everything that configures a run, its frame: the banner in
+// the log, the mesh, the first allocation groups, the run control file
+// "fort.15" opened on unit 15, its namelist groups and then its fixed lines,
+// block by block (read_input_steps.hpp). Also the framed report of an
+// unacceptable run control value that every block uses.
+//
+// HYLOMA_Init calls read_input once, after the log is opened and before any
+// subsystem is initialised. Every fatal condition ends the run in here.
 #include "read_input.hpp"
 
-#include "unbuilt.hpp"
+#include <string>
 
-void read_input() { hyloma::refuse_unbuilt_feature("Reading the mesh and run control file"); }
+#include "global.hpp"
+#include "hyloma.hpp"
+#include "io/format.hpp"
+#include "io/list_output.hpp"
+#include "io/units.hpp"
+#include "mesh.hpp"
+#include "nodalattr.hpp"
+#include "read_input_steps.hpp"
+#include "sizes.hpp"
+#include "stop.hpp"
+#include "unbuilt.hpp"
+#include "version.hpp"
+
+namespace {
+
+constexpr int log_unit = 16;
+constexpr int control_unit = 15;
+
+bool screen_output_on() { return global::NSCREEN != 0 && sizes::MyPROC == 0; }
+
+// Requests of the lines read so far that this version cannot run. The
+// NetCDF refusal is the system's own message.
+void refuse_requests_not_built() {
+    if (global::usenetcdf) {
+        global::allmessage(global::ERROR,
+                           "NetCDF input and/or output was indicated in the control parameters of the fort.15 "
+                           "file but it is not supported by this HYLOMA executable program. This program must be "
+                           "recompiled with NetCDF libraries in order to enable NetCDF input or output.");
+        hyloma_mod::HYLOMA_Terminate();
+    }
+    if (global::C3D) {
+        hyloma::refuse_unbuilt_feature("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
+    }
+    if (global::IHOT != 0) {
+        hyloma::refuse_unbuilt_feature("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
+    }
+}
+
+// The fixed lines after NWP are not read by this version: the run cannot
+// be configured completely, so it stops here rather than run half set up.
+[[noreturn]] void stop_input_incomplete() {
+    global::allmessage(global::INFO,
+                       "Input reading is incomplete in this version of the program: the lines of fort.15 after "
+                       "NWP (from NCOR on) are not read yet; the run stops.");
+    throw hyloma::ProgramStop{hyloma::exit_fatal};
+}
+
+}  // namespace
+
+namespace read_input_steps {
+
+void write_banner(int unit) {
+    static const io::Format banner("(//,1X,'HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS ',"
+                                   "'AND CURRENTS',/,1X,'VERSION ',A,/)");
+    io::units::write_line(unit, io::format(banner, version::version_string));
+}
+
+}  // namespace read_input_steps
+
+void read_input() {
+    // 1. Everything read here is reported under the source "read_input".
+    global::ScopedSource source("read_input");
+
+    // 2. The banner and the configuration of this build, in the log.
+    static const io::Format rule("(/,1X,79('_'))");
+    static const io::Format configured("(//,1X,'THE HYLOMA SOURCE CODE HAS BEEN CONFIGURED ',             "
+                                       "'BY THE PREPROCESSOR AS FOLLOWS:',/)");
+    io::units::write_line(log_unit, io::format(rule));
+    io::units::write_line(log_unit, io::format(rule));
+    read_input_steps::write_banner(log_unit);
+    io::units::write_line(log_unit, io::format(rule));
+    io::units::write_line(log_unit, io::format(configured));
+    io::units::write_line(log_unit, io::list_line("      - CODE SETUP TO RUN WITH 8 byte REALS"));
+    io::units::write_line(log_unit, io::list_line("      - CODE OPTIMIZED FOR A SCALAR COMPUTER"));
+    io::units::write_line(log_unit, io::format(rule));
+    io::units::flush(log_unit);
+
+    // 3. Nodal attribute bookkeeping and the bathymetry switch start afresh;
+    // the namelist groups and the NWP lines set them later.
+    nodalattributes::initnamodule();
+    global::NDDT = 0;
+
+    // 4. The mesh comes before any line of the run control file, so its
+    // messages are logged at the start-up threshold.
+    mesh::readMesh();
+
+    // 5. The groups whose sizes the mesh gives.
+    global::alloc_main1a();
+    global::alloc_main2();
+    global::alloc_main3();
+
+    // 6. The run control file; the open routine reports why it failed.
+    const std::string name = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.15";
+    int openstatus = 0;
+    global::openFileForRead(control_unit, name, openstatus);
+    if (openstatus > 0) hyloma_mod::HYLOMA_Terminate();
+    io::TextReader& in = io::units::reader(control_unit);
+
+    // 7. The namelist groups, wherever they stand, before any fixed line, so
+    // that every later line can rely on their keys.
+    read_input_steps::read_namelist_groups(in);
+
+    // 8. Rows 1 to 14 and the nodal attribute file.
+    read_input_steps::read_identity_and_formulation(in);
+
+    // 9. Row 15 (NCOR) follows here. Until the later rows are read, the run
+    // refuses what it has been asked for and cannot run, then stops.
+    refuse_requests_not_built();
+    stop_input_incomplete();
+}
+
+namespace hyloma {
+
+void write_to_screen(std::string_view text) {
+    if (!screen_output_on()) return;
+    io::units::write_line(global::screenunit, text);
+    io::units::flush(global::screenunit);
+}
+
+void write_screen_then_log(std::string_view text) {
+    write_to_screen(text);
+    io::units::write_line(log_unit, text);
+    io::units::flush(log_unit);
+}
+
+void write_input_error_head(std::string_view label_line, std::string_view message, std::string_view screen_label_line) {
+    static const io::Format head("(////,1X,'!!!!!!!!!! INPUT ERROR !!!!!!!!!',/)");
+    const std::string head_text = io::format(head);
+    if (screen_output_on()) {
+        write_to_screen(head_text);
+        write_to_screen(screen_label_line.empty() ? label_line : screen_label_line);
+        write_to_screen(message);
+    }
+    io::units::write_line(log_unit, head_text);
+    io::units::write_line(log_unit, label_line);
+    io::units::write_line(log_unit, message);
+    io::units::flush(log_unit);
+}
+
+void close_input_error(FrameEnd end) {
+    static const io::Format terminated("(/,1X,'!!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!',//)");
+    static const io::Format continues("(/,1X,'!!!!!! EXECUTION WILL CONTINUE !!!!!!!!',//)");
+    const bool go_on = end == FrameEnd::continue_when_nfover && global::NFOVER == 1;
+    write_screen_then_log(io::format(go_on ? continues : terminated));
+    if (go_on) return;
+    if (end == FrameEnd::plain_stop) throw ProgramStop{exit_fatal};
+    hyloma_mod::HYLOMA_Terminate();
+}
+
+std::string not_allowable_message(std::string_view name) {
+    static const io::Format message("(/,1X,'Your selection of ',A,' (a UNIT 15 input ',        "
+                                    "'parameter) is not an allowable value')");
+    return io::format(message, name);
+}
+
+void report_input_error(std::string_view label_line, std::string_view message, FrameEnd end) {
+    write_input_error_head(label_line, message);
+    close_input_error(end);
+}
+
+}  // namespace hyloma

@@ -1,6 +1,6 @@
 // Whole runs of the program on its command line: the version query, the
 // echo of the arguments and the run directories it settles on, and the stop
-// that follows while the run control reader is not part of the program.
+// that follows when the mesh or the run control file is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +13,15 @@ using testing_support::TempDir;
 
 namespace {
 
-const char* const stop_lines =
-    "ERROR: HYLOMA_Init: Reading the mesh and run control file is not available in this version of the program; "
-    "the run stops.\n"
-    "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
+// The stop that follows the echo: the mesh file is looked for in the local
+// directory that the echo names, and it is not there.
+std::string stop_lines(const std::string& echo) {
+    const std::string key = " INFO: The LOCALDIR is '";
+    const auto at = echo.rfind(key) + key.size();
+    const std::string local = echo.substr(at, echo.find('\'', at) - at);
+    return "INFO: openFileForRead: The file '" + local + "/fort.14' was not found.\n"
+           "INFO: terminate: HYLOMA Terminating.\n";
+}
 
 std::string directory_lines(const std::string& in, const std::string& out) {
     return " INFO: The ROOTDIR is  '" + out + "'.\n" + " INFO: The INPUTDIR is '" + in + "'.\n" +
@@ -85,20 +90,23 @@ TEST(CommandLine, EchoesArgumentsAndDirectories) {
         TempDir dir;
         auto r = run_program(dir.path(), c.args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, c.expected + stop_lines) << (c.args.empty() ? "(no arguments)" : c.args[0]);
+        EXPECT_EQ(r.out, c.expected + stop_lines(c.expected)) << (c.args.empty() ? "(no arguments)" : c.args[0]);
         EXPECT_TRUE(std::filesystem::exists(dir / "fort.16"));
         EXPECT_TRUE(std::filesystem::exists(dir / "fort.33"));
     }
 }
 
 TEST(CommandLine, StopIsLoggedThroughTheCommonExit) {
+    // The mesh is found in the output directory, the run control file is
+    // missing from the input directory.
     TempDir dir;
+    testing_support::copy_case("control_tiny", dir / "out");
     auto r = run_program(dir.path(), {"-I", "in", "-O", "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(testing_support::read_file(dir / "fort.16"),
-              "ERROR: HYLOMA_Init: Reading the mesh and run control file is not available in this version of the "
-              "program; the run stops.\n"
-              "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n");
+    EXPECT_TRUE(testing_support::read_file(dir / "fort.16")
+                    .ends_with("INFO: openFileForRead: Searching for file to open on unit 15...\n"
+                               "INFO: openFileForRead: The file 'in/fort.15' was not found.\n"
+                               "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n"));
     EXPECT_EQ(testing_support::read_file(dir / "fort.33"), "");
 }
 

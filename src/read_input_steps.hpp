@@ -1,0 +1,63 @@
+// The stretches of read_input, in the order they run: the banner, the
+// namelist groups, and the fixed lines of "fort.15" one block of rows at a
+// time. Only read_input and its stretches include this header; each stretch
+// reads unit 15 from where the previous one stopped.
+#pragma once
+
+namespace io {
+class TextReader;
+}
+
+namespace read_input_steps {
+
+// The start-up banner, naming the program and its version, on a unit.
+void write_banner(int unit);
+
+// The nine namelist groups of "fort.15", each searched from the start of the
+// file, logged and echoed; unit 15 is rewound after each.
+void read_namelist_groups(io::TextReader& file);
+
+// Rows 1 to 14: run identity, NFOVER, NABOUT, NSCREEN, IHOT, ICS, IM (and
+// IDEN), NOLIBF, NOLIFA, NOLICA, NOLICAT and NWP with the nodal attribute
+// names and file.
+void read_identity_and_formulation(io::TextReader& in);
+
+// Rows 15 to 17: NCOR, NTIP and the NWS line decoded into NCICE, NRS and NWS,
+// with the ice and time-varying bathymetry checks and echoes.
+void read_forcing_selection(io::TextReader& in);
+
+// Rows 18 to 23: NRAMP, G, TAU0 (and its bounds), DTDP, STATIM, REFTIM.
+void read_time_stepping(io::TextReader& in);
+
+// Row 24: the meteorological, wave and ice line (none, one or two lines, by
+// the decoded selectors), the echo of the forcing intervals and the checks
+// of the bathymetry record intervals against the time step.
+void read_forcing_intervals(io::TextReader& in);
+
+// Rows 25 to 32: RNDAY and the number of steps, the DRAMP line with the ramp
+// table, A00 B00 C00, the H0 line, SLAM0 SFEA0 with the mesh geometry and
+// the k-d tree of element centres, "fort.11" and "fort.10", the bottom
+// friction line, the mesh echo, the lateral viscosity line and CORI.
+void read_run_length_and_physics(io::TextReader& in);
+
+// Ends the run with an ERROR naming the first forcing or transport the
+// lines read so far ask for and this version cannot run: meteorological
+// forcing, wave radiation stress, ice, time-varying bathymetry, the 2D
+// passive scalar.
+void refuse_unbuilt_requests();
+
+// The three selectors packed in the NWS line's value R: NCICE = |R| div 1000,
+// the signed remainder W = sign(R) (|R| mod 1000), NRS = |W| div 100 and
+// NWS = sign(W) (|W| mod 100). accepted is false when W is not an accepted
+// type with a wave part of 0 to 4, or names a negative type that has no
+// reader (-1, -3, -6, -10, -11); NCICE and remainder are set either way.
+struct ForcingSelectors {
+    int NCICE = 0;
+    int remainder = 0;
+    int NRS = 0;
+    int NWS = 0;
+    bool accepted = false;
+};
+ForcingSelectors decode_forcing_selectors(int raw);
+
+}  // namespace read_input_steps

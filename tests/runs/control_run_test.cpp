@@ -1,0 +1,604 @@
+// Whole runs on a tiny mesh with a run control file of the first fourteen
+// rows: the banner, the search log and ECHO lines of the namelist groups,
+// the echo of every row, the framed input errors with their exact layout on
+// the screen and in the log, and the exit status of every way the reading
+// ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run.hpp"
+
+using testing_support::copy_case;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+// The fixed rows read so far, as written in "fort.15"; an empty IDEN is left
+// out of the file.
+struct Rows {
+    std::string nfover = "1";
+    std::string nabout = "0";
+    std::string nscreen = "1";
+    std::string ihot = "0";
+    std::string ics = "1";
+    std::string im = "0";
+    std::string iden;
+    std::string nolibf = "0";
+    std::string nolifa = "1";
+    std::string nolica = "1";
+    std::string nolicat = "1";
+    std::string nwp = "0";
+};
+
+std::string control_file(const Rows& r, const std::string& tail = "") {
+    std::string f = "Test run description\nrun1\n";
+    f += r.nfover + "                     ! NFOVER\n";
+    f += r.nabout + "                     ! NABOUT\n";
+    f += r.nscreen + "                     ! NSCREEN\n";
+    f += r.ihot + "                     ! IHOT\n";
+    f += r.ics + "                     ! ICS\n";
+    f += r.im + "                     ! IM\n";
+    if (!r.iden.empty()) f += r.iden + "                     ! IDEN\n";
+    f += r.nolibf + "                     ! NOLIBF\n";
+    f += r.nolifa + "                     ! NOLIFA\n";
+    f += r.nolica + "                     ! NOLICA\n";
+    f += r.nolicat + "                     ! NOLICAT\n";
+    f += r.nwp + "                     ! NWP\n";
+    f += "0                     ! NCOR\n";
+    return f + tail;
+}
+
+struct ControlRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string log;
+};
+
+ControlRun run_control(const std::string& fort15, const std::vector<std::string>& args = {}) {
+    TempDir dir;
+    copy_case("control_tiny", dir.path());
+    write_file(dir / "fort.15", fort15);
+    auto r = run_program(dir.path(), args);
+    return {r.status, r.out, r.err, read_file(dir / "fort.16")};
+}
+
+// The text after the first occurrence of marker (the whole text when absent,
+// so a failed expectation shows everything).
+std::string after(const std::string& text, const std::string& marker) {
+    const auto at = text.find(marker);
+    return at == std::string::npos ? text : text.substr(at + marker.size());
+}
+
+std::string before(const std::string& text, const std::string& marker) {
+    const auto at = text.find(marker);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+const std::string fort15_opened = "INFO: openFileForRead: The file './fort.15' was opened successfully.\n";
+const std::string rows_start = "\n\n RUN DESCRIPTION";
+const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
+const std::string incomplete =
+    "INFO: read_input: Input reading is incomplete in this version of the program: the lines of fort.15 after NWP "
+    "(from NCOR on) are not read yet; the run stops.\n";
+
+const std::string rule = "\n _______________________________________________________________________________\n";
+const std::string banner =
+    "\n\n HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS AND CURRENTS\n VERSION v54.00\n\n";
+
+const std::string log_start = rule + rule + banner + rule +
+                              "\n\n THE HYLOMA SOURCE CODE HAS BEEN CONFIGURED BY THE PREPROCESSOR AS FOLLOWS:\n\n"
+                              "       - CODE SETUP TO RUN WITH 8 byte REALS\n"
+                              "       - CODE OPTIMIZED FOR A SCALAR COMPUTER\n" +
+                              rule;
+
+const std::string default_namelist_log =
+    "INFO: logNameListReadStatus: End-of-file when searching for TimeBatyhControl.\n"
+    "ECHO: read_input: found_tbc_nml= F nddt=0 btiminc= 0.00000000E+00 bchgtiminc= 0.00000000E+00\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for subdomainModeling.\n"
+    "ECHO: read_input:  subdomainOn= F\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for metControl.\n"
+    "ECHO: read_input:  WindDragLimit=   3.5000000000000001E-003  DragLawString=default    rhoAir=   "
+    "1.1499999999999999       invertedBarometerOnElevationBoundary= F  outputWindDrag= F  nPowellSearchDomains=  "
+    "        -1\n"
+    "INFO: read_input: The tvwControl namelist was not found.\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for waveCoupling.\n"
+    "ECHO: read_input:  WaveWindMultiplier=   1.0000000000000000\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for wetDryControl.\n"
+    "ECHO: read_input: outputNodeCode= F\n"
+    "ECHO: read_input: outputNOFF= F\n"
+    "ECHO: read_input: noffActive= T\n"
+    "ECHO: read_input: StatPartWetFix= F\n"
+    "ECHO: read_input: How2FixStatPartWet=0\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for inundationOutputControl.\n"
+    "ECHO: read_input: inundationOutput= F\n"
+    "ECHO: read_input: inunThresh= 0.60000000E+00\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for Smag_Control.\n"
+    "ECHO: read_input:  FOUND_SMAG_NML= F SMAG_COMP_FLAG= F SMAG_UPPER_LIM= 0.10000000E+03 SMAG_LOWER_LIM= "
+    "0.10000000E-07\n"
+    "INFO: logNameListReadStatus: End-of-file when searching for dynamicWaterLevelCorrectionControl.\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionFileName=null\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionSkipSnaps=0\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionMultiplier=      1.0000000\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionRampStart=      0.0000000\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionRampEnd=      0.0000000\n"
+    "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=hotstart\n";
+
+std::string padded80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+// The flag echo with the flags named in on set to T.
+std::string flag_echo(const std::vector<std::string>& on) {
+    static const char* const names[] = {
+        "C2DDI",          "C3D",           "C3DDSS",          "C3DVS",           "C2D_BTrans",       "C2D_PTrans",
+        "C3D_PTrans",     "CBaroclinic",   "CGWCE_Lump",      "CGWCE_LS_KGQ",    "CGWCE_LS_2PartQ",  "CGWCE_LS_2PartV",
+        "CGWCE_LS_2PartSQ", "CGWCE_LS_2PartSV", "CGWCE_Advec_NC", "CGWCE_Advec_C1", "CGWCE_Advec_C2", "CME_Orig",
+        "CME_New_NC",     "CME_New_C1",    "CME_New_C2",      "CME_LS_IBPQ",     "CME_LS_IBPV",      "CME_LS_IBPSQ",
+        "CME_LS_IBPSV",   "CME_LS_2PartQ", "CME_LS_2PartV",   "CME_AreaInt_Orig", "CME_AreaInt_Corr", "CTIP",
+        "CHARMV",
+    };
+    std::string text = "  \n      The HYLOMA logical variables are set to:\n";
+    for (const char* name : names) {
+        std::string label = std::string("          ") + name;
+        label.resize(27, ' ');
+        const bool set = std::find(on.begin(), on.end(), name) != on.end();
+        text += label + "=  " + (set ? "T" : "F") + "\n";
+    }
+    return text;
+}
+
+const std::vector<std::string> default_flags = {"C2DDI",      "CGWCE_LS_KGQ", "CGWCE_Advec_NC",
+                                                "CME_New_NC", "CME_LS_IBPV",  "CME_AreaInt_Corr"};
+
+const std::string rows_1_to_6 =
+    "\n\n RUN DESCRIPTION : " + padded80("Test run description") + "\n\n RUN IDENTIFICATION : " + padded80("run1") +
+    "\n" + rule +
+    "\n\n GENERAL RUN INFORMATION\n\n"
+    "     NFOVER =  1\n"
+    "         IF NON-FATAL INPUT ERRORS ARE DETECTED, THEY WILL BE CORRECTED AND EXECUTION CONTINUED\n"
+    "\n     NABOUT =   0\n"
+    "         DETAILED OUTPUT WILL BE PROVIDED TO UNIT 16\n"
+    "         UNIT 14, 15, 21, 22 INPUT DATA WILL BE ECHO PRINTED\n\n"
+    "     NSCREEN =      1\n"
+    "         SCREEN OUTPUT WILL BE PROVIDED TO UNIT 6\n"
+    "         EVERY NSCREEN TIME STEPS.\n\n"
+    "ECHO: read_input: IHOT=  0.\n"
+    "INFO: read_input: HYLOMA will be cold started.\n";
+
+const std::string cartesian = "\n     ICS =  1\n         Governing equations are in Cartesian coordinates\n";
+
+std::string im_lines(const std::string& im) {
+    std::string value(11 - im.size(), ' ');
+    return "  \n     IM =  " + value + im + "\n  \n";
+}
+
+const std::string im0_echo =
+    "     HYLOMA is configured for a Barotropic 2DDI run using: New GWCE and Momentum Eq formulations\n";
+
+const std::string rows_10_to_14 =
+    "\n     NOLIBF =   0\n"
+    "         THE MODEL WILL USE LINEAR BOTTOM FRICTION\n"
+    "\n     NOLIFA =   1\n"
+    "         THE MODEL WILL USE FINITE AMPLITUDE TERMS BUT NO WETTING AND DRYING\n"
+    "\n     NOLICA =   1\n"
+    "         THE MODEL WILL USE SPATIAL DERIVATIVE COMPONENTS OF THE ADVECTIVE TERMS\n"
+    "\n     NOLICAT =   1\n"
+    "         THE MODEL WILL USE TIME DERIVATIVE COMPONENTS \n"
+    "         OF THE ADVECTIVE TERMS IN THE GWCE\n"
+    "\n     NWP =  0\n"
+    "         A Nodal Attributes File (unit 13)\n"
+    "         will not be used.\n";
+
+// A framed input error as the log and the screen show it.
+std::string frame(const std::string& label_line, const std::string& message, bool continues = false) {
+    return "\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n" + label_line + "\n" + message +
+           (continues ? "\n !!!!!! EXECUTION WILL CONTINUE !!!!!!!!\n\n\n"
+                      : "\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n");
+}
+
+std::string not_allowable(const std::string& name) {
+    return "\n Your selection of " + name + " (a UNIT 15 input parameter) is not an allowable value\n";
+}
+
+}  // namespace
+
+TEST(ControlFile, LogsBannerDefaultGroupsAndRowsThenStopsAfterNwp) {
+    auto r = run_control(control_file(Rows{}));
+    EXPECT_EQ(r.status, 1);
+    // The banner and build lines come before anything of the mesh.
+    EXPECT_EQ(before(r.log, "INFO: openFileForRead: Searching for file to open on unit 14...\n"), log_start);
+    EXPECT_EQ(after(r.log, fort15_opened), default_namelist_log + rows_1_to_6 + cartesian + im_lines("0") +
+                                               im0_echo + flag_echo(default_flags) + rows_10_to_14 + incomplete);
+    // The screen gets the banner between two rules once NSCREEN is read.
+    EXPECT_NE(r.out.find(rule + banner + rule + incomplete), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
+    struct Case {
+        std::string tail;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        // Capital letters, after the last fixed line; only rhoAir given.
+        {"some trailing text\n&METCONTROL RHOAIR = 1.2 /\n",
+         {"INFO: logNameListReadStatus: The metControl namelist was found.\n",
+          "ECHO: read_input:  WindDragLimit=   3.5000000000000001E-003  DragLawString=default    rhoAir=   "
+          "1.2000000000000000       invertedBarometerOnElevationBoundary= F  outputWindDrag= F  "
+          "nPowellSearchDomains=          -1\n"}},
+        // A group closed by "/" as the very last byte is found.
+        {"&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /",
+         {"INFO: logNameListReadStatus: The TimeBatyhControl namelist was found.\n",
+          "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"}},
+        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"}},
+        {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
+         "&inundationOutputControl inundationOutput=T inunThresh=0.25 /\n",
+         {"INFO: logNameListReadStatus: The wetDryControl namelist was found.\n",
+          "ECHO: read_input: outputNOFF= T\nECHO: read_input: noffActive= F\n",
+          "ECHO: read_input: How2FixStatPartWet=2\n",
+          "INFO: logNameListReadStatus: The inundationOutputControl namelist was found.\n",
+          "ECHO: read_input: inundationOutput= T\nECHO: read_input: inunThresh= 0.25000000E+00\n"}},
+        {"&Smag_Control SMAG_COMP_FLAG = T, SMAG_UPPER_LIM = 50.0 /\n",
+         {"ECHO: read_input:  FOUND_SMAG_NML= T SMAG_COMP_FLAG= T SMAG_UPPER_LIM= 0.50000000E+02 SMAG_LOWER_LIM= "
+          "0.10000000E-07\n"}},
+        {"&dynamicWaterLevelCorrectionControl dynamicWaterLevelCorrectionFileName = 'offsets.dat',\n"
+         "  dynamicWaterLevelCorrectionMultiplier = 0.5,\n"
+         "  dynamicWaterLevelCorrectionRampReferenceTime = \"coldstart\" /\n",
+         {"ECHO: read_input: dynamicWaterLevelCorrectionFileName=offsets.dat\n",
+          "ECHO: read_input: dynamicWaterLevelCorrectionMultiplier=      0.5000000\n",
+          "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=coldstart\n"}},
+    };
+    for (const Case& c : cases) {
+        auto r = run_control(control_file(Rows{}, c.tail));
+        EXPECT_EQ(r.status, 1) << c.tail;
+        for (const std::string& line : c.lines) EXPECT_NE(r.log.find(line), std::string::npos) << line << r.log;
+        // The fixed lines are read from the first line all the same.
+        EXPECT_NE(r.log.find(rows_1_to_6), std::string::npos) << c.tail;
+        EXPECT_TRUE(r.log.ends_with(incomplete)) << c.tail;
+    }
+}
+
+TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
+    const std::string smag_error =
+        "ERROR: logNameListReadStatus: Could not read Smag_Control namelist. The read ended with error code 1 "
+        "(./fort.15, line 16: unknown key \"SMAG_MIDDLE\" in group Smag_Control).\n"
+        "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE Smag_Control NAMELIST IN THE FORT.15 FILE.  SHUTTING "
+        "DOWN HYLOMA NOW.\n" +
+        terminating;
+    {
+        auto r = run_control(control_file(Rows{}, "&Smag_Control SMAG_COMP_FLAG = T\n SMAG_MIDDLE = 3 /\n"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.log.ends_with("ECHO: read_input: inunThresh= 0.60000000E+00\n" + smag_error)) << r.log;
+        EXPECT_TRUE(r.out.ends_with(smag_error)) << r.out;
+    }
+    {
+        // In metControl the same fault is only reported; the key before it
+        // keeps the value given and the run reads on.
+        auto r = run_control(control_file(Rows{}, "&metControl rhoAir = 1.3, windDrag = 2 /\n"));
+        const std::string error =
+            "ERROR: logNameListReadStatus: Could not read metControl namelist. The read ended with error code 1 "
+            "(./fort.15, line 15: unknown key \"windDrag\" in group metControl).\n";
+        EXPECT_NE(r.log.find("INFO: logNameListReadStatus: End-of-file when searching for subdomainModeling.\n"
+                             "ECHO: read_input:  subdomainOn= F\n" +
+                             error + "ECHO: read_input:  WindDragLimit="),
+                  std::string::npos)
+            << r.log;
+        EXPECT_NE(r.log.find("rhoAir=   1.3000000000000000  "), std::string::npos);
+        EXPECT_NE(r.out.find(error), std::string::npos);
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+    {
+        auto r = run_control(control_file(Rows{}, "&TimeBathyControl nddt = one /\n"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.log.ends_with(
+            "ERROR: logNameListReadStatus: Could not read TimeBatyhControl namelist. The read ended with error code "
+            "2 (./fort.15, line 15: value \"one\" of key nddt is not an integer of at most 32 bits).\n"
+            "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE TimeBathyControl NAMELIST IN THE FORT.15 FILE.  "
+            "SHUTTING DOWN HYLOMA NOW.\n" +
+            terminating))
+            << r.log;
+    }
+    {
+        // The correction file named before the fault is echoed, then the run ends.
+        auto r = run_control(control_file(
+            Rows{}, "&dynamicWaterLevelCorrectionControl dynamicWaterLevelCorrectionFileName = 'a.dat' x /\n"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.log.find("ECHO: read_input: dynamicWaterLevelCorrectionFileName=a.dat\n"), std::string::npos);
+        EXPECT_TRUE(r.log.ends_with("ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=hotstart\n" +
+                                    terminating))
+            << r.log;
+    }
+    {
+        // A faulty tvwControl group is reported before it counts as absent.
+        auto r = run_control(control_file(Rows{}, "&tvwControl use_tvw = maybe /\n"));
+        EXPECT_NE(r.log.find("ERROR: logNameListReadStatus: Could not read tvwControl namelist."), std::string::npos);
+        EXPECT_NE(r.log.find("INFO: read_input: The tvwControl namelist was not found.\n"), std::string::npos);
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+}
+
+TEST(ControlFile, RefusedValuesEndTheRunInTheFrame) {
+    struct Case {
+        Rows rows;
+        std::string report;  // what follows the last echo line, on the screen and in the log
+    };
+    auto with = [](auto change) {
+        Rows r;
+        change(r);
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {with([](Rows& r) { r.ics = "3"; }), frame(" ICS =           3", not_allowable("ICS"))},
+        {with([](Rows& r) { r.im = "3"; }), frame(" IM =           3", not_allowable("IM"))},
+        {with([](Rows& r) { r.im = "12"; }), frame(" IM =          12", not_allowable("IM"))},
+        {with([](Rows& r) { r.im = "-1"; }), frame(" IM =          -1", not_allowable("IM"))},
+        {with([](Rows& r) { r.im = "111110"; }), frame(" IM =      111110", not_allowable("IM"))},
+        {with([](Rows& r) { r.im = "634323"; }), frame(" IM =      634323", not_allowable("IM"))},
+        {with([](Rows& r) { r.nolibf = "3"; }), frame(" NOLIBF =           3", not_allowable("NOLIBF"))},
+        {with([](Rows& r) { r.nolifa = "-1"; }), frame(" NOLIFA =          -1", not_allowable("NOLIFA"))},
+        {with([](Rows& r) { r.nolica = "2"; }), frame(" NOLICA =           2", not_allowable("NOLICA"))},
+        {with([](Rows& r) { r.nolicat = "2"; }), frame(" NOLICAT =           2", not_allowable("NOLICAT"))},
+        // NOLIFA = 3 with NFOVER = 0 explains what replaced it.
+        {with([](Rows& r) {
+             r.nfover = "0";
+             r.nolifa = "3";
+         }),
+         "\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n NOLIFA =           3\n" + not_allowable("NOLIFA") +
+             "\n ERROR: NOLIFA=3 formerly triggered the loading of StartDry data.\n"
+             " However, the StartDry file was replaced by surface_submergence_state in \n"
+             " the Nodal Attributes file (unit 13). Please use NWP to load this data.\n\n"
+             "\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n"},
+        // With another NFOVER only the frame is written.
+        {with([](Rows& r) {
+             r.nfover = "2";
+             r.nolifa = "3";
+         }),
+         frame(" NOLIFA =           3", not_allowable("NOLIFA"))},
+        // Disagreeing switches stop the run unless NFOVER = 1.
+        {with([](Rows& r) {
+             r.nfover = "0";
+             r.nolifa = "0";
+         }),
+         frame(" NOLICAT =           1",
+               "\n Your selection of NOLICAT (a UNIT 15 input parameter) is inconsistent with your \n"
+               " selection of NOLIFA and may lead to mass balance problems\n")},
+    };
+    for (const Case& c : cases) {
+        auto r = run_control(control_file(c.rows));
+        EXPECT_EQ(r.status, 1) << c.report;
+        EXPECT_TRUE(r.log.ends_with(c.report + terminating)) << c.report << "---\n" << r.log;
+        EXPECT_TRUE(r.out.ends_with(c.report + terminating)) << c.report << "---\n" << r.out;
+    }
+}
+
+TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
+    {
+        // NOLIFA = 3 becomes 2 after the warning; the frame has no closing line.
+        Rows rows;
+        rows.nolifa = "3";
+        auto r = run_control(control_file(rows));
+        const std::string report =
+            "\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n NOLIFA =           3\n" + not_allowable("NOLIFA") +
+            "\n WARNING: The StartDry file was replaced by surface_submergence_state in \n"
+            " the Nodal Attributes file (unit 13).\n\n"
+            " ACTION: NOLIFA will be corrected to 2; the loading of StartDry data will not \n"
+            " be triggered now, although it may be triggered later in the NWP section.\n\n";
+        EXPECT_NE(r.log.find("         THE MODEL WILL USE LINEAR BOTTOM FRICTION\n" + report +
+                             "\n     NOLIFA =   2\n"
+                             "         THE MODEL WILL USE FINITE AMPLITUDE TERMS AND WETTING AND DRYING\n"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_NE(r.out.find(report + incomplete), std::string::npos) << r.out;
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+    {
+        // Two reports, NOLIFA then NOLICA, each closed by the continue line;
+        // NOLICAT stays 1.
+        Rows rows;
+        rows.nolifa = "0";
+        rows.nolica = "0";
+        auto r = run_control(control_file(rows));
+        const std::string reports =
+            frame(" NOLICAT =           1",
+                  "\n Your selection of NOLICAT (a UNIT 15 input parameter) is inconsistent with your \n"
+                  " selection of NOLIFA and may lead to mass balance problems\n",
+                  true) +
+            frame(" NOLICAT =           1",
+                  "\n Your selection of NOLICAT (a UNIT 15 input parameter) is inconsistent with your \n"
+                  " selection of NOLICA and may lead to mass balance problems\n",
+                  true);
+        EXPECT_NE(r.log.find("COMPONENTS OF THE ADVECTIVE TERMS\n" + reports + "\n     NOLICAT =   1\n"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_NE(r.out.find(reports + incomplete), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(ControlFile, StartModeIsCheckedAndRecorded) {
+    struct Case {
+        std::string ihot;
+        std::string log_tail;
+    };
+    const std::vector<Case> cases = {
+        {"5", "ECHO: read_input: IHOT=  5.\nERROR: read_input: IHOT=5 is not valid.\n" + terminating},
+        // A NetCDF hot start is recorded and then refused with the system's message.
+        {"567", "ECHO: read_input: IHOT=567.\n\n     HYLOMA will be hot started using information on UNIT 567.\n"},
+        {"17", "\n     HYLOMA will be hot started using information on UNIT  17.\n"},
+    };
+    for (const Case& c : cases) {
+        Rows rows;
+        rows.ihot = c.ihot;
+        auto r = run_control(control_file(rows));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.log.find(c.log_tail), std::string::npos) << r.log;
+    }
+    Rows rows;
+    rows.ihot = "567";
+    auto r = run_control(control_file(rows));
+    EXPECT_TRUE(r.log.ends_with(
+        "ERROR: read_input: NetCDF input and/or output was indicated in the control parameters of the fort.15 file "
+        "but it is not supported by this HYLOMA executable program. This program must be recompiled with NetCDF "
+        "libraries in order to enable NetCDF input or output.\n" +
+        terminating))
+        << r.log;
+    rows.ihot = "68";
+    r = run_control(control_file(rows));
+    EXPECT_TRUE(r.log.ends_with("ERROR: read_input: The hot start (IHOT = 68) is not available in this version of "
+                                "the program; the run stops.\n" +
+                                terminating))
+        << r.log;
+}
+
+TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
+    {
+        Rows rows;
+        rows.im = "111112";
+        auto r = run_control(control_file(rows));
+        EXPECT_NE(r.log.find(im_lines("111112") +
+                             "     HYLOMA is configured for a 2DDI run using\n"
+                             "     the new GWCE routine and:\n"
+                             "         Kolar-Gray, flux based lateral stress in GWCE\n"
+                             "         Non conservative advection in GWCE\n"
+                             "         Integration by parts, velocity based lateral stress in Momentum Eqs.\n"
+                             "         Non conservative advection in Momentum Eqs.\n"
+                             "         Corrected Area Integration in Momentum Eqs.\n"
+                             "         Lumped GWCE mass matrix\n" +
+                             flag_echo({"C2DDI", "CGWCE_Lump", "CGWCE_LS_KGQ", "CGWCE_Advec_NC", "CME_New_NC",
+                                        "CME_LS_IBPV", "CME_AreaInt_Corr"})),
+                  std::string::npos)
+            << r.log;
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+    {
+        // A 3D code is decoded and echoed, then refused once the rows are read.
+        Rows rows;
+        rows.im = "611111";
+        auto r = run_control(control_file(rows));
+        EXPECT_NE(r.log.find("     HYLOMA is configured for a 2DDI run using\n"
+                             "     the new GWCE routine and:\n"
+                             "     HYLOMA is configured for a Barotropic 3D run using: New GWCE and velocity based "
+                             "Momentum Eqs.\n"
+                             "         Kolar-Gray, flux based lateral stress in GWCE\n"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_TRUE(r.log.ends_with("ERROR: read_input: The three-dimensional solution (IM = 611111) is not "
+                                    "available in this version of the program; the run stops.\n" +
+                                    terminating));
+    }
+    {
+        Rows rows;
+        rows.im = "20";
+        rows.iden = "-2";
+        auto r = run_control(control_file(rows));
+        EXPECT_NE(r.log.find(im_lines("20") +
+                             "     HYLOMA is configured for a Baroclinic 2DDI run using: New GWCE and Momentum Eq "
+                             "formulations\n"
+                             "ECHO: read_input: IDEN is set to -2.\n"
+                             "INFO: read_input: This run will be 2DDI prognostic baroclinic with salinity forcing.\n" +
+                             flag_echo({"C2DDI", "C2D_BTrans", "CBaroclinic", "CGWCE_LS_KGQ", "CGWCE_Advec_NC",
+                                        "CME_New_NC", "CME_LS_IBPV", "CME_AreaInt_Corr"}) +
+                             "\n     NOLIBF =   0\n"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+    {
+        Rows rows;
+        rows.im = "21";
+        rows.iden = "0";
+        auto r = run_control(control_file(rows));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.log.ends_with("ECHO: read_input: IDEN is set to 0.\n"
+                                    "ERROR: read_input: The absolute value of IDEN must be 1, 2, 3, or 4.\n" +
+                                    terminating))
+            << r.log;
+    }
+}
+
+TEST(ControlFile, ScreenOutputAndLogThreshold) {
+    {
+        // NSCREEN < 0: the screen goes to "hyloma.log" in the output
+        // directory, replacing an earlier one.
+        TempDir dir;
+        copy_case("control_tiny", dir.path());
+        std::filesystem::create_directory(dir / "out");
+        std::filesystem::copy_file(dir / "fort.14", dir / "out" / "fort.14");
+        Rows rows;
+        rows.nscreen = "-5";
+        write_file(dir / "fort.15", control_file(rows));
+        write_file(dir / "out" / "hyloma.log", "old content\n");
+        auto r = run_program(dir.path(), {"-O", "out"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"), rule + banner + rule + incomplete);
+        EXPECT_TRUE(r.out.ends_with(" INFO: The LOCALDIR is 'out'.\n")) << r.out;
+        EXPECT_NE(read_file(dir / "fort.16").find("\n     NSCREEN =     -5\n"
+                                                  "         SCREEN OUTPUT WILL BE PROVIDED TO hyloma.log\n\n"),
+                  std::string::npos);
+    }
+    {
+        // An output directory that does not exist: a file error.
+        Rows rows;
+        rows.nscreen = "-1";
+        TempDir dir;
+        copy_case("control_tiny", dir.path());
+        write_file(dir / "fort.15", control_file(rows));
+        auto r = run_program(dir.path(), {"-MFN", "fort.14", "-O", "missing"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Cannot create the screen output file 'missing/hyloma.log'"), std::string::npos)
+            << r.err;
+    }
+    {
+        // NSCREEN = 0: nothing more on the screen; NABOUT = 1 drops the
+        // ECHO lines of the rows after it, but not those of the groups.
+        Rows rows;
+        rows.nscreen = "0";
+        rows.nabout = "1";
+        auto r = run_control(control_file(rows));
+        EXPECT_TRUE(r.out.ends_with(" INFO: The LOCALDIR is '.'.\n")) << r.out;
+        EXPECT_NE(r.log.find("ECHO: read_input:  subdomainOn= F\n"), std::string::npos);
+        EXPECT_NE(r.log.find("\n     NABOUT =  1\n         ABREVIATED OUTPUT WILL BE PROVIDED TO UNIT 16\n"
+                             "         UNIT 14, 21, 22 INPUT DATA WILL NOT BE ECHO PRINTED\n\n"
+                             "\n     NSCREEN =      0\n         SCREEN OUTPUT WILL NOT BE PROVIDED\n\n"
+                             "INFO: read_input: HYLOMA will be cold started.\n"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_TRUE(r.log.ends_with(incomplete));
+    }
+}
+
+TEST(ControlFile, MissingOrUnreadableFileEndsTheRun) {
+    {
+        TempDir dir;
+        copy_case("control_tiny", dir.path());
+        auto r = run_program(dir.path(), {});
+        EXPECT_EQ(r.status, 1);
+        const std::string tail = "INFO: openFileForRead: The file './fort.15' was not found.\n" + terminating;
+        EXPECT_TRUE(read_file(dir / "fort.16").ends_with(
+            "INFO: openFileForRead: Searching for file to open on unit 15...\n" + tail));
+        EXPECT_TRUE(r.out.ends_with(tail)) << r.out;
+    }
+    struct Case {
+        std::string file;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        // The file ends before NOLIBF.
+        {"Test run description\nrun1\n1\n0\n1\n0\n1\n0\n", "At line 8 of file ./fort.15: "},
+        {"Test run description\nrun1\n1\n0\n1\n0\n1\nzero\n", "At line 8 of file ./fort.15: "},
+        // An integer must not be written with a point.
+        {"Test run description\nrun1\n1.0\n", "At line 3 of file ./fort.15: "},
+        {"", "fort.15"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_control(c.file);
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}

@@ -19,6 +19,7 @@
 #include "global.hpp"
 #include "io/units.hpp"
 #include "mesh.hpp"
+#include "mesh_generator.hpp"
 #include "sizes.hpp"
 #include "stop.hpp"
 
@@ -61,38 +62,32 @@ private:
     std::size_t written_ = 0;
 };
 
-// Node (i, j), i and j from 0, has label j * n + i + 1. Gives the file size.
+// The structured mesh of mesh_generator.hpp with its boundaries. Gives the
+// file size.
 std::size_t write_structured_mesh(const std::filesystem::path& file, int n) {
-    const long np = static_cast<long>(n) * n;
-    const long ne = 2L * (n - 1) * (n - 1);
+    const bench::StructuredMesh mesh{n};
     BlockWriter writer(file);
     std::string& text = writer.text();
     text += "structured benchmark mesh\n";
-    append_int(text, ne);
+    append_int(text, mesh.elements());
     text += ' ';
-    append_int(text, np);
+    append_int(text, mesh.nodes());
     text += '\n';
     char buf[128];
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const double x = -75.0 + 0.001 * i;
-            const double y = 35.0 + 0.001 * j;
-            const double depth = 2.0 + 0.01 * ((i * 7 + j * 13) % 1000);
-            int len = std::snprintf(buf, sizeof buf, "%ld %.10f %.10f %.6f\n", static_cast<long>(j) * n + i + 1, x, y,
-                                    depth);
-            text.append(buf, static_cast<std::size_t>(len));
-            writer.flush_if_full();
-        }
-    long e = 0;
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            const long a = static_cast<long>(j) * n + i + 1, b = a + 1, c = a + n + 1, d = a + n;
-            int len = std::snprintf(buf, sizeof buf, "%ld 3 %ld %ld %ld\n%ld 3 %ld %ld %ld\n", e + 1, a, b, c, e + 2,
-                                    a, c, d);
-            text.append(buf, static_cast<std::size_t>(len));
-            writer.flush_if_full();
-            e += 2;
-        }
+    for (long k = 0; k < mesh.nodes(); ++k) {
+        double x = 0.0, y = 0.0, depth = 0.0;
+        mesh.node(k, x, y, depth);
+        int len = std::snprintf(buf, sizeof buf, "%ld %.10f %.10f %.6f\n", k + 1, x, y, depth);
+        text.append(buf, static_cast<std::size_t>(len));
+        writer.flush_if_full();
+    }
+    for (long e = 0; e < mesh.elements(); ++e) {
+        long a = 0, b = 0, c = 0;
+        mesh.element(e, a, b, c);
+        int len = std::snprintf(buf, sizeof buf, "%ld 3 %ld %ld %ld\n", e + 1, a, b, c);
+        text.append(buf, static_cast<std::size_t>(len));
+        writer.flush_if_full();
+    }
     // One open boundary along the bottom row; one land boundary up the
     // right side, along the top and down the left side.
     text += "1\n";

@@ -21,7 +21,6 @@
 #include "io/units.hpp"
 #include "sizes.hpp"
 #include "stop.hpp"
-#include "unbuilt.hpp"
 
 namespace mesh {
 
@@ -615,8 +614,6 @@ void terminate() {
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
 
-void totalAreaCalc() { hyloma::refuse_unbuilt_feature("Mesh geometry"); }
-
 void release_for_tests() {
     for (auto* a : {&slam, &sfea, &X, &Y, &DP, &totalarea, &sfac, &csi, &sii, &areas, &Rmax})
         if (a->allocated()) hyloma::deallocate(*a);
@@ -624,8 +621,12 @@ void release_for_tests() {
         if (a->allocated()) hyloma::deallocate(*a);
     if (nm.allocated()) hyloma::deallocate(nm);
     if (bcxy.allocated()) hyloma::deallocate(bcxy);
+    if (neitab.allocated()) hyloma::deallocate(neitab);
+    if (neitabele.allocated()) hyloma::deallocate(neitabele);
+    if (nneighele.allocated()) hyloma::deallocate(nneighele);
     if (node_dict.allocated()) hashtable::close_dict(node_dict);
     NP = NE = 0;
+    neimin = neimax = 0;
     agrid.clear();
     aid4.clear();
     aid8.clear();

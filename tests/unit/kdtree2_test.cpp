@@ -136,6 +136,7 @@ TEST(Kdtree2, QueriesAgreeWithExhaustiveSearch) {
         {"grid duplicates", 1000, grid_duplicates},
         {"collinear", 300, collinear},
         {"identical", 50, identical},
+        {"twenty identical", 20, identical},
         {"mean above every point", 14, last_bit_apart(1.0292099090649256)},
         {"mean below every point", 34, last_bit_apart(4.549961541408507)},
     };
@@ -199,6 +200,33 @@ TEST(Kdtree2, QueriesAgreeWithExhaustiveSearch) {
             kd::kdtree2_destroy(tree);
         }
     }
+}
+
+TEST(Kdtree2, TenThousandRandomPointsAgreeWithExhaustiveScan) {
+    // The station locator's use: a sorted tree with its own copy, asked for
+    // the 1, 13 or 100 nearest of many points.
+    constexpr int n = 10000;
+    std::mt19937_64 rng(4711);
+    const Points p = random_points(n, rng);
+    auto tree = kd::kdtree2_create(p.data(), 2, n, std::nullopt, true, true);
+    std::uniform_real_distribution<double> u(-600.0, 1600.0);
+    std::vector<double> all(n);
+    for (int query = 0; query < 200; ++query) {
+        const std::vector<double> q = {u(rng), u(rng)};
+        for (int j = 1; j <= n; ++j) all[static_cast<std::size_t>(j - 1)] = squared_distance(p, q.data(), j);
+        std::partial_sort(all.begin(), all.begin() + 100, all.end());
+        for (int nn : {1, 13, 100}) {
+            std::vector<Kdtree2_result> got(static_cast<std::size_t>(nn));
+            kd::kdtree2_n_nearest(*tree, q, nn, got);
+            for (int k = 0; k < nn; ++k) {
+                const auto& r = got[static_cast<std::size_t>(k)];
+                ASSERT_EQ(r.dis, all[static_cast<std::size_t>(k)])
+                    << "query " << query << ", n=" << nn << ", rank " << k;
+                ASSERT_EQ(r.dis, squared_distance(p, q.data(), r.idx));
+            }
+        }
+    }
+    kd::kdtree2_destroy(tree);
 }
 
 TEST(Kdtree2, PointMetLaterAtTheBallDistanceDisplacesTheFarthest) {

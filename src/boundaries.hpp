@@ -373,3 +373,4 @@ void allocateelevationboundaryarrays();
 void release_for_tests();
 
 }  // namespace boundaries
+

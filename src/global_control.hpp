@@ -154,6 +154,12 @@ inline bool csmag_eh = false;
 // Constant Coriolis parameter, 1/s.
 inline double cori = 0.0;
 
+// --- Tidal and boundary forcing --------------------------------------------------
+
+// Number of periodic elevation-boundary constituents; with none, elevation
+// boundary values come from the aperiodic file on unit 19.
+inline std::int32_t nbfr = 0;
+
 // --- Station search ----------------------------------------------------------------
 
 // The k-d tree over the element centres and the result buffer of its

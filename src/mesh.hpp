@@ -118,6 +118,14 @@ void check_element_fans();
 void totalAreaCalc();
 // Releases the centroids and search radii at the end of input.
 void freeMesh();
+// The flow-boundary set-up (boundaries_setup.cpp). Called once by the run
+// control reader, after it has stored boundaries::ANGINN and
+// boundaries::costset = cos(ANGINN in radians), once the geometry and the
+// neighbour tables exist: fills nbd, the flat per-entry flow-boundary arrays,
+// NVEL (from then on the number of entries), nvelme, the six flux flags and
+// lbarray_pointer, csi, sii, writes the set-up to the log and releases the
+// per-segment temporaries.
+void initializeBoundaries();
 
 // Releases every array and the dictionary and resets the scalars, so a test
 // can read another mesh.

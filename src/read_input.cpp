@@ -48,12 +48,12 @@ void refuse_requests_not_built() {
     }
 }
 
-// The fixed lines after NWP are not read by this version: the run cannot
+// The fixed lines after CORI are not read by this version: the run cannot
 // be configured completely, so it stops here rather than run half set up.
 [[noreturn]] void stop_input_incomplete() {
     global::allmessage(global::INFO,
                        "Input reading is incomplete in this version of the program: the lines of fort.15 after "
-                       "NWP (from NCOR on) are not read yet; the run stops.");
+                       "CORI (from NTIF on) are not read yet; the run stops.");
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
 
@@ -115,9 +115,22 @@ void read_input() {
     // 8. Rows 1 to 14 and the nodal attribute file.
     read_input_steps::read_identity_and_formulation(in);
 
-    // 9. Row 15 (NCOR) follows here. Until the later rows are read, the run
+    // 9. Rows 15 to 17: the Coriolis, tidal potential and NWS selectors.
+    read_input_steps::read_forcing_selection(in);
+
+    // 10. Rows 18 to 23: ramp option, G, TAU0, the time step, STATIM, REFTIM.
+    read_input_steps::read_time_stepping(in);
+
+    // 11. Row 24, the forcing intervals, which the time step checks.
+    read_input_steps::read_forcing_intervals(in);
+
+    // 12. Rows 25 to 32, with the mesh geometry and the start fields.
+    read_input_steps::read_run_length_and_physics(in);
+
+    // 13. Row 33 (NTIF) follows here. Until the later rows are read, the run
     // refuses what it has been asked for and cannot run, then stops.
     refuse_requests_not_built();
+    read_input_steps::refuse_unbuilt_requests();
     stop_input_incomplete();
 }
 

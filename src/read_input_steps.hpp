@@ -40,6 +40,12 @@ void read_forcing_intervals(io::TextReader& in);
 // friction line, the mesh echo, the lateral viscosity line and CORI.
 void read_run_length_and_physics(io::TextReader& in);
 
+// Part of rows 25 to 32, after the mesh set-up: the depth-averaged density
+// fields of a 2D baroclinic run from "fort.11" (by |IDEN|: sigma-t, salinity,
+// temperature, or temperature and salinity) and the passive scalar of a 2D
+// run from "fort.10", both in sizes::INPUTDIR, then the separator line.
+void read_start_fields();
+
 // Ends the run with an ERROR naming the first forcing or transport the
 // lines read so far ask for and this version cannot run: meteorological
 // forcing, wave radiation stress, ice, time-varying bathymetry, the 2D

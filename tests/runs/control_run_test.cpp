@@ -1,222 +1,28 @@
-// Whole runs on a tiny mesh with a run control file of the first fourteen
-// rows: the banner, the search log and ECHO lines of the namelist groups,
+// Whole runs on a tiny mesh, on the first fourteen rows of the run control
+// file: the banner, the search log and ECHO lines of the namelist groups,
 // the echo of every row, the framed input errors with their exact layout on
 // the screen and in the log, and the exit status of every way the reading
 // ends.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/run.hpp"
+#include "runs/control_case.hpp"
 
-using testing_support::copy_case;
-using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::TempDir;
-using testing_support::write_file;
+using namespace control_case;
 
-namespace {
-
-// The fixed rows read so far, as written in "fort.15"; an empty IDEN is left
-// out of the file.
-struct Rows {
-    std::string nfover = "1";
-    std::string nabout = "0";
-    std::string nscreen = "1";
-    std::string ihot = "0";
-    std::string ics = "1";
-    std::string im = "0";
-    std::string iden;
-    std::string nolibf = "0";
-    std::string nolifa = "1";
-    std::string nolica = "1";
-    std::string nolicat = "1";
-    std::string nwp = "0";
-};
-
-std::string control_file(const Rows& r, const std::string& tail = "") {
-    std::string f = "Test run description\nrun1\n";
-    f += r.nfover + "                     ! NFOVER\n";
-    f += r.nabout + "                     ! NABOUT\n";
-    f += r.nscreen + "                     ! NSCREEN\n";
-    f += r.ihot + "                     ! IHOT\n";
-    f += r.ics + "                     ! ICS\n";
-    f += r.im + "                     ! IM\n";
-    if (!r.iden.empty()) f += r.iden + "                     ! IDEN\n";
-    f += r.nolibf + "                     ! NOLIBF\n";
-    f += r.nolifa + "                     ! NOLIFA\n";
-    f += r.nolica + "                     ! NOLICA\n";
-    f += r.nolicat + "                     ! NOLICAT\n";
-    f += r.nwp + "                     ! NWP\n";
-    f += "0                     ! NCOR\n";
-    return f + tail;
-}
-
-struct ControlRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string log;
-};
-
-ControlRun run_control(const std::string& fort15, const std::vector<std::string>& args = {}) {
-    TempDir dir;
-    copy_case("control_tiny", dir.path());
-    write_file(dir / "fort.15", fort15);
-    auto r = run_program(dir.path(), args);
-    return {r.status, r.out, r.err, read_file(dir / "fort.16")};
-}
-
-// The text after the first occurrence of marker (the whole text when absent,
-// so a failed expectation shows everything).
-std::string after(const std::string& text, const std::string& marker) {
-    const auto at = text.find(marker);
-    return at == std::string::npos ? text : text.substr(at + marker.size());
-}
-
-std::string before(const std::string& text, const std::string& marker) {
-    const auto at = text.find(marker);
-    return at == std::string::npos ? text : text.substr(0, at);
-}
-
-const std::string fort15_opened = "INFO: openFileForRead: The file './fort.15' was opened successfully.\n";
-const std::string rows_start = "\n\n RUN DESCRIPTION";
-const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
-const std::string incomplete =
-    "INFO: read_input: Input reading is incomplete in this version of the program: the lines of fort.15 after NWP "
-    "(from NCOR on) are not read yet; the run stops.\n";
-
-const std::string rule = "\n _______________________________________________________________________________\n";
-const std::string banner =
-    "\n\n HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS AND CURRENTS\n VERSION v54.00\n\n";
-
-const std::string log_start = rule + rule + banner + rule +
-                              "\n\n THE HYLOMA SOURCE CODE HAS BEEN CONFIGURED BY THE PREPROCESSOR AS FOLLOWS:\n\n"
-                              "       - CODE SETUP TO RUN WITH 8 byte REALS\n"
-                              "       - CODE OPTIMIZED FOR A SCALAR COMPUTER\n" +
-                              rule;
-
-const std::string default_namelist_log =
-    "INFO: logNameListReadStatus: End-of-file when searching for TimeBatyhControl.\n"
-    "ECHO: read_input: found_tbc_nml= F nddt=0 btiminc= 0.00000000E+00 bchgtiminc= 0.00000000E+00\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for subdomainModeling.\n"
-    "ECHO: read_input:  subdomainOn= F\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for metControl.\n"
-    "ECHO: read_input:  WindDragLimit=   3.5000000000000001E-003  DragLawString=default    rhoAir=   "
-    "1.1499999999999999       invertedBarometerOnElevationBoundary= F  outputWindDrag= F  nPowellSearchDomains=  "
-    "        -1\n"
-    "INFO: read_input: The tvwControl namelist was not found.\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for waveCoupling.\n"
-    "ECHO: read_input:  WaveWindMultiplier=   1.0000000000000000\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for wetDryControl.\n"
-    "ECHO: read_input: outputNodeCode= F\n"
-    "ECHO: read_input: outputNOFF= F\n"
-    "ECHO: read_input: noffActive= T\n"
-    "ECHO: read_input: StatPartWetFix= F\n"
-    "ECHO: read_input: How2FixStatPartWet=0\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for inundationOutputControl.\n"
-    "ECHO: read_input: inundationOutput= F\n"
-    "ECHO: read_input: inunThresh= 0.60000000E+00\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for Smag_Control.\n"
-    "ECHO: read_input:  FOUND_SMAG_NML= F SMAG_COMP_FLAG= F SMAG_UPPER_LIM= 0.10000000E+03 SMAG_LOWER_LIM= "
-    "0.10000000E-07\n"
-    "INFO: logNameListReadStatus: End-of-file when searching for dynamicWaterLevelCorrectionControl.\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionFileName=null\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionSkipSnaps=0\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionMultiplier=      1.0000000\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionRampStart=      0.0000000\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionRampEnd=      0.0000000\n"
-    "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=hotstart\n";
-
-std::string padded80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
-
-// The flag echo with the flags named in on set to T.
-std::string flag_echo(const std::vector<std::string>& on) {
-    static const char* const names[] = {
-        "C2DDI",          "C3D",           "C3DDSS",          "C3DVS",           "C2D_BTrans",       "C2D_PTrans",
-        "C3D_PTrans",     "CBaroclinic",   "CGWCE_Lump",      "CGWCE_LS_KGQ",    "CGWCE_LS_2PartQ",  "CGWCE_LS_2PartV",
-        "CGWCE_LS_2PartSQ", "CGWCE_LS_2PartSV", "CGWCE_Advec_NC", "CGWCE_Advec_C1", "CGWCE_Advec_C2", "CME_Orig",
-        "CME_New_NC",     "CME_New_C1",    "CME_New_C2",      "CME_LS_IBPQ",     "CME_LS_IBPV",      "CME_LS_IBPSQ",
-        "CME_LS_IBPSV",   "CME_LS_2PartQ", "CME_LS_2PartV",   "CME_AreaInt_Orig", "CME_AreaInt_Corr", "CTIP",
-        "CHARMV",
-    };
-    std::string text = "  \n      The HYLOMA logical variables are set to:\n";
-    for (const char* name : names) {
-        std::string label = std::string("          ") + name;
-        label.resize(27, ' ');
-        const bool set = std::find(on.begin(), on.end(), name) != on.end();
-        text += label + "=  " + (set ? "T" : "F") + "\n";
-    }
-    return text;
-}
-
-const std::vector<std::string> default_flags = {"C2DDI",      "CGWCE_LS_KGQ", "CGWCE_Advec_NC",
-                                                "CME_New_NC", "CME_LS_IBPV",  "CME_AreaInt_Corr"};
-
-const std::string rows_1_to_6 =
-    "\n\n RUN DESCRIPTION : " + padded80("Test run description") + "\n\n RUN IDENTIFICATION : " + padded80("run1") +
-    "\n" + rule +
-    "\n\n GENERAL RUN INFORMATION\n\n"
-    "     NFOVER =  1\n"
-    "         IF NON-FATAL INPUT ERRORS ARE DETECTED, THEY WILL BE CORRECTED AND EXECUTION CONTINUED\n"
-    "\n     NABOUT =   0\n"
-    "         DETAILED OUTPUT WILL BE PROVIDED TO UNIT 16\n"
-    "         UNIT 14, 15, 21, 22 INPUT DATA WILL BE ECHO PRINTED\n\n"
-    "     NSCREEN =      1\n"
-    "         SCREEN OUTPUT WILL BE PROVIDED TO UNIT 6\n"
-    "         EVERY NSCREEN TIME STEPS.\n\n"
-    "ECHO: read_input: IHOT=  0.\n"
-    "INFO: read_input: HYLOMA will be cold started.\n";
-
-const std::string cartesian = "\n     ICS =  1\n         Governing equations are in Cartesian coordinates\n";
-
-std::string im_lines(const std::string& im) {
-    std::string value(11 - im.size(), ' ');
-    return "  \n     IM =  " + value + im + "\n  \n";
-}
-
-const std::string im0_echo =
-    "     HYLOMA is configured for a Barotropic 2DDI run using: New GWCE and Momentum Eq formulations\n";
-
-const std::string rows_10_to_14 =
-    "\n     NOLIBF =   0\n"
-    "         THE MODEL WILL USE LINEAR BOTTOM FRICTION\n"
-    "\n     NOLIFA =   1\n"
-    "         THE MODEL WILL USE FINITE AMPLITUDE TERMS BUT NO WETTING AND DRYING\n"
-    "\n     NOLICA =   1\n"
-    "         THE MODEL WILL USE SPATIAL DERIVATIVE COMPONENTS OF THE ADVECTIVE TERMS\n"
-    "\n     NOLICAT =   1\n"
-    "         THE MODEL WILL USE TIME DERIVATIVE COMPONENTS \n"
-    "         OF THE ADVECTIVE TERMS IN THE GWCE\n"
-    "\n     NWP =  0\n"
-    "         A Nodal Attributes File (unit 13)\n"
-    "         will not be used.\n";
-
-// A framed input error as the log and the screen show it.
-std::string frame(const std::string& label_line, const std::string& message, bool continues = false) {
-    return "\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n" + label_line + "\n" + message +
-           (continues ? "\n !!!!!! EXECUTION WILL CONTINUE !!!!!!!!\n\n\n"
-                      : "\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n");
-}
-
-std::string not_allowable(const std::string& name) {
-    return "\n Your selection of " + name + " (a UNIT 15 input parameter) is not an allowable value\n";
-}
-
-}  // namespace
-
-TEST(ControlFile, LogsBannerDefaultGroupsAndRowsThenStopsAfterNwp) {
+TEST(ControlFile, LogsBannerDefaultGroupsAndRowsThenStopsAfterCori) {
     auto r = run_control(control_file(Rows{}));
     EXPECT_EQ(r.status, 1);
     // The banner and build lines come before anything of the mesh.
     EXPECT_EQ(before(r.log, "INFO: openFileForRead: Searching for file to open on unit 14...\n"), log_start);
     EXPECT_EQ(after(r.log, fort15_opened), default_namelist_log + rows_1_to_6 + cartesian + im_lines("0") +
-                                               im0_echo + flag_echo(default_flags) + rows_10_to_14 + incomplete);
+                                               im0_echo + flag_echo(default_flags) + rows_10_to_14 + rows_15_to_32 +
+                                               incomplete);
     // The screen gets the banner between two rules once NSCREEN is read.
-    EXPECT_NE(r.out.find(rule + banner + rule + incomplete), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(rule + banner + rule + neighbour_table_info + incomplete), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
 }
 
@@ -224,6 +30,7 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
     struct Case {
         std::string tail;
         std::vector<std::string> lines;
+        std::string end = incomplete;
     };
     const std::vector<Case> cases = {
         // Capital letters, after the last fixed line; only rhoAir given.
@@ -235,7 +42,8 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
         // A group closed by "/" as the very last byte is found.
         {"&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /",
          {"INFO: logNameListReadStatus: The TimeBatyhControl namelist was found.\n",
-          "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"}},
+          "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"},
+         unbuilt("The time-varying bathymetry (NDDT = 1)")},
         {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"}},
         {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
          "&inundationOutputControl inundationOutput=T inunThresh=0.25 /\n",
@@ -260,14 +68,14 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
         for (const std::string& line : c.lines) EXPECT_NE(r.log.find(line), std::string::npos) << line << r.log;
         // The fixed lines are read from the first line all the same.
         EXPECT_NE(r.log.find(rows_1_to_6), std::string::npos) << c.tail;
-        EXPECT_TRUE(r.log.ends_with(incomplete)) << c.tail;
+        EXPECT_TRUE(r.log.ends_with(c.end)) << c.tail;
     }
 }
 
 TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
     const std::string smag_error =
         "ERROR: logNameListReadStatus: Could not read Smag_Control namelist. The read ended with error code 1 "
-        "(./fort.15, line 16: unknown key \"SMAG_MIDDLE\" in group Smag_Control).\n"
+        "(./fort.15, line 32: unknown key \"SMAG_MIDDLE\" in group Smag_Control).\n"
         "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE Smag_Control NAMELIST IN THE FORT.15 FILE.  SHUTTING "
         "DOWN HYLOMA NOW.\n" +
         terminating;
@@ -283,7 +91,7 @@ TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
         auto r = run_control(control_file(Rows{}, "&metControl rhoAir = 1.3, windDrag = 2 /\n"));
         const std::string error =
             "ERROR: logNameListReadStatus: Could not read metControl namelist. The read ended with error code 1 "
-            "(./fort.15, line 15: unknown key \"windDrag\" in group metControl).\n";
+            "(./fort.15, line 31: unknown key \"windDrag\" in group metControl).\n";
         EXPECT_NE(r.log.find("INFO: logNameListReadStatus: End-of-file when searching for subdomainModeling.\n"
                              "ECHO: read_input:  subdomainOn= F\n" +
                              error + "ECHO: read_input:  WindDragLimit="),
@@ -298,7 +106,7 @@ TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.log.ends_with(
             "ERROR: logNameListReadStatus: Could not read TimeBatyhControl namelist. The read ended with error code "
-            "2 (./fort.15, line 15: value \"one\" of key nddt is not an integer of at most 32 bits).\n"
+            "2 (./fort.15, line 31: value \"one\" of key nddt is not an integer of at most 32 bits).\n"
             "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE TimeBathyControl NAMELIST IN THE FORT.15 FILE.  "
             "SHUTTING DOWN HYLOMA NOW.\n" +
             terminating))
@@ -382,6 +190,7 @@ TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
         // NOLIFA = 3 becomes 2 after the warning; the frame has no closing line.
         Rows rows;
         rows.nolifa = "3";
+        rows.h0 = "0.1 10 20 0.01";
         auto r = run_control(control_file(rows));
         const std::string report =
             "\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n NOLIFA =           3\n" + not_allowable("NOLIFA") +
@@ -394,7 +203,7 @@ TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
                              "         THE MODEL WILL USE FINITE AMPLITUDE TERMS AND WETTING AND DRYING\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_NE(r.out.find(report + incomplete), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(report + neighbour_table_info + incomplete), std::string::npos) << r.out;
         EXPECT_TRUE(r.log.ends_with(incomplete));
     }
     {
@@ -416,7 +225,7 @@ TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
         EXPECT_NE(r.log.find("COMPONENTS OF THE ADVECTIVE TERMS\n" + reports + "\n     NOLICAT =   1\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_NE(r.out.find(reports + incomplete), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(reports + neighbour_table_info + incomplete), std::string::npos) << r.out;
         EXPECT_EQ(r.status, 1);
     }
 }
@@ -496,7 +305,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
         Rows rows;
         rows.im = "20";
         rows.iden = "-2";
-        auto r = run_control(control_file(rows));
+        auto r = run_control(control_file(rows), {}, {{"fort.11", "salinity\n\n4\n1 30\n2 31\n3 32\n4 33\n"}});
         EXPECT_NE(r.log.find(im_lines("20") +
                              "     HYLOMA is configured for a Baroclinic 2DDI run using: New GWCE and Momentum Eq "
                              "formulations\n"
@@ -536,7 +345,7 @@ TEST(ControlFile, ScreenOutputAndLogThreshold) {
         write_file(dir / "out" / "hyloma.log", "old content\n");
         auto r = run_program(dir.path(), {"-O", "out"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"), rule + banner + rule + incomplete);
+        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"), rule + banner + rule + neighbour_table_info + incomplete);
         EXPECT_TRUE(r.out.ends_with(" INFO: The LOCALDIR is 'out'.\n")) << r.out;
         EXPECT_NE(read_file(dir / "fort.16").find("\n     NSCREEN =     -5\n"
                                                   "         SCREEN OUTPUT WILL BE PROVIDED TO hyloma.log\n\n"),

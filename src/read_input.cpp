@@ -30,6 +30,10 @@ constexpr int control_unit = 15;
 
 bool screen_output_on() { return global::NSCREEN != 0 && sizes::MyPROC == 0; }
 
+}  // namespace
+
+namespace read_input_steps {
+
 // Requests of the lines read so far that this version cannot run. The
 // NetCDF refusal is the system's own message.
 void refuse_requests_not_built() {
@@ -48,18 +52,15 @@ void refuse_requests_not_built() {
     }
 }
 
-// The fixed lines after CORI are not read by this version: the run cannot
-// be configured completely, so it stops here rather than run half set up.
-[[noreturn]] void stop_input_incomplete() {
-    global::allmessage(global::INFO,
-                       "Input reading is incomplete in this version of the program: the lines of fort.15 after "
-                       "CORI (from NTIF on) are not read yet; the run stops.");
+void stop_input_incomplete(std::string_view from) {
+    // What has been read may already ask for something this version cannot
+    // run: say so first, as the end of input would.
+    refuse_requests_not_built();
+    refuse_unbuilt_requests();
+    global::allmessage(global::INFO, "Input reading is incomplete in this version of the program: the lines of "
+                                     "fort.15 from " + std::string(from) + " on are not read yet; the run stops.");
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
-
-}  // namespace
-
-namespace read_input_steps {
 
 void write_banner(int unit) {
     static const io::Format banner("(//,1X,'HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS ',"
@@ -127,11 +128,18 @@ void read_input() {
     // 12. Rows 25 to 32, with the mesh geometry and the start fields.
     read_input_steps::read_run_length_and_physics(in);
 
-    // 13. Row 33 (NTIF) follows here. Until the later rows are read, the run
-    // refuses what it has been asked for and cannot run, then stops.
-    refuse_requests_not_built();
-    read_input_steps::refuse_unbuilt_requests();
-    stop_input_incomplete();
+    // 13. Rows 33 to 36: tidal potential and boundary constituents, ANGINN
+    // with the flow-boundary set-up, the flux constituents.
+    read_input_steps::read_tidal_forcing(in);
+
+    // 14. Rows 37 to 46: station and full-domain output controls with the
+    // recording stations.
+    read_input_steps::read_output_controls(in);
+
+    // 15. Rows 47 to 51: harmonic analysis, hot start output, the solver
+    // line; then the end of input.
+    read_input_steps::read_harmonics_hotstart_solver(in);
+    read_input_steps::finish_input();
 }
 
 namespace hyloma {

@@ -4,6 +4,8 @@
 // reads unit 15 from where the previous one stopped.
 #pragma once
 
+#include <string_view>
+
 namespace io {
 class TextReader;
 }
@@ -65,5 +67,34 @@ struct ForcingSelectors {
     bool accepted = false;
 };
 ForcingSelectors decode_forcing_selectors(int raw);
+
+// Rows 33 to 36: the tidal potential constituents (with their allocation
+// groups and "fort.24"), the elevation boundary constituents with per-node
+// amplitudes and phases, ANGINN and the flow-boundary set-up, the flux
+// boundary constituents and the verification echo.
+void read_tidal_forcing(io::TextReader& in);
+
+// Rows 37 to 46: station and full-domain output settings, the recording
+// stations from the control file or the station files, days to steps.
+void read_output_controls(io::TextReader& in);
+
+// Rows 47 to 51: harmonic analysis constituents and window, the harmonic
+// switches, the hot start output line, the solver line, and in a 3D run the
+// 3D section.
+void read_harmonics_hotstart_solver(io::TextReader& in);
+
+// The end of input: nodal attribute initialisation, the remaining
+// allocation groups, the parameter summary, the refusals, closing the run
+// control file and releasing the search and reader scratch.
+void finish_input();
+
+// Stops a run whose input asks for what this version cannot run: NetCDF
+// (the system's own message), the 3D solution, a hot start.
+void refuse_requests_not_built();
+
+// Ends a run whose control file is read only up to the line named by from:
+// refuses what has been asked for and cannot run, then an INFO line and
+// exit status 1.
+[[noreturn]] void stop_input_incomplete(std::string_view from);
 
 }  // namespace read_input_steps

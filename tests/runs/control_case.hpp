@@ -139,8 +139,8 @@ inline const std::string fort15_opened = "INFO: openFileForRead: The file './for
 inline const std::string rows_start = "\n\n RUN DESCRIPTION";
 inline const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
 inline const std::string incomplete =
-    "INFO: read_input: Input reading is incomplete in this version of the program: the lines of fort.15 after CORI "
-    "(from NTIF on) are not read yet; the run stops.\n";
+    "INFO: read_input: Input reading is incomplete in this version of the program: the lines of fort.15 from NTIF "
+    "on are not read yet; the run stops.\n";
 
 inline const std::string rule = "\n _______________________________________________________________________________\n";
 inline const std::string banner =

@@ -259,6 +259,7 @@ void release_state_for_tests() {
             vidbcpdxoh, vidbcpdyoh, daconc, uu0, vv0, qx0, qy0, tk0, tk2, q_heat1, q_heat2, hflux, sponge, eslonoff,
             etadisc, etamax, etamax_time, umax, umax_time);
     release(esbin1, esbin2, lnm_bc1, lnm_bc2, lnm_bc);
+    release(statname, statnamev, statnamec, statnamem);
     release(qn0, qn1, qn2, en0, en1, en2, enin1, enin2, qnin1, qnin2, elevdisc);
     release(tpk, amigt, fft, facet, pert, etrf, tipotag, tip1, tip2, l_n);
     release(saltamp, saltpha);

@@ -201,6 +201,14 @@ inline hyloma::Array1<double> fff;
 inline hyloma::Array1<double> fface;
 inline hyloma::Array1<double> fper;
 
+// --- Station names, 50 characters each, allocated by the output control
+// rows together with their station group ------------------------------------
+
+inline hyloma::Array1<std::string> statname;
+inline hyloma::Array1<std::string> statnamev;
+inline hyloma::Array1<std::string> statnamec;
+inline hyloma::Array1<std::string> statnamem;
+
 // --- alloc_main7: elevation stations, (MNSTAE) ----------------------------
 
 inline hyloma::Array1<std::int32_t> nne;

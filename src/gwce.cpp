@@ -1,10 +1,18 @@
-// Start-up of the continuity equation.
+// Start-up of the continuity equation: the storage of its matrix, consistent
+// or lumped. The assembly and the solution come with the hydrodynamic core.
 #include "gwce.hpp"
 
-#include "unbuilt.hpp"
+#include "global.hpp"
 
 namespace gwce {
 
-void initgwce() { hyloma::refuse_unbuilt_feature("The continuity equation solver"); }
+void initgwce() {
+    global::ScopedSource source("initgwce");
+    if (global::ilump == 0) {
+        global::alloc_main11();
+    } else {
+        global::alloc_main11_lumped();
+    }
+}
 
 }  // namespace gwce

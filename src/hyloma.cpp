@@ -3,7 +3,6 @@
 #include "hyloma.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "global.hpp"
 #include "global_3dvs.hpp"
@@ -19,6 +18,7 @@
 #include "cstart.hpp"
 #include "hstart.hpp"
 #include "timestep.hpp"
+#include "timestep_forcing.hpp"
 #include "version.hpp"
 #include "wind.hpp"
 #include "write_output.hpp"
@@ -113,16 +113,7 @@ void HYLOMA_Init() {
     write_output::initOutput2D(start_time);
 
     // 17. Latitude factors of the tidal potential.
-    if (global::CTIP) {
-        for (int i = 1; i <= mesh::NP; ++i) {
-            const double phi = mesh::sfea(i);
-            const double s = std::sin(phi);
-            const double c = std::cos(phi);
-            global::l_n(0, i) = 3.0 * s * s - 1.0;
-            global::l_n(1, i) = std::sin(2.0 * phi);
-            global::l_n(2, i) = c * c;
-        }
-    }
+    if (global::CTIP) hyloma::set_tidal_latitude_factors();
 
     // 18. Nonlinear switches and the wind switch.
     global::ifnlct = global::NOLICA != 0 ? 1 : 0;

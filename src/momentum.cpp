@@ -1,10 +1,9 @@
-// Start-up of the momentum equations.
+// Start-up of the momentum equations. Their work arrays and constants come
+// with the hydrodynamic core; until then there is nothing to set up.
 #include "momentum.hpp"
-
-#include "unbuilt.hpp"
 
 namespace momentum {
 
-void initmomentumeq() { hyloma::refuse_unbuilt_feature("The momentum equation solver"); }
+void initmomentumeq() {}
 
 }  // namespace momentum

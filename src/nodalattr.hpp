@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -275,5 +276,50 @@ void readlegacystartdryfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC);
 // Releases every array of this module and resets its bookkeeping, so that a
 // test can read a file again. A run never calls it.
 void release_state_for_tests();
+
+// --- The laws that apply the attributes during the run -------------------------
+// (nodalattr_laws.cpp). Nodal arrays run over nodes 1..NP; the total depth
+// of a node in the friction laws is H = IFNLFA * ETA + DP.
+
+// The bottom friction coefficient TK (1/s) of a depth-integrated run from the
+// velocity (UU, VV) by the linear, quadratic or hybrid law, with the
+// coefficient FRIC (renewed first from Manning's n or a Chezy value when
+// either is loaded) and the drag of bridge piles.
+void apply2dbottomfriction(const hyloma::Array1<double>& UU, const hyloma::Array1<double>& VV,
+                           const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
+                           int NP, hyloma::Array1<double>& TK);
+// The friction tensor TKM(1..3, node) = (xx, yy, xy): TK plus the internal
+// tide friction where it is loaded. UU, VV and DP are not used.
+void apply2dinternalwavedrag(int NP, const hyloma::Array1<double>& TK, const hyloma::Array1<double>& UU,
+                             const hyloma::Array1<double>& VV, const hyloma::Array1<double>& DP,
+                             hyloma::Array2<double>& TKM);
+// The log-law bottom drag of a run with vertical levels: Q(node, level) the
+// velocity u + i v (level 1 at the bed), SIGMA(level) from -1 at the bed,
+// Z0B the bottom roughness length where no attribute gives one. Writes the
+// drag coefficient into FRIC and TK = FRIC * |Q(node, 1)|. NFEN is not used.
+void apply3dbottomfriction(const hyloma::Array2<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
+                           const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
+                           int NP, hyloma::Array1<double>& TK, int NFEN, double Z0B);
+// The continuity equation's weighting factor tau0var from the friction
+// coefficient TK by the full-domain or the high-resolution rule, averaged
+// over each node and its edge neighbours (rows of NEITAB, NNEIGH entries),
+// then averaged in time when the option asks for it.
+void calculatetimevaryingtau0(const hyloma::Array1<double>& TK, const hyloma::Array1<int>& NNEIGH,
+                              const hyloma::Array2<int>& NEITAB, int NP);
+// Switches the advective terms (global::ifnlct, global::ifnlcat) on for
+// the element when each of its nodes is at least as deep as its
+// advection_state value, off otherwise.
+void advectlocal(int element);
+// Reduces the wind (WX, WY) at a node by the land roughness of the
+// 30-degree sector the wind blows toward; CD is the node's drag coefficient,
+// W the wind speed. The wind is never increased.
+void applydirectionalwindreduction(int node, double CD, double W, double DP, double ETA, double& WX, double& WY);
+// Multiplies the wind at a node by its canopy coefficient.
+void applycanopycoefficient(int node, double& WX, double& WY);
+
+// The wind sector 1..12 of a direction in degrees (-180 to 180, counter-
+// clockwise from the x axis): sector k holds ((k - 1) * 30 - 15,
+// (k - 1) * 30 + 15].
+int wind_sector(double direction_degrees);
 
 }  // namespace nodalattributes

@@ -9,8 +9,10 @@
 #include "read_input.hpp"
 
 #include <string>
+#include <vector>
 
 #include "global.hpp"
+#include "harm.hpp"
 #include "hyloma.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
@@ -20,8 +22,10 @@
 #include "read_input_steps.hpp"
 #include "sizes.hpp"
 #include "stop.hpp"
+#include "subdomain.hpp"
 #include "unbuilt.hpp"
 #include "version.hpp"
+#include "wind.hpp"
 
 namespace {
 
@@ -34,29 +38,52 @@ bool screen_output_on() { return global::NSCREEN != 0 && sizes::MyPROC == 0; }
 
 namespace read_input_steps {
 
-// Requests of the lines read so far that this version cannot run. The
-// NetCDF refusal is the system's own message.
+std::vector<std::string> unbuilt_requests() {
+    std::vector<std::string> features;
+    list_unbuilt_forcing(features);
+    const bool harmonic_switch_on = harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 || harm::NHAGV != 0;
+    if (harm::NFREQ > 0 || harmonic_switch_on) {
+        features.push_back("The harmonic analysis (NFREQ = " + std::to_string(harm::NFREQ) +
+                           ", NHASE = " + std::to_string(harm::NHASE) + ", NHASV = " + std::to_string(harm::NHASV) +
+                           ", NHAGE = " + std::to_string(harm::NHAGE) + ", NHAGV = " + std::to_string(harm::NHAGV) +
+                           ")");
+    }
+    if (global::IHOT != 0) features.push_back("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
+    if (global::NHSTAR != 0) {
+        features.push_back("The hot start output (NHSTAR = " + std::to_string(global::NHSTAR) + ")");
+    }
+    if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
+    if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
+    if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
+    if (global::usingdynamicwaterlevelcorrection) {
+        features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
+                           std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");
+    }
+    return features;
+}
+
 void refuse_requests_not_built() {
+    // Everything is reported before the run stops, so that one run names
+    // every request that has to go.
+    bool refused = false;
     if (global::usenetcdf) {
         global::allmessage(global::ERROR,
                            "NetCDF input and/or output was indicated in the control parameters of the fort.15 "
                            "file but it is not supported by this HYLOMA executable program. This program must be "
                            "recompiled with NetCDF libraries in order to enable NetCDF input or output.");
-        hyloma_mod::HYLOMA_Terminate();
+        refused = true;
     }
-    if (global::C3D) {
-        hyloma::refuse_unbuilt_feature("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
+    for (const std::string& feature : unbuilt_requests()) {
+        hyloma::report_unbuilt_feature(feature);
+        refused = true;
     }
-    if (global::IHOT != 0) {
-        hyloma::refuse_unbuilt_feature("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
-    }
+    if (refused) hyloma_mod::HYLOMA_Terminate();
 }
 
 void stop_input_incomplete(std::string_view from) {
     // What has been read may already ask for something this version cannot
     // run: say so first, as the end of input would.
     refuse_requests_not_built();
-    refuse_unbuilt_requests();
     global::allmessage(global::INFO, "Input reading is incomplete in this version of the program: the lines of "
                                      "fort.15 from " + std::string(from) + " on are not read yet; the run stops.");
     throw hyloma::ProgramStop{hyloma::exit_fatal};

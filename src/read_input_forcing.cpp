@@ -7,8 +7,8 @@
 // of the bathymetry record intervals.
 //
 // read_input runs read_forcing_selection right after the nodal attribute
-// lines, read_forcing_intervals right after REFTIM, and, once the last row of
-// this version is read, refuse_unbuilt_requests.
+// lines, read_forcing_intervals right after REFTIM; the end of the input
+// asks list_unbuilt_forcing which of these forcings this version cannot run.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +26,6 @@
 #include "mesh.hpp"
 #include "read_input.hpp"
 #include "read_input_steps.hpp"
-#include "unbuilt.hpp"
 #include "wind.hpp"
 
 namespace {
@@ -767,23 +766,19 @@ void read_forcing_intervals(io::TextReader& in) {
     check_bathymetry_intervals();
 }
 
-void refuse_unbuilt_requests() {
-    if (global::NWS != 0) {
-        hyloma::refuse_unbuilt_feature("The meteorological forcing (NWS = " + std::to_string(global::NWS) + ")");
-    }
+void list_unbuilt_forcing(std::vector<std::string>& features) {
+    if (global::NWS != 0) features.push_back("The meteorological forcing (NWS = " + std::to_string(global::NWS) + ")");
     if (global::NRS != 0) {
-        hyloma::refuse_unbuilt_feature("The wave radiation stress forcing (NRS = " + std::to_string(global::NRS) +
-                                       ")");
+        features.push_back("The wave radiation stress forcing (NRS = " + std::to_string(global::NRS) + ")");
     }
     if (global::NCICE != 0) {
-        hyloma::refuse_unbuilt_feature("The ice concentration forcing (NCICE = " + std::to_string(global::NCICE) +
-                                       ")");
+        features.push_back("The ice concentration forcing (NCICE = " + std::to_string(global::NCICE) + ")");
     }
     if (global::NDDT != 0) {
-        hyloma::refuse_unbuilt_feature("The time-varying bathymetry (NDDT = " + std::to_string(global::NDDT) + ")");
+        features.push_back("The time-varying bathymetry (NDDT = " + std::to_string(global::NDDT) + ")");
     }
     if (global::C2D_PTrans) {
-        hyloma::refuse_unbuilt_feature("The 2D passive scalar transport (IM = " + std::to_string(global::IM) + ")");
+        features.push_back("The 2D passive scalar transport (IM = " + std::to_string(global::IM) + ")");
     }
 }
 

@@ -4,7 +4,10 @@
 // reads unit 15 from where the previous one stopped.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace io {
 class TextReader;
@@ -48,11 +51,11 @@ void read_run_length_and_physics(io::TextReader& in);
 // run from "fort.10", both in sizes::INPUTDIR, then the separator line.
 void read_start_fields();
 
-// Ends the run with an ERROR naming the first forcing or transport the
-// lines read so far ask for and this version cannot run: meteorological
-// forcing, wave radiation stress, ice, time-varying bathymetry, the 2D
-// passive scalar.
-void refuse_unbuilt_requests();
+// Adds to features the name of each forcing or transport that the lines
+// read so far ask for and this version cannot run: meteorological forcing,
+// wave radiation stress, ice, time-varying bathymetry, the 2D passive
+// scalar.
+void list_unbuilt_forcing(std::vector<std::string>& features);
 
 // The three selectors packed in the NWS line's value R: NCICE = |R| div 1000,
 // the signed remainder W = sign(R) (|R| mod 1000), NRS = |W| div 100 and
@@ -78,6 +81,23 @@ void read_tidal_forcing(io::TextReader& in);
 // stations from the control file or the station files, days to steps.
 void read_output_controls(io::TextReader& in);
 
+// Which station groups came from a station file ("elev_stat.151", ...)
+// rather than from "fort.15": set by read_output_controls, read by the
+// parameter summary at the end of input.
+struct StationFileFlags {
+    bool elevation = false;
+    bool velocity = false;
+    bool concentration = false;
+    bool meteorological = false;
+};
+inline StationFileFlags station_files;
+
+// The step number of a time in days on the clock of STATIM, before it is
+// narrowed to an integer: (days - STATIM) * (86400 / DTDP), plus 0.5 when
+// rounded, truncated toward zero. The caller checks that the result fits
+// its integer.
+double days_to_steps(double days, bool rounded = true);
+
 // Rows 47 to 51: harmonic analysis constituents and window, the harmonic
 // switches, the hot start output line, the solver line, and in a 3D run the
 // 3D section.
@@ -88,8 +108,16 @@ void read_harmonics_hotstart_solver(io::TextReader& in);
 // control file and releasing the search and reader scratch.
 void finish_input();
 
-// Stops a run whose input asks for what this version cannot run: NetCDF
-// (the system's own message), the 3D solution, a hot start.
+// Every request of the input read so far whose subsystem this version does
+// not have, one name each: the forcings of list_unbuilt_forcing, the
+// harmonic analysis, the hot start and the hot start output, the 3D
+// solution, the time-varying weirs, subdomain modelling, the dynamic water
+// level correction.
+std::vector<std::string> unbuilt_requests();
+
+// Stops a run whose input asks for what this version cannot run: an ERROR
+// for a NetCDF request (the system's own message) and one ERROR for each of
+// unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.
 void refuse_requests_not_built();
 
 // Ends a run whose control file is read only up to the line named by from:
@@ -98,3 +126,14 @@ void refuse_requests_not_built();
 [[noreturn]] void stop_input_incomplete(std::string_view from);
 
 }  // namespace read_input_steps
+
+// One output line of the 3D section: logs its format code under label (the
+// kind of output, 80 characters), refuses an invalid code or, with output
+// on, a spool interval below 1; converts the start and stop days (on the
+// clock of STARTT) into the steps NTCYS and NTCYF, moving a start before
+// STARTT to STARTT and a stop before the start to the start with a warning,
+// and limiting NTCYF to the run; sets the data sets NDSETS and resets the
+// line's spool and record counters to 0.
+void checkAndFillIOParameters(std::int32_t NOUT, std::string_view label, double STARTT, std::int32_t NSPOOL,
+                              double& TOUTS, double& TOUTF, std::int32_t& NTCYS, std::int32_t& NTCYF,
+                              std::int32_t& NDSETS, std::int32_t& COUNTER, std::int32_t& RECORD);

@@ -1,6 +1,5 @@
-// The per-step driver.
+// The per-step driver. This version has no hydrodynamic core, so a step
+// computes nothing; the cold start has said so once in the log.
 #include "timestep.hpp"
 
-#include "unbuilt.hpp"
-
-void timestep(int&) { hyloma::refuse_unbuilt_feature("Time stepping"); }
+void timestep(int&) {}

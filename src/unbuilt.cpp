@@ -9,9 +9,13 @@
 
 namespace hyloma {
 
-void refuse_unbuilt_feature(std::string_view feature) {
+void report_unbuilt_feature(std::string_view feature) {
     global::allmessage(global::ERROR,
                        std::string(feature) + " is not available in this version of the program; the run stops.");
+}
+
+void refuse_unbuilt_feature(std::string_view feature) {
+    report_unbuilt_feature(feature);
     hyloma_mod::HYLOMA_Terminate();
 }
 

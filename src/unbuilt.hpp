@@ -6,6 +6,10 @@
 
 namespace hyloma {
 
+// The ERROR naming one feature, without stopping: the end of the input
+// reports every refused feature before the run stops once.
+void report_unbuilt_feature(std::string_view feature);
+
 [[noreturn]] void refuse_unbuilt_feature(std::string_view feature);
 
 }  // namespace hyloma

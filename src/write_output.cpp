@@ -1,4 +1,7 @@
-// Output set-up and the per-step output loop.
+// Output set-up, the per-step output loop and the harmonic analysis results.
+// This version writes no result files: there are no results to write until
+// the hydrodynamic core is built, which the cold start reports once. The
+// harmonic analysis never reaches its output, since the input refuses it.
 #include "write_output.hpp"
 
 #include "harm.hpp"
@@ -6,9 +9,9 @@
 
 namespace write_output {
 
-void initOutput2D(double) { hyloma::refuse_unbuilt_feature("Output of results"); }
+void initOutput2D(double) {}
 
-void writeOutput2D(int, double) { hyloma::refuse_unbuilt_feature("Output of results"); }
+void writeOutput2D(int, double) {}
 
 void writeHarmonicAnalysisOutput(int it) {
     if (harm::iharind == 1 && it > harm::ithas) hyloma::refuse_unbuilt_feature("Harmonic analysis output");

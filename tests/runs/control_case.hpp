@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,42 @@ using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::write_file;
+
+// Rows 33 to 36 with no constituents, as whole lines; a mesh with
+// flux-specified boundaries also needs an NFFR line.
+inline const std::string default_tides =
+    "0                     ! NTIF\n0                     ! NBFR\n110.0                     ! ANGINN\n";
+
+// Rows 37 to 46 with every output off and no recording stations, as whole
+// lines: the concentration lines only for a passive scalar run, the
+// meteorological lines only for a run with meteorological forcing.
+inline std::string quiet_outputs(bool concentration, bool meteorology) {
+    const std::string off = "0 0.0 0.0 0                     ! output off\n";
+    const std::string none = "0                     ! no stations\n";
+    std::string f = off + none + off + none;
+    if (concentration) f += off + none;
+    if (meteorology) f += off + none;
+    f += off + off;
+    if (concentration) f += off;
+    if (meteorology) f += off;
+    return f;
+}
+
+// Whether the NWS row's value asks for meteorological forcing (a wind type
+// in its last two digits); a value that is not a number asks for none.
+inline bool meteorology_requested(const std::string& nws) {
+    long long value = 0;
+    const auto [end, fault] = std::from_chars(nws.data(), nws.data() + nws.size(), value);
+    if (fault != std::errc()) return false;
+    return value % 1000 % 100 != 0;
+}
+
+// Rows 47 to 51 with no harmonic analysis and no hot start output, as whole
+// lines.
+inline const std::string default_end_rows =
+    "0                     ! NFREQ\n0.0 0.0 0 0.0                     ! THAS THAF NHAINC FMV\n"
+    "0 0 0 0                     ! NHASE NHASV NHAGE NHAGV\n0 0                     ! NHSTAR NHSINC\n"
+    "1 0 1.0e-5 25                     ! ITITER ISLDIA CONVCR ITMAX\n";
 
 // The fixed rows 1 to 32, as written in "fort.15". Empty optional rows
 // (IDEN, the TAU0 bounds, the meteorological line) are left out of the
@@ -55,6 +92,13 @@ struct Rows {
     std::string friction = "0.005";
     std::string eslm = "5.0";
     std::string cori = "0.0001";
+    // Rows 33 to 36, whole lines.
+    std::string tides = default_tides;
+    // Rows 37 to 46, whole lines; empty: quiet_outputs for the run's IM
+    // and NWS.
+    std::string outputs;
+    // Rows 47 to 51, whole lines.
+    std::string end_rows = default_end_rows;
 };
 
 inline std::string control_file(const Rows& r, const std::string& tail = "") {
@@ -93,6 +137,9 @@ inline std::string control_file(const Rows& r, const std::string& tail = "") {
     row(r.friction, "friction");
     row(r.eslm, "ESLM");
     row(r.cori, "CORI");
+    f += r.tides;
+    f += r.outputs.empty() ? quiet_outputs(r.im == "10", meteorology_requested(r.nws)) : r.outputs;
+    f += r.end_rows;
     return f + tail;
 }
 
@@ -138,11 +185,19 @@ inline std::string before(const std::string& text, const std::string& marker) {
 inline const std::string fort15_opened = "INFO: openFileForRead: The file './fort.15' was opened successfully.\n";
 inline const std::string rows_start = "\n\n RUN DESCRIPTION";
 inline const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
-inline const std::string incomplete =
-    "INFO: read_input: Input reading is incomplete in this version of the program: the lines of fort.15 from NTIF "
-    "on are not read yet; the run stops.\n";
 
 inline const std::string rule = "\n _______________________________________________________________________________\n";
+
+// How the log and the screen of a run that reads its whole input end: the
+// one warning of the start-up, the run-time heading and the time steps. On
+// the screen the version line comes first, right after the input's last
+// screen line.
+inline const std::string core_warning =
+    "WARNING: coldstart: The hydrodynamic core is not built in this version: water levels and currents are not "
+    "computed and no result files are written.\n";
+inline const std::string started =
+    core_warning + rule + "\n\n LIMITED RUNTIME INFORMATION SECTION \n\n\nINFO: HYLOMA_Run: Begin timestepping.\n";
+inline const std::string version_line = "HYLOMA Version is v54.00" + std::string(74, ' ') + "\n";
 inline const std::string banner =
     "\n\n HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS AND CURRENTS\n VERSION v54.00\n\n";
 
@@ -327,10 +382,91 @@ inline const std::string rows_15_to_32 =
     rule + "\n\n CORIOLIS INFORMATION \n\n\n"
     "     CONSTANT CORIOLIS COEFFICIENT = 0.10000000E-03     1/SEC\n\n";
 
-// The refusal of a feature this version cannot run, at the end of the input.
-inline std::string unbuilt(const std::string& feature) {
-    return "ERROR: read_input: " + feature + " is not available in this version of the program; the run stops.\n" +
-           terminating;
+// The echo of the default rows 33 to 36 on the tiny mesh, the flow-boundary
+// set-up's log after ANGINN included.
+inline const std::string rows_33_to_36 =
+    rule + "\n\n TIDAL POTENTIAL FORCING INFORMATION \n\n\n"
+           "\n TIDAL POTENTIAL IS FORCED FOR     0 CONSTITUENT(S) \n" +
+    rule + "\n\n ELEVATION SPECIFIED BOUNDARY FORCING INFORMATION \n\n\n"
+           "\n     NUMBER OF PERIODIC, ELEVATION SPECIFIED CONSTITUENTS =    0\n" +
+    rule + "\n\n     ANGINN =   110.00 DEGREES\n"
+           "     ALL FLOW BOUNDARY NODES WITH NORMAL FLOW AS AN ESSENTIAL B.C. AND \n"
+           "         INNER ANGLES LESS THAN ANGINN WILL HAVE BOTH NORMAL \n"
+           "         AND TANGENTIAL VELOCITY COMPONENTS ZEROED\n\n"
+           "ECHO: initializeBoundaries: Total number of elevation boundary forcing segments :0.\n"
+           "ECHO: initializeBoundaries: Total number of elevation specified boundary nodes :0.\n" +
+    rule + "\n\n FLOW BOUNDARY INFORMATION \n\n\n"
+           "\n     THE TOTAL NUMBER OF FLOW BOUNDARY SEGMENTS = 0\n"
+           "\n     THE TOTAL NUMBER OF FLOW BOUNDARY NODES = 0\n";
+
+// The echo of the quiet rows 37 to 46 of a 2D run without meteorology.
+inline const std::string rows_37_to_46 =
+    rule + "\n\n OUTPUT INFORMATION WILL BE PROVIDED AS FOLLOWS :\n"
+           "\n\n\n ELEVATION RECORDING STATION OUTPUT : \n\n     NOUTE =  0\n"
+           "INFO: read_input: NO OUTPUT WILL BE SPOOLED AT ELEVATION RECORDING STATIONS.\n"
+           "\n\n\n     NUMBER OF INPUT ELEVATION RECORDING STATIONS =     0\n"
+           "\n\n\n\n VELOCITY RECORDING STATION OUTPUT : \n\n     NOUTV =  0\n"
+           "INFO: read_input: NO OUTPUT WILL BE SPOOLED AT VELOCITY RECORDING STATIONS\n"
+           "\n\n\n\n     NUMBER OF INPUT VELOCITY RECORDING STATIONS =     0\n"
+           "\n\n\n\n GLOBAL NODAL ELEVATION INFORMATION OUTPUT: \n\n     NOUTGE =  0\n"
+           "INFO: read_input: NO GLOBAL ELEVATION OUTPUT WILL BE SPOOLED.\n"
+           "\n\n\n\n GLOBAL NODAL VELOCITY INFORMATION OUTPUT : \n\n     NOUTGV =  0\n"
+           "INFO: read_input: NO GLOBAL VELOCITY OUTPUT WILL BE SPOOLED.\n";
+
+// The echo of the default rows 47 to 51 and the start values of the nodal
+// attributes that follow them.
+inline const std::string rows_47_to_51 =
+    "\n\n\n\n HARMONIC ANALYSIS INFORMATION OUTPUT : \n\n     HARMONIC ANALYSIS PERFORMED FOR    0 CONSTITUENTS\n\n"
+    "\n\n\n     NO HARMONIC ANALYSIS WILL BE DONE\n"
+    "ECHO: read_input: NHASE=0 NHASV=0 NHAGE=0 NHAGV=0.\n"
+    "INFO: read_input: HOT START OUTPUT INFORMATION :\n"
+    "ECHO: read_input: NHSTAR=  0 NHSINC=       0.\n"
+    "INFO: read_input: HOT START OUTPUT WILL NOT BE GENERATED.\n"
+    "\n     HOT START OUTPUT WILL BE WRITTEN TO UNIT 67 OR 68 EVERY          0 TIME STEPS\n"
+    "\n\n SOLVER INFORMATION OUTPUT : \n"
+    "\n     A SPATIALLY CONSTANT WEIGHTING COEFFICIENT (Tau0)\n"
+    "      WILL BE USED IN THE GENERALIZED WAVE CONTINUITY EQUATION.\n"
+    "     Tau0 =  0.50000000E-02  1/sec\n\n";
+
+// The parameter summary of the default run on the tiny mesh.
+inline const std::string tiny_summary =
+    " *****************************************************\n"
+    " *   Based on information extracted from the HYLOMA  *\n"
+    " *   UNIT 14 and 15 (grid and horiz run info) files  *\n"
+    " *   the following paramter values will be set:      *\n"
+    " *                                                   *\n"
+    " *       MNPROC =     1      MWPROC =     0          *\n"
+    " *       MWPROH =     0                              *\n"
+    " *       MNE =        2      MNP  =        4         *\n"
+    " *       MNEI =       4                              *\n"
+    " *       MNOPE =      0      MNETA =      0          *\n"
+    " *       MNBOU =      0      MNVEL =      0          *\n"
+    " *       MNTIF =      1      MNBFR =      1          *\n"
+    " *       MNSTAE =     1      MNSTAV =     1          *\n"
+    " *       MNSTAC =     0      MNSTAM =     0          *\n"
+    " *       MNWLAT =     0      MNWLON =     0          *\n"
+    " *       MNHARF =     1      MNFFR =      0          *\n"
+    " *                                                   *\n"
+    " *   Also, NO wind forcing will be used,             *\n"
+    " *   means and variance calculation will NOT be made,*\n"
+    " *   the GWCE matrix will be left in consistent form *\n"
+    " *   the model will be set up for a 2DDI run,        *\n"
+    " *   and an iterative solver will be used            *\n"
+    " *****************************************************\n\n";
+
+// The number of the first line after the fixed rows of the default file,
+// where the tail of control_file begins.
+inline int first_tail_line() {
+    const std::string f = control_file(Rows{});
+    return static_cast<int>(std::count(f.begin(), f.end(), '\n')) + 1;
 }
+
+// The ERROR on one feature this version cannot run, at the end of the
+// input; unbuilt is that ERROR for the last (or only) such feature, with the
+// stop that follows.
+inline std::string refused(const std::string& feature) {
+    return "ERROR: read_input: " + feature + " is not available in this version of the program; the run stops.\n";
+}
+inline std::string unbuilt(const std::string& feature) { return refused(feature) + terminating; }
 
 }  // namespace control_case

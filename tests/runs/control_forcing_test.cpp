@@ -180,7 +180,7 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         {"129", "2024 9 1 6 5 0.9 3600.0 1800.0 20.0 40.0\n",
          "     WIND TIME INCREMENT (SEC) =    3600.00\n\n"
          "     RADIATION STRESS TIME INCREMENT (SEC) =    1800.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 29)")},
+         1, refused("The meteorological forcing (NWS = 29)") + unbuilt("The wave radiation stress forcing (NRS = 1)")},
         // Two lines: the reference time (its year in a two-column field),
         // then the grid.
         {"3", "2024 9 1 6 30 15.5\n10 20 40.0 -80.0 0.5 0.5 1200.0\n",
@@ -190,13 +190,13 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         {"106", "10 20 40.0 -80.0 0.5 0.5 1200.0 600.0\n",
          "     WIND TIME INCREMENT (SEC) =    1200.00\n\n"
          "     RADIATION STRESS TIME INCREMENT (SEC) =     600.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 6)")},
+         1, refused("The meteorological forcing (NWS = 6)") + unbuilt("The wave radiation stress forcing (NRS = 1)")},
         // A storm track without a wind interval, with the ice interval.
         {"12008", "2024 9 1 6 1 0.9 3600.0\n",
          "     WIND REFERENCE TIME FOR SIMULATION =  9/ 1/**   6H\n\n"
          "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
          "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 8)")},
+         1, refused("The meteorological forcing (NWS = 8)") + unbuilt("The ice concentration forcing (NCICE = 12)")},
         {"-20", "2024 9 1 6 1 0.9 1\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
          unbuilt("The meteorological forcing (NWS = -20)")},
         // A month that does not exist ends the run in the calendar.

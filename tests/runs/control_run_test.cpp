@@ -13,16 +13,17 @@
 
 using namespace control_case;
 
-TEST(ControlFile, LogsBannerDefaultGroupsAndRowsThenStopsAfterCori) {
+TEST(ControlFile, LogsBannerDefaultGroupsAndEveryRowThenStartsUp) {
     auto r = run_control(control_file(Rows{}));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     // The banner and build lines come before anything of the mesh.
     EXPECT_EQ(before(r.log, "INFO: openFileForRead: Searching for file to open on unit 14...\n"), log_start);
     EXPECT_EQ(after(r.log, fort15_opened), default_namelist_log + rows_1_to_6 + cartesian + im_lines("0") +
                                                im0_echo + flag_echo(default_flags) + rows_10_to_14 + rows_15_to_32 +
-                                               incomplete);
+                                               rows_33_to_36 + rows_37_to_46 + rows_47_to_51 + tiny_summary + started);
     // The screen gets the banner between two rules once NSCREEN is read.
-    EXPECT_NE(r.out.find(rule + banner + rule + neighbour_table_info + incomplete), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(rule + banner + rule + neighbour_table_info + version_line + started), std::string::npos)
+        << r.out;
     EXPECT_EQ(r.err, "");
 }
 
@@ -30,7 +31,8 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
     struct Case {
         std::string tail;
         std::vector<std::string> lines;
-        std::string end = incomplete;
+        std::string end = started;
+        int status = 0;
     };
     const std::vector<Case> cases = {
         // Capital letters, after the last fixed line; only rhoAir given.
@@ -43,8 +45,9 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
         {"&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /",
          {"INFO: logNameListReadStatus: The TimeBatyhControl namelist was found.\n",
           "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"},
-         unbuilt("The time-varying bathymetry (NDDT = 1)")},
-        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"}},
+         unbuilt("The time-varying bathymetry (NDDT = 1)"), 1},
+        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"},
+         unbuilt("The time-varying weir crest option (use_tvw = T)"), 1},
         {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
          "&inundationOutputControl inundationOutput=T inunThresh=0.25 /\n",
          {"INFO: logNameListReadStatus: The wetDryControl namelist was found.\n",
@@ -60,11 +63,12 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
          "  dynamicWaterLevelCorrectionRampReferenceTime = \"coldstart\" /\n",
          {"ECHO: read_input: dynamicWaterLevelCorrectionFileName=offsets.dat\n",
           "ECHO: read_input: dynamicWaterLevelCorrectionMultiplier=      0.5000000\n",
-          "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=coldstart\n"}},
+          "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=coldstart\n"},
+         unbuilt("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"), 1},
     };
     for (const Case& c : cases) {
         auto r = run_control(control_file(Rows{}, c.tail));
-        EXPECT_EQ(r.status, 1) << c.tail;
+        EXPECT_EQ(r.status, c.status) << c.tail;
         for (const std::string& line : c.lines) EXPECT_NE(r.log.find(line), std::string::npos) << line << r.log;
         // The fixed lines are read from the first line all the same.
         EXPECT_NE(r.log.find(rows_1_to_6), std::string::npos) << c.tail;
@@ -75,7 +79,9 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
 TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
     const std::string smag_error =
         "ERROR: logNameListReadStatus: Could not read Smag_Control namelist. The read ended with error code 1 "
-        "(./fort.15, line 32: unknown key \"SMAG_MIDDLE\" in group Smag_Control).\n"
+        "(./fort.15, line " +
+        std::to_string(first_tail_line() + 1) +
+        ": unknown key \"SMAG_MIDDLE\" in group Smag_Control).\n"
         "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE Smag_Control NAMELIST IN THE FORT.15 FILE.  SHUTTING "
         "DOWN HYLOMA NOW.\n" +
         terminating;
@@ -91,7 +97,8 @@ TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
         auto r = run_control(control_file(Rows{}, "&metControl rhoAir = 1.3, windDrag = 2 /\n"));
         const std::string error =
             "ERROR: logNameListReadStatus: Could not read metControl namelist. The read ended with error code 1 "
-            "(./fort.15, line 31: unknown key \"windDrag\" in group metControl).\n";
+            "(./fort.15, line " +
+            std::to_string(first_tail_line()) + ": unknown key \"windDrag\" in group metControl).\n";
         EXPECT_NE(r.log.find("INFO: logNameListReadStatus: End-of-file when searching for subdomainModeling.\n"
                              "ECHO: read_input:  subdomainOn= F\n" +
                              error + "ECHO: read_input:  WindDragLimit="),
@@ -99,14 +106,16 @@ TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
             << r.log;
         EXPECT_NE(r.log.find("rhoAir=   1.3000000000000000  "), std::string::npos);
         EXPECT_NE(r.out.find(error), std::string::npos);
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_TRUE(r.log.ends_with(started));
     }
     {
         auto r = run_control(control_file(Rows{}, "&TimeBathyControl nddt = one /\n"));
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.log.ends_with(
             "ERROR: logNameListReadStatus: Could not read TimeBatyhControl namelist. The read ended with error code "
-            "2 (./fort.15, line 31: value \"one\" of key nddt is not an integer of at most 32 bits).\n"
+            "2 (./fort.15, line " +
+            std::to_string(first_tail_line()) +
+            ": value \"one\" of key nddt is not an integer of at most 32 bits).\n"
             "ERROR: read_input: THERE WAS A PROBLEM PROCESSING THE TimeBathyControl NAMELIST IN THE FORT.15 FILE.  "
             "SHUTTING DOWN HYLOMA NOW.\n" +
             terminating))
@@ -127,7 +136,7 @@ TEST(ControlFile, FaultyGroupEndsTheRunOnlyWhereTheGroupSaysSo) {
         auto r = run_control(control_file(Rows{}, "&tvwControl use_tvw = maybe /\n"));
         EXPECT_NE(r.log.find("ERROR: logNameListReadStatus: Could not read tvwControl namelist."), std::string::npos);
         EXPECT_NE(r.log.find("INFO: read_input: The tvwControl namelist was not found.\n"), std::string::npos);
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_TRUE(r.log.ends_with(started));
     }
 }
 
@@ -203,8 +212,8 @@ TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
                              "         THE MODEL WILL USE FINITE AMPLITUDE TERMS AND WETTING AND DRYING\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_NE(r.out.find(report + neighbour_table_info + incomplete), std::string::npos) << r.out;
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_NE(r.out.find(report + neighbour_table_info + version_line + started), std::string::npos) << r.out;
+        EXPECT_TRUE(r.log.ends_with(started));
     }
     {
         // Two reports, NOLIFA then NOLICA, each closed by the continue line;
@@ -225,8 +234,8 @@ TEST(ControlFile, NonFatalInputErrorsContinueWithNfoverOne) {
         EXPECT_NE(r.log.find("COMPONENTS OF THE ADVECTIVE TERMS\n" + reports + "\n     NOLICAT =   1\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_NE(r.out.find(reports + neighbour_table_info + incomplete), std::string::npos) << r.out;
-        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(reports + neighbour_table_info + version_line + started), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, 0);
     }
 }
 
@@ -255,7 +264,7 @@ TEST(ControlFile, StartModeIsCheckedAndRecorded) {
         "ERROR: read_input: NetCDF input and/or output was indicated in the control parameters of the fort.15 file "
         "but it is not supported by this HYLOMA executable program. This program must be recompiled with NetCDF "
         "libraries in order to enable NetCDF input or output.\n" +
-        terminating))
+        unbuilt("The hot start (IHOT = 567)")))
         << r.log;
     rows.ihot = "68";
     r = run_control(control_file(rows));
@@ -283,7 +292,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                                         "CME_LS_IBPV", "CME_AreaInt_Corr"})),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_TRUE(r.log.ends_with(started));
     }
     {
         // A 3D code is decoded and echoed, then refused once the rows are read.
@@ -297,7 +306,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "         Kolar-Gray, flux based lateral stress in GWCE\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with("ERROR: read_input: The three-dimensional solution (IM = 611111) is not "
+        EXPECT_TRUE(r.log.ends_with("ERROR: read_input_3D: The three-dimensional solution (IM = 611111) is not "
                                     "available in this version of the program; the run stops.\n" +
                                     terminating));
     }
@@ -316,7 +325,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "\n     NOLIBF =   0\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_TRUE(r.log.ends_with(started));
     }
     {
         Rows rows;
@@ -344,8 +353,9 @@ TEST(ControlFile, ScreenOutputAndLogThreshold) {
         write_file(dir / "fort.15", control_file(rows));
         write_file(dir / "out" / "hyloma.log", "old content\n");
         auto r = run_program(dir.path(), {"-O", "out"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"), rule + banner + rule + neighbour_table_info + incomplete);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"),
+                  rule + banner + rule + neighbour_table_info + version_line + started);
         EXPECT_TRUE(r.out.ends_with(" INFO: The LOCALDIR is 'out'.\n")) << r.out;
         EXPECT_NE(read_file(dir / "fort.16").find("\n     NSCREEN =     -5\n"
                                                   "         SCREEN OUTPUT WILL BE PROVIDED TO hyloma.log\n\n"),
@@ -378,7 +388,7 @@ TEST(ControlFile, ScreenOutputAndLogThreshold) {
                              "INFO: read_input: HYLOMA will be cold started.\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(incomplete));
+        EXPECT_TRUE(r.log.ends_with(started));
     }
 }
 

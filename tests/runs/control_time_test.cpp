@@ -19,14 +19,19 @@ struct Case {
     Rows rows;
     std::string shown;  // a stretch of the log
     std::string end;    // how the log ends
-    int status = 1;
+    int status = -1;    // -1: 0 for a run that starts, 1 for one that stops
 };
+
+int expected_status(int status, const std::string& end) {
+    if (status >= 0) return status;
+    return end == started ? 0 : 1;
+}
 
 void expect_runs(const std::vector<Case>& cases, const std::vector<std::pair<std::string, std::string>>& files = {},
                  const std::string& mesh_case = "control_tiny") {
     for (const Case& c : cases) {
         auto r = run_control(control_file(c.rows), {}, files, mesh_case);
-        EXPECT_EQ(r.status, c.status) << c.shown;
+        EXPECT_EQ(r.status, expected_status(c.status, c.end)) << c.shown;
         EXPECT_NE(r.log.find(c.shown), std::string::npos) << c.shown << "---\n" << r.log;
         EXPECT_TRUE(r.log.ends_with(c.end)) << c.end << "---\n" << r.log;
     }
@@ -47,7 +52,7 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
     expect_runs({
         {rows_with([](Rows&) {}), "          CPRECOR           =  F\n     TIME STEP =   30.000000     SECONDS\n\n" +
                                       std::string("     STARTING TIME"),
-         incomplete},
+         started},
         // A negative step selects the predictor-corrector form and counts as
         // its size.
         {rows_with([](Rows& r) { r.dtdp = "-2.0"; }),
@@ -57,8 +62,8 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
          "  the HYLOMA logical variable is set to:    \n"
          "          CPRECOR           =  T\n"
          "     TIME STEP =    2.000000     SECONDS\n\n",
-         incomplete},
-        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n", incomplete},
+         started},
+        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n", started},
         // 8.64 steps and a half, cut to 9.
         {rows_with([](Rows& r) {
              r.dtdp = "1.0";
@@ -66,11 +71,11 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
          }),
          "     TOTAL LENGTH OF NUMERICAL SIMULATION =      0.0001     DAYS\n\n"
          "     NUMBER OF TIME STEPS  =       9\n",
-         incomplete},
+         started},
         {rows_with([](Rows& r) { r.statim = "1.5"; }),
          "     STARTING TIME FOR SIMULATION =       1.500000 DAYS\n\n"
          "     Harmonic REFERENCE TIME =       0.000000 DAYS\n\n",
-         incomplete},
+         started},
         {rows_with([](Rows& r) { r.dtdp = "0"; }), "",
          frame(" DTDP =   0.0000000000000000     ", not_allowable("DTDP")) + terminating},
         {rows_with([](Rows& r) {
@@ -94,14 +99,17 @@ TEST(ControlTime, Tau0BoundsLineFollowsOnlyForTheFullDomainOption) {
              r.tau0 = "-5.5";
              r.tau0_bounds = "0.005 0.2";
          }),
-         step, incomplete},
+         step, started},
         {rows_with([](Rows& r) {
              r.tau0 = "-5.0";
              r.tau0_bounds = "0.005 0.2";
          }),
-         step, incomplete},
-        {rows_with([](Rows& r) { r.tau0 = "-6.0"; }), step, incomplete},
-        {rows_with([](Rows& r) { r.tau0 = "-4.99"; }), step, incomplete},
+         step, started},
+        // The full-domain option -6 takes its base value from the nodal
+        // attribute file, which the end of the input finds missing.
+        {rows_with([](Rows& r) { r.tau0 = "-6.0"; }), step,
+         " primitive_weighting_in_continuity_equation.\n\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n"},
+        {rows_with([](Rows& r) { r.tau0 = "-4.99"; }), step, started},
     });
 }
 
@@ -128,9 +136,9 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
          "     NUMBER OF TIME STEPS  =    2880\n\n" + frame(" NRAMP =          -1", not_allowable("NRAMP"))},
         {rows_with([](Rows& r) { r.nramp = "0"; }),
          "\n     NRAMP =  0\n         NO RAMP FUNCTION IS USED IN THE COMPUTATION\n",
-         incomplete},
+         started},
         {rows_with([](Rows& r) { r.nramp = "0"; }),
-         "     NUMBER OF TIME STEPS  =    2880\n\n\n\n     TIME WEIGHTING FACTORS", incomplete},
+         "     NUMBER OF TIME STEPS  =    2880\n\n\n\n     TIME WEIGHTING FACTORS", started},
         // Every duration on the line; the table keeps to DRAMP and STATIM.
         {rows_with([](Rows& r) {
              r.nramp = "8";
@@ -144,18 +152,18 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
              "                   1.50         11.50        0.9051483\n"
              "                   2.00         12.00        0.9640276\n"
              "\n\n     TIME WEIGHTING FACTORS",
-         incomplete},
+         started},
         // The first row is always written; 1.25 DRAMP ends the table.
         {rows_with([](Rows& r) { r.dramp = "0.3"; }),
          "RAMP VALUE\n\n"
          "                   0.00          0.00        0.0000000\n\n\n     TIME WEIGHTING FACTORS",
-         incomplete},
+         started},
         {rows_with([](Rows& r) { r.dramp = "1e-7"; }),
          "            DAYS OF SIMULATION   TIME          RAMP VALUE\n\n"
          " WARNING: DRAMP=   9.9999999999999995E-008 . It will be rounded to zero.\n"
          " All forcing and boundary conditions will be at full\n"
          " strength from the start of the simulation.\n\n\n     TIME WEIGHTING FACTORS",
-         incomplete},
+         started},
     });
     // A flux/radiation boundary needs the settling time of NRAMP 2 and above.
     expect_runs({{rows_with([](Rows& r) { r.nramp = "1"; }), "",
@@ -167,8 +175,9 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
                  {rows_with([](Rows& r) {
                       r.nramp = "2";
                       r.dramp = "2.0 1.0 0.5";
+                      r.tides = default_tides + "0                     ! NFFR\n";
                   }),
-                  ramp_heading, incomplete}},
+                  ramp_heading, started}},
                 {}, "control_flux52");
 }
 
@@ -178,7 +187,7 @@ TEST(ControlTime, GravityMustBeInMetresPerSecondSquaredOnTheSphere) {
         " consistant with the use of spherical coordinates.  G must be in units of m/s^2\n";
     expect_runs(
         {
-            {spherical([](Rows& r) { r.g = "9.82"; }), "     GRAVITATIONAL CONSTANT G =   9.82000\n", incomplete},
+            {spherical([](Rows& r) { r.g = "9.82"; }), "     GRAVITATIONAL CONSTANT G =   9.82000\n", started},
             // The single-precision 9.81 lies just above 9.81, so 9.80 is out.
             {spherical([](Rows& r) { r.g = "9.80"; }), "",
              "     NRAMP =  1\n         HYPERBOLIC TANGENT RAMP(S) WILL BE APPLIED TO THE FORCING FUNCTIONS\n" +
@@ -187,7 +196,7 @@ TEST(ControlTime, GravityMustBeInMetresPerSecondSquaredOnTheSphere) {
         },
         {}, sphere);
     expect_runs({{rows_with([](Rows& r) { r.g = "32.2"; }), "     GRAVITATIONAL CONSTANT G =  32.20000\n",
-                  incomplete}});
+                  started}});
 }
 
 TEST(ControlTime, WettingAndDryingLine) {
@@ -204,7 +213,7 @@ TEST(ControlTime, WettingAndDryingLine) {
                   "     THAT IS GREATER THAN VELMIN =    0.01000\n"
                   "     AND NODEREP > NODEDRYMIN =     10 TIME STEPS\n\n" +
                       rule,
-                  incomplete}});
+                  started}});
 }
 
 TEST(ControlTime, SphericalMeshEchoAndCoriolisFromLatitude) {
@@ -246,17 +255,21 @@ TEST(ControlTime, SphericalMeshEchoAndCoriolisFromLatitude) {
         "      UNIT 14 INPUT FILE\n"
         "\n     THE GLOBAL CONNECTIVITY TABLE INFORMATION IS AVAILABLE IN THE\n"
         "      UNIT 14 INPUT FILE\n";
-    expect_runs({{with("0"), selectors, incomplete},
+    expect_runs({{with("0"), selectors, started},
                  {with("0"),
                   "     TOTAL NUMBER OF ELEMENTS =       2\n\n" + centre + nodes +
                       "\n\n     GLOBAL NODE NUMBERS FOR EACH ELEMENT :\n",
-                  incomplete},
-                 {with("0"), coriolis, incomplete},
+                  started},
+                 {with("0"), coriolis, started},
                  // NABOUT 1 drops the tables and the nodal Coriolis values.
-                 {with("1"), centre + elsewhere + "     Constant lateral",
-                  "       AND ARE BASED ON INPUT NODAL COORDINATES\n\n" + incomplete},
-                 {with("2"), centre + elsewhere, coriolis}},
-                {}, sphere);
+                 {with("1"), centre + elsewhere + "     Constant lateral", started},
+                 {with("1"),
+                  "       AND ARE BASED ON INPUT NODAL COORDINATES\n\n"
+                  "INFO: openFileForRead: Searching for file to open on unit 24...\n",
+                  started},
+                 {with("2"), centre + elsewhere, "", 0},
+                 {with("2"), coriolis, "", 0}},
+                {{"fort.24", ""}}, sphere);
 }
 
 TEST(ControlTime, StartFieldFilesOfA2DRun) {
@@ -272,10 +285,11 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
         Rows rows;
         std::vector<std::pair<std::string, std::string>> files;
         std::string end;
-        int status = 1;
+        int status = -1;
+        std::string shown = {};  // a stretch of the log
     };
     const std::vector<FileCase> cases = {
-        {baroclinic(), {{"fort.11", density}}, incomplete},
+        {baroclinic(), {{"fort.11", density}}, started},
         {baroclinic(), {}, "INFO: openFileForRead: The file './fort.11' was not found.\n"
                            "ERROR: read_input: The initial condition file ./fort.11 that this run needs cannot be "
                            "read.\n" +
@@ -299,11 +313,16 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
              r.eslm = "-5.0 2.0";
          }),
          {{"fort.10", "concentration\n\n4\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n"}},
+         " *   the model will be set up for a 2DDI run + transp*\n"
+         " *   and an iterative solver will be used            *\n"
+         " *****************************************************\n\n" +
+             unbuilt("The 2D passive scalar transport (IM = 10)"),
+         -1,
          "     EVM, EDDY VISCOSITY COEFFICIENT =-0.50000000E+01\n"
          "     EVC, EDDY DIFFUSIVITY COEFFICIENT = 0.20000000E+01\n\n\n" +
              rule + "\n\n CORIOLIS INFORMATION \n\n\n"
                     "     CONSTANT CORIOLIS COEFFICIENT = 0.10000000E-03     1/SEC\n\n" +
-             unbuilt("The 2D passive scalar transport (IM = 10)")},
+             rows_33_to_36},
         {rows_with([](Rows& r) { r.im = "10"; }),
          {{"fort.10", "concentration\n\n3\n"}},
          "\n\n\n\n !!!!!!!!!!  WARNING - FATAL ERROR !!!!!!!!!\n\n"
@@ -314,8 +333,9 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
     };
     for (const FileCase& c : cases) {
         auto r = run_control(control_file(c.rows), {}, c.files);
-        EXPECT_EQ(r.status, c.status) << c.end;
+        EXPECT_EQ(r.status, expected_status(c.status, c.end)) << c.end;
         EXPECT_TRUE(r.log.ends_with(c.end)) << c.end << "---\n" << r.log;
+        EXPECT_NE(r.log.find(c.shown), std::string::npos) << c.shown << "---\n" << r.log;
         if (c.status == 2) {
             EXPECT_NE(r.err.find("./fort.11"), std::string::npos) << r.err;
         }
@@ -335,7 +355,7 @@ TEST(ControlTime, BottomFrictionAndLateralViscosity) {
              r.friction = "0.0025";
          }),
          heading + "     NONLINEAR FRICTION COEFFICIENT CF =  0.00250000\n\n\n     GRID IDENTIFICATION",
-         incomplete},
+         started},
         {rows_with([](Rows& r) {
              r.nolibf = "2";
              r.friction = "0.0025 2.0 10.0 0.3333";
@@ -344,14 +364,14 @@ TEST(ControlTime, BottomFrictionAndLateralViscosity) {
              "     HYBRID FRICTION RELATIONSHIP PARAMTERS, CFMIN =  0.00250000  HBREAK =     2.00\n"
              "     FTHETA =    10.00  FGAMMA =     0.3333\n\n\n"
              "\n     GRID IDENTIFICATION",
-         incomplete},
+         started},
         // The linear coefficient differs from TAU0: a warning only.
         {rows_with([](Rows& r) { r.friction = "0.01"; }),
          "     LINEAR BOTTOM FRICTION TAU =  0.01000000     1/sec\n\n"
          "\n\n\n\n !!!!!!!!!!  WARNING - NONFATAL INPUT ERROR  !!!!!!!!!\n\n"
          " TYPICALLY YOUR INPUT VALUE FOR TAU0 SHOULD BE SET EQUAL TO TAU\n"
          "\n     GRID IDENTIFICATION",
-         incomplete},
+         started},
         // A negative viscosity is the Smagorinsky coefficient, which the
         // Kolar-Gray lateral stress of IM 0 cannot take.
         {rows_with([](Rows& r) { r.eslm = "-0.2"; }),
@@ -360,7 +380,7 @@ TEST(ControlTime, BottomFrictionAndLateralViscosity) {
              r.im = "211111";
              r.eslm = "-0.2";
          }),
-         "     Smagorinski lateral stress coefficient with constant = 0.20000000E+00\n\n\n" + rule, incomplete},
+         "     Smagorinski lateral stress coefficient with constant = 0.20000000E+00\n\n\n" + rule, started},
     });
     Rows rows;
     rows.eslm = "-0.2";

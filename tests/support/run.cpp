@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -80,11 +83,96 @@ RunResult run_program(const fs::path& dir, const std::vector<std::string>& args)
     waitpid(pid, &wstatus, 0);
     RunResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     r.out = read_file(out_file);
     r.err = read_file(err_file);
     fs::remove(out_file);
     fs::remove(err_file);
     return r;
+}
+
+namespace {
+
+// A run of run_programs under way: its process and where its output goes.
+struct Started {
+    pid_t pid = 0;
+    std::chrono::steady_clock::time_point deadline;
+    fs::path out_file;
+    fs::path err_file;
+    bool timed_out = false;
+};
+
+// Starts the program in dir without changing this process's working
+// directory, which other runs going at the same time rely on.
+Started start_in(const fs::path& dir, const std::vector<std::string>& args, std::chrono::milliseconds time_limit) {
+    Started s;
+    s.out_file = dir / ".stdout";
+    s.err_file = dir / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, s.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, s.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> argv_store;
+    argv_store.push_back(HYLOMA_EXE);
+    argv_store.insert(argv_store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int rc = posix_spawn(&s.pid, HYLOMA_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start the program");
+    s.deadline = std::chrono::steady_clock::now() + time_limit;
+    return s;
+}
+
+RunResult finish(Started& s, int wstatus) {
+    RunResult r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    r.timed_out = s.timed_out;
+    r.out = read_file(s.out_file);
+    r.err = read_file(s.err_file);
+    fs::remove(s.out_file);
+    fs::remove(s.err_file);
+    return r;
+}
+
+}  // namespace
+
+std::vector<RunResult> run_programs(const std::vector<fs::path>& dirs, const std::vector<std::string>& args,
+                                    std::chrono::milliseconds time_limit, int parallel) {
+    std::vector<RunResult> results(dirs.size());
+    std::vector<std::pair<std::size_t, Started>> running;
+    std::size_t next = 0;
+    while (next < dirs.size() || !running.empty()) {
+        while (next < dirs.size() && static_cast<int>(running.size()) < parallel) {
+            running.emplace_back(next, start_in(dirs[next], args, time_limit));
+            ++next;
+        }
+        // Collect whatever has ended; kill what has run out of time (it is
+        // collected on a later pass, once it has gone).
+        bool progressed = false;
+        for (auto it = running.begin(); it != running.end();) {
+            int wstatus = 0;
+            if (waitpid(it->second.pid, &wstatus, WNOHANG) == it->second.pid) {
+                results[it->first] = finish(it->second, wstatus);
+                it = running.erase(it);
+                progressed = true;
+                continue;
+            }
+            if (!it->second.timed_out && std::chrono::steady_clock::now() > it->second.deadline) {
+                kill(it->second.pid, SIGKILL);
+                it->second.timed_out = true;
+            }
+            ++it;
+        }
+        if (!progressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return results;
 }
 
 }  // namespace testing_support

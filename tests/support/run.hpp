@@ -3,6 +3,7 @@
 // stream and exit status.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ struct RunResult {
     int status = -1;
     std::string out;
     std::string err;
+    // The signal that ended the run, 0 when it exited by itself.
+    int signal = 0;
+    // Set when the run was still going at its time limit and was killed.
+    bool timed_out = false;
 };
 
 // A directory under the system's temporary directory, removed at the end of
@@ -32,6 +37,14 @@ private:
 
 // Runs the program in dir with the arguments; stdin is empty.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Runs the program once in each directory, with the same arguments, at most
+// parallel runs at a time; a run still going after time_limit is killed
+// (timed_out, signal SIGKILL). The results come in the order of dirs. Each
+// run works in its own directory, so the runs share no log.
+std::vector<RunResult> run_programs(const std::vector<std::filesystem::path>& dirs,
+                                    const std::vector<std::string>& args, std::chrono::milliseconds time_limit,
+                                    int parallel);
 
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);

@@ -1,0 +1,31 @@
+// The bundled example, run as the README's first command runs it: the tidal
+// bay of examples/bay goes through its whole start-up and every time step
+// and ends normally.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run.hpp"
+
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::TempDir;
+
+TEST(ExampleRun, TidalBayRunsToItsEnd) {
+    TempDir dir;
+    const std::filesystem::path example = std::filesystem::path(HYLOMA_EXAMPLES_DIR) / "bay";
+    for (const char* name : {"fort.14", "fort.15"}) std::filesystem::copy_file(example / name, dir / name);
+
+    const auto r = run_program(dir.path(), {});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string log = read_file(dir / "fort.16");
+    EXPECT_TRUE(log.ends_with("\n\n LIMITED RUNTIME INFORMATION SECTION \n\n\n"
+                              "INFO: HYLOMA_Run: Begin timestepping.\n"))
+        << log;
+    // The parameter summary shows the bay's mesh and its open and land
+    // boundaries.
+    EXPECT_NE(log.find(" *       MNE =      576      MNP  =      325         *\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" *       MNOPE =      1      MNETA =     13          *\n"), std::string::npos) << log;
+}

@@ -19,6 +19,7 @@
 #include "io/units.hpp"
 #include "mesh.hpp"
 #include "nodalattr.hpp"
+#include "io/list_input.hpp"
 #include "read_input_steps.hpp"
 #include "sizes.hpp"
 #include "stop.hpp"
@@ -78,6 +79,18 @@ void refuse_requests_not_built() {
         refused = true;
     }
     if (refused) hyloma_mod::HYLOMA_Terminate();
+}
+
+void require_lines(const io::TextReader& source, long long n, const std::string& what) {
+    const long long left = source.lines_left();
+    if (n <= left) return;
+    io::ReadResult fault;
+    fault.status = io::read_end_of_file;
+    fault.line = source.line_number();
+    fault.value = std::to_string(n);
+    fault.what = what + " is " + std::to_string(n) + ", but only " + std::to_string(left) +
+                 " lines follow: the file ends before the last line it needs";
+    io::report_read_error(source, fault);
 }
 
 void stop_input_incomplete(std::string_view from) {

@@ -332,30 +332,6 @@ struct StationGroup {
     hyloma::Array1<double>& w3;
 };
 
-// Number of lines of the reader's file after the line last handed out.
-long long lines_left(const io::TextReader& in) {
-    const std::string_view text = in.text();
-    long long lines = 0;
-    for (char c : text)
-        if (c == '\n') ++lines;
-    if (!text.empty() && text.back() != '\n') ++lines;
-    return lines - in.line_number();
-}
-
-// Every station takes a line of its own, so a count larger than the lines
-// left would only meet the end of the file after its arrays were sized by
-// it: the same read error, before the storage is claimed.
-void require_station_lines(const io::TextReader& source, long long n, const std::string& what) {
-    const long long left = lines_left(source);
-    if (n <= left) return;
-    io::ReadResult fault;
-    fault.status = io::read_end_of_file;
-    fault.line = source.line_number();
-    fault.value = std::to_string(n);
-    fault.what = what + " is " + std::to_string(n) + ", but only " + std::to_string(left) +
-                 " lines follow: the file ends before the last station line";
-    io::report_read_error(source, fault);
-}
 
 // The station file of a group on unit 151 and its count line; a file that
 // cannot be opened ends the run.
@@ -372,7 +348,7 @@ io::TextReader& open_station_file(const StationGroup& g, long long& n) {
     // The file's count replaces the one of "fort.15", which only selects
     // the file.
     n = std::abs(static_cast<long long>(file_count));
-    require_station_lines(file, n, "the station count");
+    read_input_steps::require_lines(file, n, "the station count");
     return file;
 }
 
@@ -390,7 +366,7 @@ void read_station_group(io::TextReader& in, const StationGroup& g) {
         write_log(io::format(g.count_echo, static_cast<std::int32_t>(n)));
     } else {
         write_log(io::format(g.count_echo, static_cast<std::int32_t>(n)));
-        require_station_lines(in, n, g.count_name);
+        read_input_steps::require_lines(in, n, g.count_name);
         if (n > 0) write_log(io::list_line(g.control_text));
     }
     g.count = static_cast<std::int32_t>(n);

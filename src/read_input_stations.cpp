@@ -166,6 +166,9 @@ void kdtsearch(double x, double y, std::int32_t& element, int station, std::stri
     //    the point; on a shared edge or node that is the nearest centre.
     for (int k = 0; k < global::srchdp; ++k) {
         const int e = results[k].idx;
+        // The search only looks within a finite ball: a point further out
+        // than that gets no candidate at all.
+        if (e < 1) continue;
         if (std::sqrt(results[k].dis) - mesh::Rmax(e) > 0.0) continue;
         if (element_contains(e, x, y)) {
             element = e;
@@ -185,6 +188,12 @@ void kdtsearch(double x, double y, std::int32_t& element, int station, std::stri
         "(/,1X,'PROGRAM WILL NOT CORRECT ERROR ',     'SINCE NON-FATAL ERROR OVERIDE OPTION, NFOVER,',     /,1X,'HAS "
         "BEEN SELECTED EQUAL TO 0',     /,1X,'DISTANCE TO NEAREST ELEMENT IS ',E15.6,     //,1X,'!!!!!! EXECUTION "
         "WILL NOW BE TERMINATED !!!!!!',     //)");
+    if (results[0].idx < 1) {
+        global::allmessage(global::ERROR, std::string(global::trim_trailing_blanks(label)) + " " +
+                                              std::to_string(station) +
+                                              " lies too far from the mesh for any element to be found near it.");
+        hyloma_mod::HYLOMA_Terminate();
+    }
     report_station_outside(label, station, std::sqrt(results[0].dis), warning, goes_on, stops);
     element = results[0].idx;
 }

@@ -115,6 +115,11 @@ void finish_input();
 // level correction.
 std::vector<std::string> unbuilt_requests();
 
+// A count that needs more lines than the file has left (n lines, what the
+// count is) would only meet the end of the file after arrays were sized by
+// it: the same read error now, before any storage is claimed.
+void require_lines(const io::TextReader& source, long long n, const std::string& what);
+
 // Stops a run whose input asks for what this version cannot run: an ERROR
 // for a NetCDF request (the system's own message) and one ERROR for each of
 // unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.

@@ -91,6 +91,7 @@ void read_tidal_potential_constituents(io::TextReader& in) {
     // 1. The count and the arrays it sizes.
     io::read_values(in, global::ntif);
     refuse_count_below(0, "NTIF", global::ntif);
+    read_input_steps::require_lines(in, 2LL * global::ntif, "the number of tidal potential constituents (two lines each)");
     sizes::MNTIF = bound_of(global::ntif);
     global::alloc_main4a();
 
@@ -166,6 +167,8 @@ void read_elevation_boundary_constituents(io::TextReader& in) {
     // 1. The count and the arrays it sizes.
     io::read_values(in, global::nbfr);
     refuse_count_below(0, "NBFR", global::nbfr);
+    read_input_steps::require_lines(in, 2LL * global::nbfr,
+                                    "the number of elevation boundary constituents (two lines each)");
     sizes::MNBFR = bound_of(global::nbfr);
     global::alloc_main5();
 

@@ -42,6 +42,14 @@ bool TextReader::next_line(std::string_view& line) {
     return true;
 }
 
+long TextReader::lines_left() const {
+    long lines = 0;
+    for (std::size_t i = pos_; i < buf_.size(); ++i)
+        if (buf_[i] == '\n') ++lines;
+    if (pos_ < buf_.size() && buf_.back() != '\n') ++lines;
+    return lines;
+}
+
 void TextReader::backspace() {
     if (line_ == 0 || pos_ == 0) return;
     // pos_ is the start of the next line; the previous line starts after the

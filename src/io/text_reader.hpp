@@ -33,6 +33,8 @@ public:
     // Number of the line last handed out; 0 before the first.
     long line_number() const { return line_; }
     bool at_end() const { return pos_ >= buf_.size(); }
+    // Number of lines after the line last handed out.
+    long lines_left() const;
 
     // Back to the start of the file.
     void rewind() {

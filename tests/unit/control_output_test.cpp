@@ -460,7 +460,7 @@ TEST_F(OutputControls, StationCountBeyondTheFileIsAReadError) {
          "line\n"},
         {"0 0.0 0.0 0\n-1\n",
          "At line 1 of file " + (dir / "elev_stat.151").string() +
-             ": the station count is 99, but only 1 lines follow: the file ends before the last station line\n"},
+             ": the station count is 99, but only 1 lines follow: the file ends before the last line it needs\n"},
     };
     for (const Case& c : cases) {
         reset_output_state();

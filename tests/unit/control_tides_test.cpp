@@ -470,3 +470,19 @@ TEST_F(TidalForcing, NegativeCountsAreRefused) {
         EXPECT_NE(rows_screen().find(frame), std::string::npos) << rows_screen();
     }
 }
+
+// A count far beyond what the file holds is a read error before any array
+// is sized by it, not an allocation of gigabytes.
+TEST_F(TidalForcing, CountsBeyondTheFileAreReadErrors) {
+    for (const std::string& rows : {std::string("2147483647\n"), std::string("0\n1000000000\n")}) {
+        SCOPED_TRACE(rows);
+        TearDown();
+        SetUp();
+        load();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(rows), 2);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("lines follow: the file ends before the last line it "
+                                                              "needs"),
+                  std::string::npos);
+    }
+}

@@ -439,3 +439,15 @@ TEST_F(Stations, NoStationsReadNoLine) {
 }
 
 }  // namespace
+
+// A station so far out that the search finds no element at all ends the run
+// naming it, even with the override, instead of reading element 0.
+TEST_F(Stations, StationBeyondTheSearchRangeEndsTheRun) {
+    mesh(corner_nodes, corner_elements);
+    global::NFOVER = 1;
+    Group g(1);
+    EXPECT_EQ(read_stations(g, 1, "99999999999999999999 0.0 ! mouth\n"), 1);
+    EXPECT_NE(station_log_.find("lies too far from the mesh for any element to be found near it."),
+              std::string::npos)
+        << station_log_;
+}

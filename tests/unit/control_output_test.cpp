@@ -456,8 +456,8 @@ TEST_F(OutputControls, StationCountBeyondTheFileIsAReadError) {
     };
     const std::vector<Case> cases = {
         {"0 0.0 0.0 0\n1000\n50 40\n0 0.0 0.0 0\n",
-         "At line 2 of file fort.15: NSTAE is 1000, but only 2 lines follow: the file ends before the last station "
-         "line\n"},
+         "At line 2 of file fort.15: NSTAE is 1000, but only 2 lines follow: the file ends before the last line "
+         "it needs\n"},
         {"0 0.0 0.0 0\n-1\n",
          "At line 1 of file " + (dir / "elev_stat.151").string() +
              ": the station count is 99, but only 1 lines follow: the file ends before the last line it needs\n"},

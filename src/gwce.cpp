@@ -15,4 +15,8 @@ void initgwce() {
     }
 }
 
+// The solve comes with the hydrodynamic core: until then the surface stays
+// as the start left it.
+void solvegwce(int, double, double) {}
+
 }  // namespace gwce

@@ -1,5 +1,6 @@
 // Module gwce: the generalized wave continuity equation. This version holds
-// the settings the run control file gives it and the start-up call.
+// the settings the run control file gives it, the start-up call, and the
+// per-step solve of the time-step driver, which changes nothing yet.
 #pragma once
 
 namespace gwce {
@@ -13,7 +14,12 @@ inline int ISLDIA = 0;
 inline double convcr = 0.0;
 inline int itmax = 0;
 inline bool invertedbarometeronelevationboundary = false;
+// Iterations of the last solve, for the step report.
+inline int numitr = 0;
 
 void initgwce();
+// One step of the continuity equation: the new surface elevation eta2 at
+// step it, model time timeloc and harmonic time timeh (seconds).
+void solvegwce(int it, double timeloc, double timeh);
 
 }  // namespace gwce

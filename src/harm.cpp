@@ -117,6 +117,10 @@ void initHarmonicParameters() {
     }
 }
 
+// The input refuses the analysis in this version, so no step has anything
+// to add.
+void updateHarmonicAnalysis(int, double) {}
+
 void solveHarmonicAnalysis(int it) {
     if (iharind == 1 && it > ithas) hyloma::refuse_unbuilt_feature("The harmonic analysis solution");
 }

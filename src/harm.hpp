@@ -74,6 +74,8 @@ void ALLOC_HA();
 void ALLOC_MAIN14();
 void checkHarmonicParameters();
 void initHarmonicParameters();
+// Adds step it at harmonic time timeh (seconds) to the analysis sums.
+void updateHarmonicAnalysis(int it, double timeh);
 void solveHarmonicAnalysis(int it);
 [[noreturn]] void harmonicTerminate();
 

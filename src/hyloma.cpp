@@ -153,8 +153,7 @@ void HYLOMA_Run(std::optional<int> n) {
     const int last = itime_end;
     for (global::itime = itime_bgn; global::itime <= last; ++global::itime) {
         timestep(global::itime);
-        const double time = global::itime * global::dtdp + global::STATIM * 86400.0;
-        write_output::writeOutput2D(global::itime, time);
+        write_output::writeOutput2D(global::itime, global::TimeLoc);
     }
     if (n) itime_bgn = itime_end + 1;
 }

@@ -6,4 +6,8 @@ namespace momentum {
 
 void initmomentumeq() {}
 
+// The solve comes with the hydrodynamic core: until then the water stays at
+// rest.
+void solvemomentumeq() {}
+
 }  // namespace momentum

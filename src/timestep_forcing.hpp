@@ -30,8 +30,9 @@ void set_tidal_latitude_factors();
 // this version they leave the state as it is: the normal fluxes of
 // specified and radiation boundaries into qn2 (it is the step number), the
 // depth-integrated baroclinic gradient of a 2D run into vidbcpdxoh and
-// vidbcpdyoh, the barrier and culvert fluxes into qn2, and the move of the
-// barrier crests to their new level at the end of the step.
+// vidbcpdyoh (with mesh::totalarea cleared and totalled anew), the barrier
+// and culvert fluxes into qn2, and the move of the barrier crests to their
+// new level at the end of the step.
 void set_normal_flow_boundary_fluxes(int it);
 void set_baroclinic_gradient_2d();
 void set_barrier_fluxes();

@@ -23,6 +23,12 @@ void initWindModule() {
     prn2.fill(prbckgrnd_mh2o);
 }
 
+// Without meteorological input (the only kind the input accepts in this
+// version) the levels keep the zero stress and the background pressure that
+// the step's level shift gave them.
+void getMeteorologicalForcing(int, hyloma::Array1<double>&, hyloma::Array1<double>&, hyloma::Array1<double>&,
+                              hyloma::Array1<double>&, hyloma::Array1<double>&, double) {}
+
 void initDynamicWaterLevelCorrection(double) {
     hyloma::refuse_unbuilt_feature("The dynamic water level correction");
 }

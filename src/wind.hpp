@@ -44,6 +44,11 @@ inline hyloma::Array1<double> wvnx1, wvny1, wvnx2, wvny2, prn1, prn2;
 inline double prbckgrnd_mh2o = 0.0;
 
 void initWindModule();
+// The new levels of surface stress wsx2, wsy2 and pressure pr2 (as metres
+// of water) for the model time (seconds), with the wind velocity for output.
+void getMeteorologicalForcing(int nws, hyloma::Array1<double>& wsx2, hyloma::Array1<double>& wsy2,
+                              hyloma::Array1<double>& pr2, hyloma::Array1<double>& wvnxout,
+                              hyloma::Array1<double>& wvnyout, double time);
 void initDynamicWaterLevelCorrection(double time);
 void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double time);
 // Seconds from the start of 1 January of year to the given date and time.

@@ -13,6 +13,12 @@ void initOutput2D(double) {}
 
 void writeOutput2D(int, double) {}
 
+// No maximum, minimum or inundation file is written in this version, so
+// there is nothing to collect.
+void collectMinMaxData(double) {}
+
+void collectInundationData(double, int) {}
+
 void writeHarmonicAnalysisOutput(int it) {
     if (harm::iharind == 1 && it > harm::ithas) hyloma::refuse_unbuilt_feature("Harmonic analysis output");
 }

@@ -11,5 +11,9 @@ inline bool outputnoff = false;
 void initOutput2D(double time);
 void writeOutput2D(int it, double time);
 void writeHarmonicAnalysisOutput(int it);
+// The running maxima and minima, and the inundation statistics, of the step
+// at model time timeloc (seconds).
+void collectMinMaxData(double timeloc);
+void collectInundationData(double timeloc, int it);
 
 }  // namespace write_output

@@ -106,7 +106,7 @@ TEST(ControlEnd, MinimalRunStartsUpAndReachesTheTimeSteps) {
     // warning of the start-up, and the time steps.
     EXPECT_TRUE(log.ends_with(rows_47_to_51 + box({no_wind, no_means, consistent, two_d, iterative}) + started))
         << log.substr(log.find(" HARMONIC ANALYSIS INFORMATION OUTPUT"));
-    EXPECT_TRUE(r.out.ends_with(version_line + started)) << r.out;
+    EXPECT_TRUE(before(r.out, " TIME STEP =").ends_with(version_line + started)) << r.out;
 
     // No result file is written.
     std::set<std::string> files;

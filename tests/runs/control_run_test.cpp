@@ -354,7 +354,7 @@ TEST(ControlFile, ScreenOutputAndLogThreshold) {
         write_file(dir / "out" / "hyloma.log", "old content\n");
         auto r = run_program(dir.path(), {"-O", "out"});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(read_file(dir / "out" / "hyloma.log"),
+        EXPECT_EQ(before(read_file(dir / "out" / "hyloma.log"), " TIME STEP ="),
                   rule + banner + rule + neighbour_table_info + version_line + started);
         EXPECT_TRUE(r.out.ends_with(" INFO: The LOCALDIR is 'out'.\n")) << r.out;
         EXPECT_NE(read_file(dir / "fort.16").find("\n     NSCREEN =     -5\n"

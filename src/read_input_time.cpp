@@ -82,7 +82,7 @@ void read_gravity(io::TextReader& in) {
     // The limits are the single-precision values of 9.81 and 0.01.
     const double expected = static_cast<double>(9.81f);
     const double tolerance = static_cast<double>(0.01f);
-    static const io::Format inconsistent("(/,1X,'Your specification of the gravitational ',        'constant, G, (a "
+    static const io::Format inconsistent("(/,1X,'Your specifi','cation of the gravitational ',        'constant, G, (a "
                                          "UNIT 15 input) is not ',        /,1X,'consistant with the use of spherical "
                                          "coordinates.',        '  G must be in units of m/s^2')");
     if (mesh::ICS == 2 && !(std::abs(global::g - expected) <= tolerance)) {

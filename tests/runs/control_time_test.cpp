@@ -183,7 +183,7 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
 
 TEST(ControlTime, GravityMustBeInMetresPerSecondSquaredOnTheSphere) {
     const std::string message =
-        "\n Your specification of the gravitational constant, G, (a UNIT 15 input) is not \n"
+        "\n Your specifi" "cation of the gravitational constant, G, (a UNIT 15 input) is not \n"
         " consistant with the use of spherical coordinates.  G must be in units of m/s^2\n";
     expect_runs(
         {

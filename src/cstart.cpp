@@ -6,6 +6,7 @@
 // that produced results.
 #include "cstart.hpp"
 
+#include "cstart_output.hpp"
 #include "global.hpp"
 
 void coldstart() {
@@ -20,4 +21,7 @@ void coldstart() {
     }
     global::nnodecode.fill(1);
     global::noff.fill(1);
+
+    // The time-series output files, created and headed.
+    open_cold_start_output_files();
 }

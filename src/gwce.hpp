@@ -16,6 +16,11 @@ inline int itmax = 0;
 inline bool invertedbarometeronelevationboundary = false;
 // Iterations of the last solve, for the step report.
 inline int numitr = 0;
+// The aperiodic elevation boundary file: its record interval and the model
+// times of the two records held in esbin1 and esbin2 (seconds).
+inline double etiminc = 0.0;
+inline double etime1 = 0.0;
+inline double etime2 = 0.0;
 
 void initgwce();
 // One step of the continuity equation: the new surface elevation eta2 at

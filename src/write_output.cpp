@@ -60,9 +60,11 @@ void writeOutput2D(int it, double time) {
         if (global::inundationOutput && global::NOUTGE != 0 && endrisinginun.allocated()) {
             writeOutArrayMinMax(400, time, it, 2, inundationtimedescript);
             writeOutArrayMinMax(401, time, it, 2, maxinundepthdescript);
-            Outputdatadescript_t rising = endrisinginundescript;
-            rising.specifier = std::abs(rising.specifier);
-            writeOutArray(time, it, rising);
+            // Written in the absolute value of its specifier.
+            const std::int32_t specifier = endrisinginundescript.specifier;
+            endrisinginundescript.specifier = std::abs(specifier);
+            writeOutArray(time, it, endrisinginundescript);
+            endrisinginundescript.specifier = specifier;
             writeOutArrayMinMax(404, time, it, 2, everdrieddescript);
         }
     }

@@ -141,7 +141,8 @@ TEST(OutputRun, BinaryFileHasItsHeaderRecordsAndOneRecordAValue) {
                      "-5                    ! NSTAE: elev_stat.151\n"
                      "0 0.0 0.0 0           ! NOUTV\n0\n"
                      "2 0.0 1.0 360         ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n"
-                     "-2 0.0 1.0 720        ! NOUTGV TOUTSGV TOUTFGV NSPOOLGV\n");
+                     "-2 0.0 1.0 720        ! NOUTGV TOUTSGV TOUTFGV NSPOOLGV\n",
+                "&wetDryControl outputNodeCode = T /\n");
     ASSERT_EQ(run.status, 0) << run.log << run.err;
     struct Expected {
         const char* file;
@@ -169,4 +170,9 @@ TEST(OutputRun, BinaryFileHasItsHeaderRecordsAndOneRecordAValue) {
         EXPECT_EQ(record(bytes, 15 + (e.data_sets - 1) * set + 2), 2880u) << e.file;
     }
     EXPECT_FALSE(std::filesystem::exists(run.dir / "fort.62"));
+    // The wet/dry codes are a text file whatever the elevation format.
+    const auto codes = lines_of(read_file(run.dir / "nodecode.63"));
+    ASSERT_EQ(codes.size(), 2u + 8 * 10);
+    EXPECT_EQ(codes[0], line1);
+    EXPECT_EQ(codes[2], "     1.0800000000E+004            360");
 }

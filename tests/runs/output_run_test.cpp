@@ -135,14 +135,14 @@ std::uint64_t record(const std::string& bytes, std::int64_t r) {
 
 }  // namespace
 
-TEST(OutputRun, BinaryFileHasItsHeaderRecordsAndOneRecordAValue) {
+TEST(OutputRun, BinaryFileIsCreatedAfreshWithItsHeaderRecordsAndOneRecordAValue) {
     OutputDir run;
     run_outputs(run, "2 0.0 1.0 30          ! NOUTE TOUTSE TOUTFE NSPOOLE\n"
                      "-5                    ! NSTAE: elev_stat.151\n"
                      "0 0.0 0.0 0           ! NOUTV\n0\n"
                      "2 0.0 1.0 360         ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n"
                      "-2 0.0 1.0 720        ! NOUTGV TOUTSGV TOUTFGV NSPOOLGV\n",
-                "&wetDryControl outputNodeCode = T /\n");
+                "&wetDryControl outputNodeCode = T /\n", {{"fort.63", std::string(100000, 'x')}});
     ASSERT_EQ(run.status, 0) << run.log << run.err;
     struct Expected {
         const char* file;

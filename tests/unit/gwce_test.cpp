@@ -68,6 +68,7 @@ protected:
         boundaries::neta = boundaries::nope = 0;
         global::ilump = global::ifnlfa = global::ifnlct = global::ifnlcat = global::ncchange = global::nbfr = 0;
         global::cgwce_new = global::C2DDI = global::CGWCE_LS_KGQ = global::CGWCE_Advec_NC = false;
+        global::CGWCE_LS_2PartQ = global::CGWCE_LS_2PartV = global::CGWCE_LS_2PartSQ = global::CGWCE_LS_2PartSV = false;
         global::dt = 0.0;
         global::rampelev = 0.0;
         gwce::a00 = gwce::b00 = gwce::c00 = gwce::convcr = 0.0;
@@ -400,6 +401,45 @@ TEST_F(Continuity, NonConvergenceWarnsOnceAndIsCountedAtTheEnd) {
               "the run.\n"
               "WARNING: gwce: The continuity equation solver did not converge in 3 time steps of this run.\n");
     EXPECT_EQ(gwce::numitr, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
+    // qx = 0.001 y on a 10 m bed, u = qx / 10: the stress nu dqx/dy, or nu
+    // h du/dy, is 0.01 at every node; the symmetric forms share it out.
+    struct Form {
+        bool* flag;
+        double xy, yx;
+    };
+    const std::vector<Form> forms = {{&global::CGWCE_LS_2PartQ, 0.01, 0.0},
+                                     {&global::CGWCE_LS_2PartV, 0.01, 0.0},
+                                     {&global::CGWCE_LS_2PartSQ, 0.005, 0.005},
+                                     {&global::CGWCE_LS_2PartSV, 0.005, 0.005}};
+    for (const Form& form : forms) {
+        start(rectangle(4, 4, 1000.0, 1000.0, 10.0), 10.0, 0, 0.01);
+        global::CGWCE_LS_KGQ = false;
+        *form.flag = true;
+        nodalattributes::EVM.fill(10.0);
+        global::nnodecode.fill(1);
+        mesh::totalAreaCalc();
+        for (int i = 1; i <= mesh::NP; ++i) {
+            global::qx1(i) = 0.001 * mesh::Y(i);
+            global::uu1(i) = global::qx1(i) / 10.0;
+        }
+        ASSERT_EQ(run(1, 1), -1) << log();
+        for (int i = 1; i <= mesh::NP; ++i) {
+            EXPECT_NEAR(gwce::lsxy(i), form.xy, 1e-15) << i;
+            EXPECT_NEAR(gwce::lsyx(i), form.yx, 1e-15) << i;
+            EXPECT_NEAR(gwce::lsxx(i), 0.0, 1e-15) << i;
+            EXPECT_NEAR(gwce::lsyy(i), 0.0, 1e-15) << i;
+        }
+        *form.flag = false;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -443,3 +443,51 @@ TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Continuity, SpecifiedInflowAddsItsVolume) {
+    // A normal flux a t along the 2 km right side: without tau0 the load
+    // carries its rate a, so the volume after n steps is a l dt^2 n(n+1)/2.
+    const double a = 1.0e-4, dt = 20.0, l = 2000.0;
+    for (int lump : {0, 1}) {
+        start(rectangle(4, 2, 1000.0, 1000.0, 10.0), dt, lump);
+        sizes::MNVEL = 3;
+        for (auto* q : {&global::qn0, &global::qn1, &global::qn2})
+            if (q->allocated()) hyloma::deallocate(*q);
+        hyloma::allocate(global::qn0, "qn0", 3, 0.0);
+        hyloma::allocate(global::qn1, "qn1", 3, 0.0);
+        hyloma::allocate(global::qn2, "qn2", 3, 0.0);
+        for (auto* v : {&boundaries::nbv, &boundaries::lbcodei})
+            if (v->allocated()) hyloma::deallocate(*v);
+        if (boundaries::bndlen2o3.allocated()) hyloma::deallocate(boundaries::bndlen2o3);
+        hyloma::allocate(boundaries::nbv, "nbv", 3, 0);
+        hyloma::allocate(boundaries::lbcodei, "lbcodei", 3, 2);
+        hyloma::allocate(boundaries::bndlen2o3, "bndlen2o3", 3, 2.0 / 3.0 * 1000.0);
+        boundaries::nbv(1) = 5;
+        boundaries::nbv(2) = 10;
+        boundaries::nbv(3) = 15;
+        boundaries::NVEL = 3;
+        boundaries::nfluxf = 1;
+        const int steps = 30;
+        const int status = stop_status([&] {
+            for (int it = 1; it <= steps; ++it) {
+                global::gwce_lv.fill(0.0);
+                for (int J = 1; J <= 3; ++J) {
+                    global::qn0(J) = a * (it - 1) * dt;
+                    global::qn1(J) = a * it * dt;
+                    global::qn2(J) = a * (it + 1) * dt;
+                }
+                gwce::solvegwce(it, it * dt, it * dt);
+            }
+        });
+        ASSERT_EQ(status, -1) << log();
+        const double expected = a * l * dt * dt * steps * (steps + 1) / 2.0;
+        EXPECT_NEAR(volume(), expected, 1e-8 * expected) << "lump " << lump;
+        boundaries::NVEL = boundaries::nfluxf = 0;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace

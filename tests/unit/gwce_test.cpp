@@ -403,9 +403,6 @@ TEST_F(Continuity, NonConvergenceWarnsOnceAndIsCountedAtTheEnd) {
     EXPECT_EQ(gwce::numitr, 1);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
     // qx = 0.001 y on a 10 m bed, u = qx / 10: the stress nu dqx/dy, or nu
@@ -442,9 +439,6 @@ TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Continuity, SpecifiedInflowAddsItsVolume) {
     // A normal flux a t along the 2 km right side: without tau0 the load

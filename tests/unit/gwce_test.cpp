@@ -215,7 +215,9 @@ TEST_F(Continuity, ElevationRowsHoldTheDiagonalAloneAndTheirColumnsMoveOut) {
     for (int n : {2, 3}) {
         EXPECT_DOUBLE_EQ(entry(n, n), gwce::ep);
         for (int j = 1; j <= 4; ++j)
-            if (j != n) EXPECT_EQ(entry(n, j), 0.0);
+            if (j != n) {
+                EXPECT_EQ(entry(n, j), 0.0);
+            }
     }
     EXPECT_EQ(entry(1, 2), 0.0);
     EXPECT_EQ(entry(1, 3), 0.0);
@@ -298,8 +300,11 @@ TEST_F(Continuity, ClosedBasinHumpConservesVolume) {
         EXPECT_NEAR(volume(), v0, 1e-9 * std::fabs(v0)) << "lump " << lump;
         // The hump has moved: the test would pass on a frozen surface too.
         EXPECT_LT(global::eta2(45), 0.45);
-        if (lump == 0) EXPECT_GT(gwce::numitr, 0);
-        if (lump == 1) EXPECT_EQ(gwce::numitr, 0);
+        if (lump == 0) {
+            EXPECT_GT(gwce::numitr, 0);
+        } else {
+            EXPECT_EQ(gwce::numitr, 0);
+        }
         TearDown();
         SetUp();
     }
@@ -334,7 +339,9 @@ TEST_F(Continuity, LumpedElevationBoundaryNodeEndsAtItsImposedValue) {
         ASSERT_EQ(run(1, 5), -1) << log();
         for (int n : {1, 6, 11}) EXPECT_DOUBLE_EQ(global::eta2(n), 0.3) << n;
         EXPECT_GT(global::eta2(3), 0.0);  // the wave has entered
-        if (lump == 1) EXPECT_EQ(gwce::numitr, 0);
+        if (lump == 1) {
+            EXPECT_EQ(gwce::numitr, 0);
+        }
         TearDown();
         SetUp();
     }

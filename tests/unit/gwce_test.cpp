@@ -330,6 +330,7 @@ TEST_F(Continuity, ClosedBasinSeicheHasItsPeriod) {
     }
     ASSERT_GE(crossings.size(), 5u);
     const double measured = 2.0 * (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+    RecordProperty("measured_period", std::to_string(measured));
     EXPECT_NEAR(measured / period, 1.0, 0.01) << measured << " s against " << period << " s";
 }
 

@@ -149,13 +149,23 @@ bool says_why(const testing_support::RunResult& r, const std::string& log) {
     return !r.err.empty() || log.find("ERROR") != std::string::npos || log.find("!!!!!!") != std::string::npos;
 }
 
+// The example runs for days; a corrupted copy only has to reach and pass a
+// few time steps, so its run length is cut to a few minutes of model time
+// before the faults are made.
+std::string shortened(const std::string& control) {
+    const std::size_t mark = control.find("! RNDAY");
+    if (mark == std::string::npos) return {};
+    const std::size_t start = control.rfind('\n', mark) + 1;
+    return control.substr(0, start) + "0.002 " + control.substr(mark);
+}
+
 }  // namespace
 
 TEST(FuzzInput, CorruptedMeshAndControlFilesNeverCrashOrHang) {
     constexpr int runs = 200;
     const fs::path example = fs::path(HYLOMA_EXAMPLES_DIR) / "bay";
     const std::string mesh = read_file(example / "fort.14");
-    const std::string control = read_file(example / "fort.15");
+    const std::string control = shortened(read_file(example / "fort.15"));
     ASSERT_FALSE(mesh.empty());
     ASSERT_FALSE(control.empty());
 

@@ -62,8 +62,9 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
          "  the HYLOMA logical variable is set to:    \n"
          "          CPRECOR           =  T\n"
          "     TIME STEP =    2.000000     SECONDS\n\n",
-         started},
-        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n", started},
+         unbuilt("The predictor-corrector time stepping (DTDP < 0)")},
+        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n",
+         unbuilt("The predictor-corrector time stepping (DTDP < 0)")},
         // 8.64 steps and a half, cut to 9.
         {rows_with([](Rows& r) {
              r.dtdp = "1.0";
@@ -177,7 +178,8 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
                       r.dramp = "2.0 1.0 0.5";
                       r.tides = default_tides + "0                     ! NFFR\n";
                   }),
-                  ramp_heading, started}},
+                  ramp_heading,
+                  unbuilt("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)")}},
                 {}, "control_flux52");
 }
 
@@ -289,7 +291,7 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
         std::string shown = {};  // a stretch of the log
     };
     const std::vector<FileCase> cases = {
-        {baroclinic(), {{"fort.11", density}}, started},
+        {baroclinic(), {{"fort.11", density}}, unbuilt("The 2D baroclinic pressure gradient (IM = 20)")},
         {baroclinic(), {}, "INFO: openFileForRead: The file './fort.11' was not found.\n"
                            "ERROR: read_input: The initial condition file ./fort.11 that this run needs cannot be "
                            "read.\n" +

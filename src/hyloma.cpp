@@ -162,6 +162,7 @@ void HYLOMA_Final() {
     global::ScopedSource source("HYLOMA_Final");
     harm::solveHarmonicAnalysis(global::itime);
     write_output::writeHarmonicAnalysisOutput(global::itime);
+    gwce::report_solver_failures();
 }
 
 void HYLOMA_Terminate() {

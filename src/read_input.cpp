@@ -56,11 +56,9 @@ std::vector<std::string> unbuilt_requests() {
     }
     if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
     // Parts of the hydrodynamic core that this version does not have.
-    if (global::CPRECOR) features.push_back("The predictor-corrector time stepping (DTDP < 0)");
     if (global::CBaroclinic && global::C2DDI) {
         features.push_back("The 2D baroclinic pressure gradient (IM = " + std::to_string(global::IM) + ")");
     }
-    if (nodalattributes::loadeleslopelim) features.push_back("The elemental slope limiter (elemental_slope_limiter)");
     if (boundaries::nfluxf == 1) {
         features.push_back("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)");
     }
@@ -70,6 +68,8 @@ std::vector<std::string> unbuilt_requests() {
     }
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
     if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
+    if (global::CPRECOR) features.push_back("The predictor-corrector scheme (DTDP < 0)");
+    if (nodalattributes::loadeleslopelim) features.push_back("The elemental slope limiter (elemental_slope_limiter)");
     if (global::usingdynamicwaterlevelcorrection) {
         features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
                            std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");

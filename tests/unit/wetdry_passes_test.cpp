@@ -89,7 +89,9 @@ TEST_F(WetDry, DryNodeWetsFromItsHigherNeighbourAgainstItsFriction) {
         wetdry::computewettinganddrying(1);
 
         EXPECT_EQ(global::nodecode(c.dry), c.supplier != 0 ? 1 : 0) << c.dry << " " << c.e2 << " " << c.e3;
-        if (c.supplier != 0) EXPECT_EQ(global::ncchange, 1);
+        if (c.supplier != 0) {
+            EXPECT_EQ(global::ncchange, 1);
+        }
         for (int s = 1; s <= 3; ++s) {
             if (s != c.supplier) {
                 EXPECT_EQ(global::tk(s), 0.0) << s;

@@ -1,8 +1,9 @@
 // The run probe of the whole-run tests: runs the program in the working
 // directory as the program itself does, one time step at a time, and after
-// every step prints what the tests measure but the program writes nowhere:
+// the start and after every step prints what the tests measure but the
+// program writes nowhere:
 //
-//   step time integral_of_eta outflow min_depth wet_nodes eta(P) u(P)
+//   step time integral_of_eta outflow min_depth wet_nodes eta(P) u(P) max_speed
 //
 // integral_of_eta is the integral of the surface over the mesh (each
 // element's area times the mean of its three nodes), outflow the volume
@@ -14,6 +15,8 @@
 // itself writes with printf, which does not go through operator new.
 //
 // Usage: hyloma_probe P [program arguments]
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -62,14 +65,16 @@ double outflow() {
 
 void report(int it, int P) {
     double min_depth = std::numeric_limits<double>::infinity();
+    double max_speed = 0.0;
     int wet = 0;
     for (int n = 1; n <= mesh::NP; ++n) {
         const double H = global::ifnlfa * global::eta2(n) + mesh::DP(n);
         if (H < min_depth) min_depth = H;
         wet += global::nodecode(n);
+        max_speed = std::max(max_speed, std::hypot(global::uu2(n), global::vv2(n)));
     }
-    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g\n", it, global::TimeLoc, integral_of_eta(), outflow(),
-                min_depth, wet, global::eta2(P), global::uu2(P));
+    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g\n", it, global::TimeLoc, integral_of_eta(),
+                outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed);
 }
 
 }  // namespace
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
         // the start of the steps; every later step as the loop runs it.
         const int first = hyloma_mod::itime_bgn;
         const int last = hyloma_mod::itime_end;
+        report(first - 1, P);
         hyloma_mod::HYLOMA_Run(1);
         report(first, P);
         const long before = allocations;

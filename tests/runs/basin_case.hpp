@@ -111,6 +111,7 @@ struct Step {
     int wet = 0;
     double eta = 0.0;
     double u = 0.0;
+    double max_speed = 0.0;
 };
 
 struct ProbeRun {
@@ -143,8 +144,8 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
             continue;
         }
         Step s;
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf", &s.it, &s.time, &s.eta_integral, &s.outflow,
-                        &s.min_depth, &s.wet, &s.eta, &s.u) == 8)
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf", &s.it, &s.time, &s.eta_integral,
+                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed) == 9)
             run.steps.push_back(s);
     }
     return run;

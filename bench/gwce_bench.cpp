@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     global::h0 = 0.1;
 
     struct Result {
-        double per_step = 0.0, rebuild = 0.0, iterations = 0.0;
+        double per_step = 0.0, rebuild = 0.0, iterations = 0.0, checksum = 0.0;
     } results[2];
     try {
         mesh::initializeMesh();
@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
             }
             results[lump].per_step = seconds_since(start) / steps;
             results[lump].iterations = static_cast<double>(iterations) / steps;
+            for (int i = 1; i <= mesh::NP; ++i) results[lump].checksum += global::eta2(i) * i;
             gwce::release_for_tests();
             if (lump == 0) {
                 hyloma::deallocate(global::COEF);
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
                 1e6 * results[0].per_step / np, results[0].iterations, 1e6 * results[0].rebuild / np);
     std::printf("lumped:     %.3f us per node per step; rebuild %.3f us per node\n", 1e6 * results[1].per_step / np,
                 1e6 * results[1].rebuild / np);
+    std::printf("surface checksums: %.17g %.17g\n", results[0].checksum, results[1].checksum);
 
     io::units::close_all();
     std::filesystem::remove_all(dir);

@@ -39,31 +39,49 @@ void assemble_load() {
     const bool local_advection = nodalattributes::loadadvectionstate;
     const auto& tau = nodalattributes::tau0var;
     const auto& E = nodalattributes::EVM;
-    const auto& DP = mesh::DP;
     const double ab = a00 + b00;
+    // The nodal arrays read in every element, as plain pointers (node n at
+    // [n - 1]), so the gathers need no reload of the array descriptors.
+    const double* const tau_p = tau.data();
+    const double* const eta2_p = eta2.data();
+    const double* const eta1_p = eta1.data();
+    const double* const etas_p = etas.data();
+    const double* const qx_p = qx1.data();
+    const double* const qy_p = qy1.data();
+    const double* const u_p = uu1.data();
+    const double* const v_p = vv1.data();
+    const double* const dp_p = mesh::DP.data();
+    const std::int32_t* const wet_p = nodecode.data();
+    const int* const nm_p = nm.data();
+    const std::size_t mne = static_cast<std::size_t>(sizes::MNE);
+    double* const lv_p = gwce_lv.data();
+    const double nlfa = ifnlfa;
 
     for (int e = 1; e <= mesh::NE; ++e) {
         if (local_advection) nodalattributes::advectlocal(e);
         const double nlct = ifnlct, nlcat = ifnlcat;
-        const int N[3] = {nm(e, 1), nm(e, 2), nm(e, 3)};
-        const double F = nodecode(N[0]) * nodecode(N[1]) * nodecode(N[2]) * noff(e);
+        const std::size_t e0 = static_cast<std::size_t>(e - 1);
+        const int N[3] = {nm_p[e0], nm_p[e0 + mne], nm_p[e0 + 2 * mne]};
+        const double F = wet_p[N[0] - 1] * wet_p[N[1] - 1] * wet_p[N[2] - 1] * noff(e);
         const double b[3] = {elem_b(1, e), elem_b(2, e), elem_b(3, e)};
         const double c[3] = {elem_c(1, e), elem_c(2, e), elem_c(3, e)};
         const double A2 = elem_a2(e);
 
         // The nodal values of the element.
-        double t[3], e2[3], e1[3], es[3], qx[3], qy[3], u[3], v[3], h[3], p[3];
+        double t[3], e2[3], e1[3], es[3], qx[3], qy[3], u[3], v[3], h[3], p[3], dp[3];
         for (int k = 0; k < 3; ++k) {
             const int n = N[k];
-            t[k] = tau(n);
-            e2[k] = eta2(n);
-            e1[k] = eta1(n);
-            es[k] = etas(n);
-            qx[k] = qx1(n);
-            qy[k] = qy1(n);
-            u[k] = uu1(n);
-            v[k] = vv1(n);
-            h[k] = ifnlfa * e2[k] + DP(n);
+            const std::size_t n0 = static_cast<std::size_t>(n - 1);
+            t[k] = tau_p[n0];
+            e2[k] = eta2_p[n0];
+            e1[k] = eta1_p[n0];
+            es[k] = etas_p[n0];
+            qx[k] = qx_p[n0];
+            qy[k] = qy_p[n0];
+            u[k] = u_p[n0];
+            v[k] = v_p[n0];
+            dp[k] = dp_p[n0];
+            h[k] = nlfa * e2[k] + dp[k];
             double pk = 0.0;
             if (surface_forcing) pk = pr1(n);
             if (CTIP) pk = pk - tip1(n);
@@ -77,7 +95,7 @@ void assemble_load() {
         // 1.-3. Mass and surface-gradient factors, the old levels' gradients.
         const double tavg = avg(t);
         const double m = ((1.0 / dt - tavg / 2.0) * A2 / 2.0 / dt) / 12.0;
-        const double s = g * ((DP(N[0]) + DP(N[1]) + DP(N[2])) / 3.0) / (2.0 * A2);
+        const double s = g * ((dp[0] + dp[1] + dp[2]) / 3.0) / (2.0 * A2);
         const double Gx2 = Dx(e2), Gy2 = Dy(e2);
         const double Gx1 = L == 0 ? Dx(e1) : 0.0;
         const double Gy1 = L == 0 ? Dy(e1) : 0.0;
@@ -156,9 +174,9 @@ void assemble_load() {
         // 6. The three node rows.
         for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3, k = (i + 2) % 3;
-            gwce_lv(N[i]) += F * (m * ((2 + 2 * L) * es[i] + (1 - L) * (es[j] + es[k])) -
-                                  s * (c00 * (b[i] * Gx1 + c[i] * Gy1) + ab * (b[i] * Gx2 + c[i] * Gy2)) +
-                                  0.5 * (b[i] * MX + c[i] * MY) + T);
+            lv_p[N[i] - 1] += F * (m * ((2 + 2 * L) * es[i] + (1 - L) * (es[j] + es[k])) -
+                                 s * (c00 * (b[i] * Gx1 + c[i] * Gy1) + ab * (b[i] * Gx2 + c[i] * Gy2)) +
+                                 0.5 * (b[i] * MX + c[i] * MY) + T);
         }
     }
 }

@@ -215,7 +215,9 @@ TEST_F(Continuity, ElevationRowsHoldTheDiagonalAloneAndTheirColumnsMoveOut) {
     for (int n : {2, 3}) {
         EXPECT_DOUBLE_EQ(entry(n, n), gwce::ep);
         for (int j = 1; j <= 4; ++j)
-            if (j != n) EXPECT_EQ(entry(n, j), 0.0);
+            if (j != n) {
+                EXPECT_EQ(entry(n, j), 0.0);
+            }
     }
     EXPECT_EQ(entry(1, 2), 0.0);
     EXPECT_EQ(entry(1, 3), 0.0);
@@ -298,8 +300,11 @@ TEST_F(Continuity, ClosedBasinHumpConservesVolume) {
         EXPECT_NEAR(volume(), v0, 1e-9 * std::fabs(v0)) << "lump " << lump;
         // The hump has moved: the test would pass on a frozen surface too.
         EXPECT_LT(global::eta2(45), 0.45);
-        if (lump == 0) EXPECT_GT(gwce::numitr, 0);
-        if (lump == 1) EXPECT_EQ(gwce::numitr, 0);
+        if (lump == 0) {
+            EXPECT_GT(gwce::numitr, 0);
+        } else {
+            EXPECT_EQ(gwce::numitr, 0);
+        }
         TearDown();
         SetUp();
     }
@@ -325,6 +330,7 @@ TEST_F(Continuity, ClosedBasinSeicheHasItsPeriod) {
     }
     ASSERT_GE(crossings.size(), 5u);
     const double measured = 2.0 * (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+    RecordProperty("measured_period", std::to_string(measured));
     EXPECT_NEAR(measured / period, 1.0, 0.01) << measured << " s against " << period << " s";
 }
 
@@ -334,7 +340,9 @@ TEST_F(Continuity, LumpedElevationBoundaryNodeEndsAtItsImposedValue) {
         ASSERT_EQ(run(1, 5), -1) << log();
         for (int n : {1, 6, 11}) EXPECT_DOUBLE_EQ(global::eta2(n), 0.3) << n;
         EXPECT_GT(global::eta2(3), 0.0);  // the wave has entered
-        if (lump == 1) EXPECT_EQ(gwce::numitr, 0);
+        if (lump == 1) {
+            EXPECT_EQ(gwce::numitr, 0);
+        }
         TearDown();
         SetUp();
     }
@@ -403,9 +411,6 @@ TEST_F(Continuity, NonConvergenceWarnsOnceAndIsCountedAtTheEnd) {
     EXPECT_EQ(gwce::numitr, 1);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
     // qx = 0.001 y on a 10 m bed, u = qx / 10: the stress nu dqx/dy, or nu
@@ -437,6 +442,51 @@ TEST_F(Continuity, TwoPartLateralStressOfAShearFlowIsViscosityTimesShear) {
             EXPECT_NEAR(gwce::lsyy(i), 0.0, 1e-15) << i;
         }
         *form.flag = false;
+        TearDown();
+        SetUp();
+    }
+}
+
+
+TEST_F(Continuity, SpecifiedInflowAddsItsVolume) {
+    // A normal flux a t along the 2 km right side: without tau0 the load
+    // carries its rate a, so the volume after n steps is a l dt^2 n(n+1)/2.
+    const double a = 1.0e-4, dt = 20.0, l = 2000.0;
+    for (int lump : {0, 1}) {
+        start(rectangle(4, 2, 1000.0, 1000.0, 10.0), dt, lump);
+        sizes::MNVEL = 3;
+        for (auto* q : {&global::qn0, &global::qn1, &global::qn2})
+            if (q->allocated()) hyloma::deallocate(*q);
+        hyloma::allocate(global::qn0, "qn0", 3, 0.0);
+        hyloma::allocate(global::qn1, "qn1", 3, 0.0);
+        hyloma::allocate(global::qn2, "qn2", 3, 0.0);
+        for (auto* v : {&boundaries::nbv, &boundaries::lbcodei})
+            if (v->allocated()) hyloma::deallocate(*v);
+        if (boundaries::bndlen2o3.allocated()) hyloma::deallocate(boundaries::bndlen2o3);
+        hyloma::allocate(boundaries::nbv, "nbv", 3, 0);
+        hyloma::allocate(boundaries::lbcodei, "lbcodei", 3, 2);
+        hyloma::allocate(boundaries::bndlen2o3, "bndlen2o3", 3, 2.0 / 3.0 * 1000.0);
+        boundaries::nbv(1) = 5;
+        boundaries::nbv(2) = 10;
+        boundaries::nbv(3) = 15;
+        boundaries::NVEL = 3;
+        boundaries::nfluxf = 1;
+        const int steps = 30;
+        const int status = stop_status([&] {
+            for (int it = 1; it <= steps; ++it) {
+                global::gwce_lv.fill(0.0);
+                for (int J = 1; J <= 3; ++J) {
+                    global::qn0(J) = a * (it - 1) * dt;
+                    global::qn1(J) = a * it * dt;
+                    global::qn2(J) = a * (it + 1) * dt;
+                }
+                gwce::solvegwce(it, it * dt, it * dt);
+            }
+        });
+        ASSERT_EQ(status, -1) << log();
+        const double expected = a * l * dt * dt * steps * (steps + 1) / 2.0;
+        EXPECT_NEAR(volume(), expected, 1e-8 * expected) << "lump " << lump;
+        boundaries::NVEL = boundaries::nfluxf = 0;
         TearDown();
         SetUp();
     }

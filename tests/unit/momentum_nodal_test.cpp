@@ -203,6 +203,28 @@ TEST_F(Momentum, NoWaterInTheConservativeFormLeavesTheNodeAtRestWithItsWarning) 
                                         stars + stars + "\n\n");
 }
 
+TEST_F(Momentum, AreaIntegrationWeighsTheElementsByAreaOrEqually) {
+    // Node 1 lies in two elements of areas 1 and 3 (x 5000 m^2); the surface
+    // slopes by s in y in the small one and is flat in the large one. The
+    // corrected integration takes the area-weighted mean slope s/4, the
+    // original one the plain mean s/2.
+    const double s = 1.0e-5;
+    for (bool corrected : {true, false}) {
+        build({{0.0, 0.0, 10.0}, {100.0, 0.0, 10.0}, {0.0, 100.0, 10.0}, {0.0, -300.0, 10.0}}, {{1, 2, 3}, {2, 1, 4}},
+              dt);
+        use_form(Form::NonConservative);
+        global::ifnlfa = 0;
+        global::CME_AreaInt_Corr = corrected;
+        global::CME_AreaInt_Orig = !corrected;
+        global::eta1(3) = global::eta2(3) = s * 100.0;
+        momentum_step();
+        EXPECT_NEAR(global::vv2(1), -global::g * dt * s * (corrected ? 0.25 : 0.5), 1.0e-15) << corrected;
+        EXPECT_NEAR(global::uu2(1), 0.0, 1.0e-18);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Momentum, ThreeDimensionalRunsDoNotUseTheseEquations) {
     build(grid_nodes(100.0, 10.0), grid_elements, dt, 0.002);
     use_form(Form::NonConservative);

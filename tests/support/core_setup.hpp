@@ -35,7 +35,8 @@ protected:
         momentum::release_for_tests();
         wetdry::release_for_tests();
         using namespace global;
-        C2DDI = CME_New_NC = CME_New_C1 = CME_New_C2 = CME_LS_IBPV = CME_AreaInt_Corr = CME_AreaInt_Orig = CTIP = false;
+        C2DDI = CME_New_NC = CME_New_C1 = CME_New_C2 = CME_LS_IBPV = false;
+        CME_AreaInt_Corr = CME_AreaInt_Orig = CTIP = false;
         ifnlfa = ifnlct = NOLIFA = 0;
         dt = dtdp = 0.0;
         nodalattributes::iflinbf = nodalattributes::ifnlbf = nodalattributes::ifhybf = 0;

@@ -28,7 +28,8 @@ void setmessagesource(std::string_view name) {
     // the stack in step, but the name is not stored.
     ++sourcenumber;
     if (sourcenumber <= max_message_sources) {
-        messagesources[sourcenumber - 1] = std::string(name.substr(0, source_name_length));
+        // Assigned in place: a slot keeps its storage from step to step.
+        messagesources[sourcenumber - 1].assign(name.substr(0, source_name_length));
     }
 }
 

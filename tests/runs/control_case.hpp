@@ -189,14 +189,10 @@ inline const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminati
 inline const std::string rule = "\n _______________________________________________________________________________\n";
 
 // How the log and the screen of a run that reads its whole input end: the
-// one warning of the start-up, the run-time heading and the time steps. On
-// the screen the version line comes first, right after the input's last
-// screen line.
-inline const std::string core_warning =
-    "WARNING: coldstart: The hydrodynamic core is not built in this version: water levels and currents are not "
-    "computed and no result files are written.\n";
+// run-time heading and the time steps. On the screen the version line comes
+// first, right after the input's last screen line.
 inline const std::string started =
-    core_warning + rule + "\n\n LIMITED RUNTIME INFORMATION SECTION \n\n\nINFO: HYLOMA_Run: Begin timestepping.\n";
+    rule + "\n\n LIMITED RUNTIME INFORMATION SECTION \n\n\nINFO: HYLOMA_Run: Begin timestepping.\n";
 inline const std::string version_line = "HYLOMA Version is v54.00" + std::string(74, ' ') + "\n";
 inline const std::string banner =
     "\n\n HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS AND CURRENTS\n VERSION v54.00\n\n";

@@ -325,7 +325,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "\n     NOLIBF =   0\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(started));
+        EXPECT_TRUE(r.log.ends_with(unbuilt("The 2D baroclinic pressure gradient (IM = 20)")));
     }
     {
         Rows rows;

@@ -182,7 +182,8 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
                       r.dramp = "2.0 1.0 0.5";
                       r.tides = default_tides + "0                     ! NFFR\n";
                   }),
-                  ramp_heading, started}},
+                  ramp_heading,
+                  unbuilt("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)")}},
                 {}, "control_flux52");
 }
 
@@ -294,7 +295,7 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
         std::string shown = {};  // a stretch of the log
     };
     const std::vector<FileCase> cases = {
-        {baroclinic(), {{"fort.11", density}}, started},
+        {baroclinic(), {{"fort.11", density}}, unbuilt("The 2D baroclinic pressure gradient (IM = 20)")},
         {baroclinic(), {}, "INFO: openFileForRead: The file './fort.11' was not found.\n"
                            "ERROR: read_input: The initial condition file ./fort.11 that this run needs cannot be "
                            "read.\n" +

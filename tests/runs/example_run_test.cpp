@@ -1,9 +1,12 @@
 // The bundled example, run as the README's first command runs it: the tidal
 // bay of examples/bay goes through its whole start-up and every time step
-// and ends normally.
+// and ends normally, with the tide of its mouth in the bay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "support/run.hpp"
@@ -28,4 +31,19 @@ TEST(ExampleRun, TidalBayRunsToItsEnd) {
     // boundaries.
     EXPECT_NE(log.find(" *       MNE =      576      MNP  =      325         *\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" *       MNOPE =      1      MNETA =     13          *\n"), std::string::npos) << log;
+
+    // On the second day, with the ramp over, the largest elevation of the
+    // step reports reaches the 0.5 m of the M2 tide at the mouth, and the
+    // water moves.
+    const std::regex report(R"(TIME = +(\S+)\n +ELMAX = +(\S+) AT NODE +\d+ +SPEEDMAX = +(\S+) AT NODE)");
+    double elmax = 0.0, speedmax = 0.0;
+    for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), report); m != std::sregex_iterator(); ++m) {
+        if (std::stod((*m)[1]) <= 86400.0) continue;
+        elmax = std::max(elmax, std::fabs(std::stod((*m)[2])));
+        speedmax = std::max(speedmax, std::stod((*m)[3]));
+    }
+    EXPECT_GT(elmax, 0.45);
+    EXPECT_LT(elmax, 0.6);
+    EXPECT_GT(speedmax, 0.02);
+    EXPECT_LT(speedmax, 0.5);
 }

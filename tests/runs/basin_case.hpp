@@ -1,0 +1,154 @@
+// The run directories of the whole-run tests of the hydrodynamics: a
+// rectangular basin of nx x ny nodes in plane coordinates, open to a tide
+// along x = 0 (or closed all round), its depth a function of position; the
+// run control file of a 2D run forced by one tidal constituent; and the run
+// probe's table of per-step measures.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "runs/control_case.hpp"
+#include "support/run.hpp"
+
+namespace basin_case {
+
+struct Basin {
+    int nx = 0;
+    int ny = 0;
+    double length = 0.0;  // m, along x
+    double width = 0.0;   // m, along y
+    std::function<double(double, double)> depth;
+    bool open = true;  // an elevation boundary along x = 0
+
+    // Node of column i (along x) and row j (across), from 1.
+    int node(int i, int j) const { return i * ny + j + 1; }
+    double x(int i) const { return length * i / (nx - 1); }
+    double y(int j) const { return width * j / (ny - 1); }
+    int open_nodes() const { return open ? ny : 0; }
+};
+
+// The mesh file: two counter-clockwise triangles per cell with alternating
+// diagonals; the open boundary walked with the water on its left (from
+// y = width down to y = 0), then one land boundary round the rest.
+inline std::string mesh_text(const Basin& b) {
+    std::ostringstream out;
+    std::vector<std::array<int, 3>> elements;
+    for (int i = 0; i + 1 < b.nx; ++i) {
+        for (int j = 0; j + 1 < b.ny; ++j) {
+            const int p = b.node(i, j), q = b.node(i + 1, j), r = b.node(i + 1, j + 1), s = b.node(i, j + 1);
+            if ((i + j) % 2 == 0) {
+                elements.push_back({p, q, r});
+                elements.push_back({p, r, s});
+            } else {
+                elements.push_back({p, q, s});
+                elements.push_back({q, r, s});
+            }
+        }
+    }
+    out << "basin\n" << elements.size() << " " << b.nx * b.ny << "\n";
+    char line[160];
+    for (int i = 0; i < b.nx; ++i)
+        for (int j = 0; j < b.ny; ++j) {
+            std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g\n", b.node(i, j), b.x(i), b.y(j),
+                          b.depth(b.x(i), b.y(j)));
+            out << line;
+        }
+    for (std::size_t e = 0; e < elements.size(); ++e)
+        out << e + 1 << " 3 " << elements[e][0] << " " << elements[e][1] << " " << elements[e][2] << "\n";
+    if (!b.open) return out.str() + "0\n0\n0\n0\n";
+    out << "1\n" << b.ny << "\n" << b.ny << "\n";
+    for (int j = b.ny - 1; j >= 0; --j) out << b.node(0, j) << "\n";
+    std::vector<int> land;
+    for (int i = 0; i < b.nx; ++i) land.push_back(b.node(i, 0));
+    for (int j = 1; j < b.ny; ++j) land.push_back(b.node(b.nx - 1, j));
+    for (int i = b.nx - 2; i >= 0; --i) land.push_back(b.node(i, b.ny - 1));
+    out << "1\n" << land.size() << "\n" << land.size() << " 0\n";
+    for (int n : land) out << n << "\n";
+    return out.str();
+}
+
+// One tidal constituent of frequency omega (rad/s) with amplitude a and
+// phase 0 at every open-boundary node.
+inline std::string tide_rows(const Basin& b, double omega, double a) {
+    char freq[96];
+    std::snprintf(freq, sizeof freq, "%.17g 1.0 0.0                     ! AMIG FF FACE\n", omega);
+    std::string rows = "0                     ! NTIF\n";
+    if (!b.open) return rows + "0                     ! NBFR\n110.0                     ! ANGINN\n";
+    rows += "1                     ! NBFR\nTIDE\n" + std::string(freq) + "TIDE\n";
+    char amp[64];
+    std::snprintf(amp, sizeof amp, "%.17g 0.0\n", a);
+    for (int j = 0; j < b.ny; ++j) rows += amp;
+    return rows + "110.0                     ! ANGINN\n";
+}
+
+// A quiet 2D run: no output files, no screen report, a tight solver.
+inline control_case::Rows quiet_rows() {
+    control_case::Rows r;
+    r.nscreen = "0";
+    r.end_rows =
+        "0                     ! NFREQ\n0.0 0.0 0 0.0                     ! THAS THAF NHAINC FMV\n"
+        "0 0 0 0                     ! NHASE NHASV NHAGE NHAGV\n0 0                     ! NHSTAR NHSINC\n"
+        "1 0 1.0e-12 100                     ! ITITER ISLDIA CONVCR ITMAX\n";
+    return r;
+}
+
+// One line of the probe's table.
+struct Step {
+    int it = 0;
+    double time = 0.0;
+    double eta_integral = 0.0;
+    double outflow = 0.0;
+    double min_depth = 0.0;
+    int wet = 0;
+    double eta = 0.0;
+    double u = 0.0;
+    double max_speed = 0.0;
+};
+
+struct ProbeRun {
+    int status = -1;
+    std::vector<Step> steps;
+    long allocations = -1;
+    std::string log;
+    std::string out;
+};
+
+// Writes the mesh and the run control file into dir, runs the probe there
+// watching node P, and reads its table back.
+inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, const std::string& fort15, int P,
+                          const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    testing_support::write_file(dir / "fort.14", mesh_text(b));
+    testing_support::write_file(dir / "fort.15", fort15);
+    for (const auto& [name, text] : files) testing_support::write_file(dir / name, text);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + HYLOMA_PROBE_EXE + "' " +
+                                std::to_string(P) + " > probe.txt 2> probe.err";
+    ProbeRun run;
+    const int rc = std::system(command.c_str());
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run.out = testing_support::read_file(dir / "probe.txt");
+    run.log = testing_support::read_file(dir / "fort.16");
+    std::istringstream in(run.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("allocations ", 0) == 0) {
+            run.allocations = std::stol(line.substr(12));
+            continue;
+        }
+        Step s;
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf", &s.it, &s.time, &s.eta_integral,
+                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed) == 9)
+            run.steps.push_back(s);
+    }
+    return run;
+}
+
+}  // namespace basin_case

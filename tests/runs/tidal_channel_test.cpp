@@ -1,0 +1,87 @@
+// A whole tidal run against the analytical standing wave: a channel 50 km
+// long and 10 m deep, closed at one end and forced by the M2 tide at the
+// other, frictionless and linear. At the closed end the tide is amplified to
+// a / cos(kL) with k = omega / sqrt(g h) (1.318 a here) and stays in phase
+// with the forcing. The time-step loop allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "runs/basin_case.hpp"
+
+namespace {
+
+using namespace basin_case;
+
+constexpr double pi = 3.141592653589793;
+constexpr double m2 = 1.405189e-4;  // rad/s
+constexpr double period = 2.0 * pi / m2;
+
+TEST(TidalChannel, ClosedEndAmplitudeAndPhaseOfTheStandingWaveInEveryForm) {
+    const Basin channel{21, 3, 50000.0, 2000.0, [](double, double) { return 10.0; }};
+    const double a = 0.5, g = 9.81, L = 50000.0;
+    const double kL = m2 / std::sqrt(g * 10.0) * L;
+    ASSERT_NEAR(1.0 / std::cos(kL), 1.318, 0.001);
+
+    // Linear, frictionless, no lateral stress and no Coriolis; the ramp of
+    // one day is over after two days (tanh 4), then three periods are
+    // fitted, the amplitude and the phase lag (as a fraction of a period).
+    // Every form of the momentum equations: the model type codes 0
+    // (non-conservative), 111211 and 111311 (the two conservative forms),
+    // 111121 (the original area integration).
+    for (const char* im : {"0", "111211", "111311", "111121"}) {
+        SCOPED_TRACE(im);
+        control_case::Rows r = quiet_rows();
+        r.im = im;
+        r.nolibf = "0";
+        r.friction = "0.0";
+        r.nolifa = "0";
+        r.nolica = "0";
+        r.nolicat = "0";
+        r.eslm = "0.0";
+        r.cori = "0.0";
+        r.tau0 = "0.001";
+        r.dtdp = "60.0";
+        r.dramp = "1.0";
+        r.rnday = std::to_string((2.0 * 86400.0 + 3.0 * period) / 86400.0 + 0.001);
+        r.tides = tide_rows(channel, m2, a);
+        testing_support::TempDir dir;
+        const int closed_end = channel.node(20, 1);
+        const ProbeRun run = run_probe(dir, channel, control_case::control_file(r), closed_end);
+        ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+
+        // Least squares fit of c + A cos(wt) + B sin(wt) over the three periods.
+        double S[3][3] = {}, R[3] = {};
+        for (const Step& s : run.steps) {
+            if (s.time < 2.0 * 86400.0 || s.time > 2.0 * 86400.0 + 3.0 * period) continue;
+            const double f[3] = {1.0, std::cos(m2 * s.time), std::sin(m2 * s.time)};
+            for (int i = 0; i < 3; ++i) {
+                R[i] += f[i] * s.eta;
+                for (int j = 0; j < 3; ++j) S[i][j] += f[i] * f[j];
+            }
+        }
+        // Gaussian elimination of the 3 x 3 normal equations.
+        for (int p = 0; p < 3; ++p)
+            for (int i = p + 1; i < 3; ++i) {
+                const double m = S[i][p] / S[p][p];
+                for (int j = p; j < 3; ++j) S[i][j] -= m * S[p][j];
+                R[i] -= m * R[p];
+            }
+        double x[3];
+        for (int i = 2; i >= 0; --i) {
+            double t = R[i];
+            for (int j = i + 1; j < 3; ++j) t -= S[i][j] * x[j];
+            x[i] = t / S[i][i];
+        }
+        const double amplitude = std::hypot(x[1], x[2]);
+        const double phase = std::atan2(x[2], x[1]);  // eta = amplitude cos(wt - phase)
+        EXPECT_NEAR(amplitude / (a / std::cos(kL)), 1.0, 0.03) << amplitude;
+        EXPECT_LT(std::fabs(phase) / (2.0 * pi), 0.03) << phase;
+
+        // Nothing is allocated once the first step has run.
+        EXPECT_EQ(run.allocations, 0);
+    }
+}
+
+}  // namespace

@@ -29,11 +29,20 @@ TEST(TidalChannel, ClosedEndAmplitudeAndPhaseOfTheStandingWaveInEveryForm) {
     // fitted, the amplitude and the phase lag (as a fraction of a period).
     // Every form of the momentum equations: the model type codes 0
     // (non-conservative), 111211 and 111311 (the two conservative forms),
-    // 111121 (the original area integration).
-    for (const char* im : {"0", "111211", "111311", "111121"}) {
-        SCOPED_TRACE(im);
+    // 111121 (the original area integration), and 111112, the lumped
+    // continuity equation, which is explicit in the surface gradient: all
+    // its weight on the current level.
+    struct Form {
+        const char* im;
+        const char* weights;
+    };
+    for (const Form form : {Form{"0", "0.35 0.30 0.35"}, Form{"111211", "0.35 0.30 0.35"},
+                            Form{"111311", "0.35 0.30 0.35"}, Form{"111121", "0.35 0.30 0.35"},
+                            Form{"111112", "0.0 1.0 0.0"}}) {
+        SCOPED_TRACE(form.im);
         control_case::Rows r = quiet_rows();
-        r.im = im;
+        r.im = form.im;
+        r.weights = form.weights;
         r.nolibf = "0";
         r.friction = "0.0";
         r.nolifa = "0";

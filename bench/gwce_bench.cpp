@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_support.hpp"
 #include "arrays.hpp"
 #include "boundaries.hpp"
 #include "global.hpp"
@@ -25,29 +26,6 @@
 #include "stop.hpp"
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void fill_mesh(const bench::StructuredMesh& m) {
-    sizes::MNP = mesh::NP = static_cast<int>(m.nodes());
-    sizes::MNE = mesh::NE = static_cast<int>(m.elements());
-    mesh::agrid = "structured benchmark mesh";
-    mesh::agrid.resize(mesh::title_length, ' ');
-    mesh::allocateNodalAndElementalArrays();
-    for (int i = 1; i <= mesh::NP; ++i) {
-        mesh::labels(i) = i;
-        m.node(i - 1, mesh::slam(i), mesh::sfea(i), mesh::DP(i));
-    }
-    for (int e = 1; e <= mesh::NE; ++e) {
-        long a = 0, b = 0, c = 0;
-        m.element(e - 1, a, b, c);
-        mesh::nm(e, 1) = static_cast<int>(a);
-        mesh::nm(e, 2) = static_cast<int>(b);
-        mesh::nm(e, 3) = static_cast<int>(c);
-    }
-}
 
 // The state at rest with a hump in the middle, nonlinear, advective, with
 // linear friction and the Kolar-Gray lateral stress, both levels alike.
@@ -90,7 +68,7 @@ int main(int argc, char** argv) {
     io::units::open(33, (dir / "fort.33").string(), io::units::Status::Replace, io::units::Action::Write);
 
     const bench::StructuredMesh generated{n};
-    fill_mesh(generated);
+    bench::fill_mesh(generated);
     mesh::ICS = 2;
     mesh::slam0 = -75.0 + 0.0005 * (n - 1);
     mesh::sfea0 = 35.0 + 0.0005 * (n - 1);
@@ -124,7 +102,7 @@ int main(int argc, char** argv) {
             // The first step with the rebuild, timed apart.
             auto start = std::chrono::steady_clock::now();
             gwce::build_matrix();
-            results[lump].rebuild = seconds_since(start);
+            results[lump].rebuild = bench::seconds_since(start);
             long iterations = 0;
             start = std::chrono::steady_clock::now();
             for (int it = 1; it <= steps; ++it) {
@@ -132,7 +110,7 @@ int main(int argc, char** argv) {
                 gwce::solvegwce(it, it * global::dt, it * global::dt);
                 iterations += gwce::numitr;
             }
-            results[lump].per_step = seconds_since(start) / steps;
+            results[lump].per_step = bench::seconds_since(start) / steps;
             results[lump].iterations = static_cast<double>(iterations) / steps;
             for (int i = 1; i <= mesh::NP; ++i) results[lump].checksum += global::eta2(i) * i;
             gwce::release_for_tests();

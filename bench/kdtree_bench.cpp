@@ -15,15 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "KDTREE2/kdtree2.hpp"
-
-namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
@@ -48,7 +41,7 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     auto tree = kdtree2_module::kdtree2_create(points.data(), 2, n, std::nullopt, true, true);
-    const double build = seconds_since(start);
+    const double build = bench::seconds_since(start);
     std::printf("build over %d points: %.3f s (%.1f ns per point), %zu nodes, %.1f bytes per point\n", n, build,
                 1e9 * build / n, tree->nodes.size(),
                 static_cast<double>(tree->nodes.size() * sizeof(kdtree2_module::Tree_node) +
@@ -67,7 +60,7 @@ int main(int argc, char** argv) {
                 kdtree2_module::kdtree2_n_nearest(*tree, q, nn, results);
                 checksum += results[0].dis;
             }
-            const double t = seconds_since(start);
+            const double t = bench::seconds_since(start);
             std::printf("%d %s queries of the %d nearest: %.3f s (%.1f ns per query), checksum %.6e\n", queries,
                         probe == &random_probe ? "random" : "swept", nn, t, 1e9 * t / queries, checksum);
         }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "KDTREE2/kdtree2.hpp"
 #include "arrays.hpp"
 #include "global.hpp"
@@ -34,30 +35,6 @@ long peak_resident_kib() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The mesh arrays as the mesh reader leaves them.
-void fill_mesh(const bench::StructuredMesh& m) {
-    sizes::MNP = mesh::NP = static_cast<int>(m.nodes());
-    sizes::MNE = mesh::NE = static_cast<int>(m.elements());
-    mesh::agrid = "structured benchmark mesh";
-    mesh::agrid.resize(mesh::title_length, ' ');
-    mesh::allocateNodalAndElementalArrays();
-    for (int i = 1; i <= mesh::NP; ++i) {
-        mesh::labels(i) = i;
-        m.node(i - 1, mesh::slam(i), mesh::sfea(i), mesh::DP(i));
-    }
-    for (int e = 1; e <= mesh::NE; ++e) {
-        long a = 0, b = 0, c = 0;
-        m.element(e - 1, a, b, c);
-        mesh::nm(e, 1) = static_cast<int>(a);
-        mesh::nm(e, 2) = static_cast<int>(b);
-        mesh::nm(e, 3) = static_cast<int>(c);
-    }
 }
 
 std::size_t tree_bytes(const kdtree2_module::Kdtree2& t) {
@@ -85,7 +62,7 @@ int main(int argc, char** argv) {
     }
 
     const bench::StructuredMesh generated{n};
-    fill_mesh(generated);
+    bench::fill_mesh(generated);
     const std::size_t reader_bytes = hyloma::allocated_bytes();
     // A spherical mesh projected about its middle, depths floored at 0.1 m.
     mesh::ICS = 2;
@@ -103,16 +80,16 @@ int main(int argc, char** argv) {
     try {
         auto start = std::chrono::steady_clock::now();
         mesh::initializeMesh();
-        t_geometry = seconds_since(start);
+        t_geometry = bench::seconds_since(start);
 
         // The tables once more on their own: neighb rebuilds them in place.
         start = std::chrono::steady_clock::now();
         mesh::neighb();
-        t_tables = seconds_since(start);
+        t_tables = bench::seconds_since(start);
 
         start = std::chrono::steady_clock::now();
         auto tree = kdtree2_module::kdtree2_create(mesh::bcxy.data(), 2, mesh::NE, std::nullopt, true, true);
-        t_tree = seconds_since(start);
+        t_tree = bench::seconds_since(start);
         kd_bytes = tree_bytes(*tree);
 
         std::mt19937_64 rng(1);
@@ -124,7 +101,7 @@ int main(int argc, char** argv) {
             const double point[2] = {mesh::X(i) + 1.0, mesh::Y(i) + 1.0};
             kdtree2_module::kdtree2_n_nearest(*tree, point, nearest, results);
         }
-        t_queries = seconds_since(start);
+        t_queries = bench::seconds_since(start);
         kdtree2_module::kdtree2_destroy(tree);
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the set-up stopped with status %d; see %s\n", stop.status,

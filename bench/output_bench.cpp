@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.hpp"
 #include "arrays.hpp"
 #include "global.hpp"
 #include "global_io.hpp"
@@ -22,10 +23,6 @@
 #include "stop.hpp"
 
 namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Appends repeats data sets through write and reports the best time of one.
 template <class Write>
@@ -35,7 +32,7 @@ void measure(const char* name, const std::filesystem::path& file, int nodes, int
     for (int k = 1; k <= repeats; ++k) {
         const auto start = std::chrono::steady_clock::now();
         write(k);
-        const double s = seconds_since(start);
+        const double s = bench::seconds_since(start);
         if (s < best) best = s;
     }
     const double bytes = static_cast<double>(std::filesystem::file_size(file)) / repeats;

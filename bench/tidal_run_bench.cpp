@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "bench_support.hpp"
 #include "global.hpp"
 #include "hyloma.hpp"
 #include "io/units.hpp"
@@ -31,10 +32,6 @@
 namespace {
 
 long allocations = 0;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 int node(int i, int j, int ny) { return i * ny + j + 1; }
 
@@ -118,7 +115,7 @@ int main(int argc, char** argv) {
             timestep(global::itime);
             write_output::writeOutput2D(global::itime, global::TimeLoc);
         }
-        loop = seconds_since(start) / (steps - 1);
+        loop = bench::seconds_since(start) / (steps - 1);
         loop_allocations = allocations - before;
         for (int n = 1; n <= mesh::NP; ++n) wet += global::nodecode(n);
 
@@ -127,10 +124,10 @@ int main(int argc, char** argv) {
         const int repeats = 10;
         auto t = std::chrono::steady_clock::now();
         for (int k = 0; k < repeats; ++k) momentum::solvemomentumeq();
-        momentum_time = seconds_since(t) / repeats;
+        momentum_time = bench::seconds_since(t) / repeats;
         t = std::chrono::steady_clock::now();
         for (int k = 0; k < repeats; ++k) wetdry::computewettinganddrying(steps);
-        wetdry_time = seconds_since(t) / repeats;
+        wetdry_time = bench::seconds_since(t) / repeats;
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").c_str());
         return 1;

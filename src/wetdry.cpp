@@ -32,7 +32,7 @@ double drag_coefficient(int n) {
     using namespace nodalattributes;
     if (!loadmanningsn) return FRIC(n);
     const double Hf = global::ifnlfa * global::eta2(n) + mesh::DP(n);
-    double Cd = global::g * manningsn(n) * manningsn(n) / std::pow(Hf, 1.0 / 3.0);
+    double Cd = global::g * (manningsn(n) * manningsn(n)) / std::pow(Hf, 1.0 / 3.0);
     if (Cd < bfcdllimit) Cd = bfcdllimit;
     FRIC(n) = Cd;
     return Cd;

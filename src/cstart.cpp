@@ -7,6 +7,7 @@
 // needs no start state here.
 #include "cstart.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "gwce.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
+#include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "mesh.hpp"
 #include "nodalattr.hpp"
@@ -53,6 +55,15 @@ void read_first_elevation_records() {
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
     io::TextReader& in = io::units::reader(elevation_unit);
     io::read_values(in, gwce::etiminc);
+    // The record sets must move forward in time: a zero, negative or
+    // non-finite interval would read the file to its end in one step.
+    if (!(gwce::etiminc > 0.0) || !std::isfinite(gwce::etiminc)) {
+        std::string value = io::list_line(gwce::etiminc);
+        value = value.substr(value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        io::units::file_error("The record interval on line 1 of the elevation boundary file", path,
+                              "it must be a positive number of seconds, not " + value);
+    }
     for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin1(k));
     for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin2(k));
     gwce::etime1 = 86400.0 * global::STATIM;

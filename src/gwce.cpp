@@ -206,7 +206,7 @@ void solve_and_update(int it) {
         itpackv::jcg(np, sizes::MNP, sizes::MNEI, std::span<std::int32_t>(mesh::neitab.data(), table),
                      std::span<double>(COEF.data(), table), std::span<double>(gwce_lv.data(), gwce_lv.size()),
                      std::span<double>(etas.data(), etas.size()), std::span<std::int32_t>(iwksp.data(), iwksp.size()),
-                     std::span<double>(wksp.data(), wksp.size()), iparm, rparm, ier);
+                     std::span<double>(wksp.data(), static_cast<std::size_t>(nw)), iparm, rparm, ier);
         numitr = iparm[0];
         if (ier == itpackv::ier_no_convergence) {
             if (nonconverged_solves == 0) {

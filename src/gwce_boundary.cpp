@@ -50,8 +50,10 @@ void set_elevation_boundary_values(double timeloc, double timeh) {
     // 1. Base value: the periodic constituents or the aperiodic records.
     if (nbfr >= 1) {
         for (int J = 1; J <= nbfr; ++J) {
-            int ncyc = 0;
-            if (per(J) != 0.0) ncyc = static_cast<int>(timeh / per(J));
+            // Whole periods, truncated toward zero; kept as a real so a long
+            // time over a short period cannot overflow an integer.
+            double ncyc = 0.0;
+            if (per(J) != 0.0) ncyc = std::trunc(timeh / per(J));
             const double arg = (timeh - ncyc * per(J)) * amig(J) + FACE(J);
             for (int K = 1; K <= neta; ++K)
                 eta2(nbd(K)) = eta2(nbd(K)) + emo(J, K) * ff(J) * rampelev * std::cos(arg - efa(J, K));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "boundaries.hpp"
 #include "cstart.hpp"
@@ -140,6 +141,29 @@ TEST_F(ColdStart, MissingElevationFileStopsTheRun) {
     const auto [status, err] = testing_support::stop_and_stderr([] { coldstart(); });
     EXPECT_EQ(status, 2);
     EXPECT_NE(err.find("fort.19"), std::string::npos) << err;
+}
+
+TEST_F(ColdStart, ElevationFileWhoseRecordsDoNotMoveForwardStopsTheRun) {
+    // A zero or negative interval would have the time step read the whole
+    // file at once and stop at its end with a misleading message.
+    const std::pair<std::string, std::string> cases[] = {{"0.0", "0.0000000000000000"},
+                                                         {"-3600.0", "-3600.0000000000000"}};
+    for (const auto& [interval, shown] : cases) {
+        build(grid_nodes(100.0, 10.0), grid_elements, 10.0);
+        sizes::MNETA = 1;
+        global::alloc_main2();
+        boundaries::nope = 1;
+        boundaries::neta = 1;
+        sizes::INPUTDIR = dir.path().string();
+        write_file(dir / "fort.19", interval + "\n0.1\n0.2\n0.3\n");
+        const auto [status, err] = testing_support::stop_and_stderr([] { coldstart(); });
+        EXPECT_EQ(status, 2) << interval;
+        EXPECT_EQ(err, "The record interval on line 1 of the elevation boundary file '" +
+                           (dir / "fort.19").string() + "': it must be a positive number of seconds, not " + shown + "\n")
+            << interval;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The cold start. It sets every level of the 2D state from rest, the
-// surface from the nodal attributes and the initially dry nodes, reads the
+// surface from the nodal attributes and the initially dry nodes (from which
+// the inundation statistics start, when they are asked for), reads the
 // first two record sets of the aperiodic elevation file and leaves that file
 // open and positioned for the time step, and opens the time-series output
 // files. Forcing that this version refuses at input (meteorology, waves,
@@ -26,6 +27,7 @@
 #include "nodalattr.hpp"
 #include "sizes.hpp"
 #include "wetdry.hpp"
+#include "write_output.hpp"
 
 namespace {
 
@@ -186,6 +188,9 @@ void coldstart() {
 
     // 6. The initial surface and the initially dry nodes.
     setColdWetDryStateAndWaterSurfaceElevation();
+
+    // 7. The inundation statistics start from these dry nodes.
+    if (inundationOutput) write_output::initInundationOutput();
 
     // 8. The aperiodic elevation boundary file.
     if (boundaries::nope > 0 && nbfr == 0) read_first_elevation_records();

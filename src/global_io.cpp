@@ -290,6 +290,39 @@ void writeSparse(Outputdatadescript_t& d, double time, int it, StoreRoutine stor
     io::units::close(d.unit);
 }
 
+// --- Maxima and minima ---------------------------------------------------------------
+
+void writeMinMaxDataSets(const Outputdatadescript_t& d, double time, int it) {
+    // Two items of each line format: the label and the value.
+    static const io::Format real_line("(2x, i8, 2x, 1pE20.10E3, 1pE20.10E3, 1pE20.10E3, 1pE20.10E3)");
+    static const io::Format int_line("(2x, i8, 2x, i8, 2x, i8, 2x, i8)");
+    // 1. Open at the end, after the two header lines.
+    open_or_stop(d.unit, d.file_name, io::units::Status::Append);
+    block.clear();
+
+    // 2. The values, then 3. their times when the file keeps them.
+    data_set_line(time, it);
+    for (int i = 1; i <= d.points; ++i) {
+        if (d.integer_values) {
+            io::format_append(block, int_line, label_of(d, i), (*d.int_data)(i));
+        } else {
+            io::format_append(block, real_line, label_of(d, i), (*d.real_data1)(i));
+        }
+        block.push_back('\n');
+        send_block(d.unit, false);
+    }
+    if (d.with_times) {
+        data_set_line(time, it);
+        for (int i = 1; i <= d.points; ++i) {
+            io::format_append(block, real_line, label_of(d, i), (*d.real_data2)(i));
+            block.push_back('\n');
+            send_block(d.unit, false);
+        }
+    }
+    send_block(d.unit, true);
+    io::units::close(d.unit);
+}
+
 // --- Binary data sets -------------------------------------------------------------------
 
 void writebinaryformat(Outputdatadescript_t& d, double time, int it) {

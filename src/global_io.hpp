@@ -80,6 +80,12 @@ void writeFullFormat(global::Outputdatadescript_t& d, double time, int it, Store
 void writeSparse(global::Outputdatadescript_t& d, double time, int it, StoreRoutine store);
 void writebinaryformat(global::Outputdatadescript_t& d, double time, int it);
 
+// The body of a maxima or minima file after its header: the data-set line
+// and one line a point with its value, then, when the descriptor keeps the
+// times, the data-set line again and one line a point with its time.
+// Appended to the file, which is closed after.
+void writeMinMaxDataSets(const global::Outputdatadescript_t& d, double time, int it);
+
 // The point lines of one data set with one value a point (a real or an
 // integer) or two, in the layout the descriptor's specifier chooses.
 void storeone(int unit, const global::Outputdatadescript_t& d);

@@ -1,11 +1,10 @@
 // The per-step output loop, the choice of a file's layout, station
 // interpolation and the binary file header. The descriptors themselves are
-// filled by initOutput2D (write_output_setup.cpp).
+// filled by initOutput2D (write_output_setup.cpp); the extremes and the
+// inundation statistics are collected and written by write_output_minmax.cpp.
 //
-// The maxima, minima and inundation files are not written in this version:
-// the running extremes are not collected yet, so the end-of-run writes have
-// nothing to write. The harmonic analysis never reaches its output, since the
-// input refuses it.
+// The harmonic analysis never reaches its output, since the input refuses
+// it.
 #include "write_output.hpp"
 
 #include <cmath>
@@ -56,8 +55,7 @@ void writeOutput2D(int it, double time) {
             if (global::NRS != 0) writeOutArrayMinMax(315, time, it, 2, rsmaxdescript);
         }
         if (nodalattributes::loadeleslopelim) writeOutArrayMinMax(323, time, it, 1, esldescript);
-        // The inundation statistics exist once their set-up has run.
-        if (global::inundationOutput && global::NOUTGE != 0 && endrisinginun.allocated()) {
+        if (global::inundationOutput && global::NOUTGE != 0) {
             writeOutArrayMinMax(400, time, it, 2, inundationtimedescript);
             writeOutArrayMinMax(401, time, it, 2, maxinundepthdescript);
             // Written in the absolute value of its specifier.
@@ -177,14 +175,6 @@ void writebinaryoutputfileheader(io::RecordFile& file, int record_type, std::int
 }
 
 // --- Stand-ins ----------------------------------------------------------------------
-
-// The running extremes are not collected in this version, so there are no
-// maxima or minima to write and nothing to collect.
-void writeOutArrayMinMax(int, double, int, int, Outputdatadescript_t&) {}
-
-void collectMinMaxData(double) {}
-
-void collectInundationData(double, int) {}
 
 void writeHarmonicAnalysisOutput(int it) {
     if (harm::iharind == 1 && it > harm::ithas) hyloma::refuse_unbuilt_feature("Harmonic analysis output");

@@ -1,12 +1,15 @@
 // Module write_output: the output descriptors of the two-dimensional result
 // files, the per-step output loop, the choice of a file's layout, station
-// interpolation and the binary file header.
+// interpolation, the binary file header, and the running maxima, minima and
+// inundation statistics with their end-of-run files.
 //
 // HYLOMA_Init calls initOutput2D once, after the cold start has created and
 // headed the files, to fill the 34 descriptors; HYLOMA_Run calls
 // writeOutput2D after every time step, which appends a data set to each file
 // whose spool interval has come round. The cold start writes the binary
-// headers through writebinaryoutputfileheader.
+// headers through writebinaryoutputfileheader and sets up the inundation
+// statistics through initInundationOutput; the time step collects the
+// extremes after every step (collectMinMaxData, collectInundationData).
 #pragma once
 
 #include <array>
@@ -73,11 +76,17 @@ struct Descript2d_ptr_t {
 inline constexpr int output_descriptor_count = 34;
 inline std::array<Descript2d_ptr_t, output_descriptor_count> ptr{};
 
-// The inundation statistics, one value a node, allocated by their set-up.
+// The inundation statistics, one value a node, allocated by their set-up:
+// which nodes were dry at the start, how long each was inundated and since
+// when, its deepest water and when, the wet/dry codes of the step before the
+// last, which initially dry nodes were still flooding at the end, and which
+// nodes ever ended a step dry and for how long.
+inline hyloma::Array1<std::int32_t> initiallydry;
 inline hyloma::Array1<double> inundationtime;
 inline hyloma::Array1<double> inundationtime_onset;
 inline hyloma::Array1<double> maxinundepth;
 inline hyloma::Array1<double> maxinundepth_time;
+inline hyloma::Array1<std::int32_t> penultimatenodecode;
 inline hyloma::Array1<std::int32_t> endrisinginun;
 inline hyloma::Array1<double> everdried;
 inline hyloma::Array1<double> everdried_time;
@@ -107,6 +116,11 @@ void writeHarmonicAnalysisOutput(int it);
 // at model time timeloc (seconds).
 void collectMinMaxData(double timeloc);
 void collectInundationData(double timeloc, int it);
+// Allocates the inundation statistics with their start values, the initially
+// dry nodes taken from the working wet/dry codes, and writes
+// "initiallydry.63". Called by the cold start once the initial wet/dry state
+// is set.
+void initInundationOutput();
 
 // The module's fatal exit: "HYLOMA Terminating." and the stop.
 [[noreturn]] void terminate();

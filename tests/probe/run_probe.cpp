@@ -4,15 +4,18 @@
 // program writes nowhere:
 //
 //   step time integral_of_eta outflow min_depth wet_nodes eta(P) u(P) max_speed
+//   nodecode(P) v(P)
 //
 // integral_of_eta is the integral of the surface over the mesh (each
 // element's area times the mean of its three nodes), outflow the volume
 // flux out through the elevation boundaries (edge by edge from the nodal
 // fluxes, the boundary walked with the water on its left), min_depth the
 // least total depth over all nodes, P the node given as the first argument.
-// The last line counts the allocations of steps 2 to the end ("allocations
-// N"), the first step being allowed to set up what it keeps; the report
-// itself writes with printf, which does not go through operator new.
+// The last lines count the allocations of steps 2 to the end ("allocations
+// N"), the first step being allowed to set up what it keeps, and those of
+// the time steps alone, without the output of each step ("step_allocations
+// N"); the report itself writes with printf, which does not go through
+// operator new.
 //
 // Usage: hyloma_probe P [program arguments]
 #include <algorithm>
@@ -73,8 +76,9 @@ void report(int it, int P) {
         wet += global::nodecode(n);
         max_speed = std::max(max_speed, std::hypot(global::uu2(n), global::vv2(n)));
     }
-    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g\n", it, global::TimeLoc, integral_of_eta(),
-                outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed);
+    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g\n", it, global::TimeLoc,
+                integral_of_eta(), outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed,
+                global::nodecode(P), global::vv2(P));
 }
 
 }  // namespace
@@ -102,13 +106,17 @@ int main(int argc, char** argv) {
         hyloma_mod::HYLOMA_Run(1);
         report(first, P);
         const long before = allocations;
+        long in_steps = 0;
         for (global::itime = first + 1; global::itime <= last; ++global::itime) {
+            const long step_start = allocations;
             timestep(global::itime);
+            in_steps += allocations - step_start;
             write_output::writeOutput2D(global::itime, global::TimeLoc);
             report(global::itime, P);
         }
         global::itime = last;
         std::printf("allocations %ld\n", allocations - before);
+        std::printf("step_allocations %ld\n", in_steps);
         hyloma_mod::HYLOMA_Final();
     } catch (const hyloma::ProgramStop& stop) {
         status = stop.status;

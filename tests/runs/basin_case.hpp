@@ -112,12 +112,15 @@ struct Step {
     double eta = 0.0;
     double u = 0.0;
     double max_speed = 0.0;
+    int wet_P = 0;  // nodecode of P
+    double v = 0.0;
 };
 
 struct ProbeRun {
     int status = -1;
     std::vector<Step> steps;
     long allocations = -1;
+    long step_allocations = -1;
     std::string log;
     std::string out;
 };
@@ -143,9 +146,13 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
             run.allocations = std::stol(line.substr(12));
             continue;
         }
+        if (line.rfind("step_allocations ", 0) == 0) {
+            run.step_allocations = std::stol(line.substr(17));
+            continue;
+        }
         Step s;
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf", &s.it, &s.time, &s.eta_integral,
-                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed) == 9)
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf %d %lf", &s.it, &s.time, &s.eta_integral,
+                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed, &s.wet_P, &s.v) == 11)
             run.steps.push_back(s);
     }
     return run;

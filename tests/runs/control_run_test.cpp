@@ -54,8 +54,11 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
           "ECHO: read_input: outputNOFF= T\nECHO: read_input: noffActive= F\n",
           "ECHO: read_input: How2FixStatPartWet=2\n",
           "INFO: logNameListReadStatus: The inundationOutputControl namelist was found.\n",
-          "ECHO: read_input: inundationOutput= T\nECHO: read_input: inunThresh= 0.25000000E+00\n"},
-         unbuilt("The inundation output (inundationOutput = T)"), 1},
+          "ECHO: read_input: inundationOutput= T\nECHO: read_input: inunThresh= 0.25000000E+00\n",
+          // Without elevation output there is no file of the initially dry
+          // nodes.
+          "INFO: initInundationOutput: writeOutArray() called for ./initiallydry.63 but output for this file is "
+          "turned off.\n"}},
         {"&Smag_Control SMAG_COMP_FLAG = T, SMAG_UPPER_LIM = 50.0 /\n",
          {"ECHO: read_input:  FOUND_SMAG_NML= T SMAG_COMP_FLAG= T SMAG_UPPER_LIM= 0.50000000E+02 SMAG_LOWER_LIM= "
           "0.10000000E-07\n"}},

@@ -25,7 +25,9 @@ TEST(ExampleRun, TidalBayRunsToItsEnd) {
     EXPECT_EQ(r.err, "");
     const std::string log = read_file(dir / "fort.16");
     EXPECT_TRUE(log.ends_with("\n\n LIMITED RUNTIME INFORMATION SECTION \n\n\n"
-                              "INFO: HYLOMA_Run: Begin timestepping.\n"))
+                              "INFO: HYLOMA_Run: Begin timestepping.\n"
+                              "INFO: writeOutput2D: Opening min/max file \"./maxele.63\" for writing.\n"
+                              "INFO: writeOutput2D: Opening min/max file \"./maxvel.63\" for writing.\n"))
         << log;
     // The parameter summary shows the bay's mesh and its open and land
     // boundaries.

@@ -2,7 +2,8 @@
 // square with elevation and velocity stations and elevation and velocity at
 // every node, in text, sparse text and binary form. The files are created
 // afresh by the cold start, carry their two header lines (or 15 header
-// records), and hold exactly the data sets their headers announce.
+// records), and hold exactly the data sets their headers announce; the
+// maxima and inundation files of the last step are text in every form.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -142,7 +143,8 @@ TEST(OutputRun, BinaryFileIsCreatedAfreshWithItsHeaderRecordsAndOneRecordAValue)
                      "0 0.0 0.0 0           ! NOUTV\n0\n"
                      "2 0.0 1.0 360         ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n"
                      "-2 0.0 1.0 720        ! NOUTGV TOUTSGV TOUTFGV NSPOOLGV\n",
-                "&wetDryControl outputNodeCode = T /\n", {{"fort.63", std::string(100000, 'x')}});
+                "&wetDryControl outputNodeCode = T /\n&inundationOutputControl inundationOutput = T /\n",
+                {{"fort.63", std::string(100000, 'x')}});
     ASSERT_EQ(run.status, 0) << run.log << run.err;
     struct Expected {
         const char* file;
@@ -175,4 +177,19 @@ TEST(OutputRun, BinaryFileIsCreatedAfreshWithItsHeaderRecordsAndOneRecordAValue)
     ASSERT_EQ(codes.size(), 2u + 8 * 10);
     EXPECT_EQ(codes[0], line1);
     EXPECT_EQ(codes[2], "     1.0800000000E+004            360");
+    // So are the maxima and the inundation statistics of the run, written
+    // at its last step; the flags of the nodes still flooding at the end
+    // are a binary data set, and the initially dry nodes have no binary
+    // form.
+    for (const char* file : {"maxele.63", "maxvel.63", "inundationtime.63", "maxinundepth.63", "everdried.63"}) {
+        const auto maxima = lines_of(read_file(run.dir / file));
+        ASSERT_EQ(maxima.size(), 2u + 2 * (1 + 9)) << file;
+        EXPECT_EQ(maxima[1], "          2          9  0.1000000E+001        1     1 " + version) << file;
+        EXPECT_EQ(maxima[2], "     8.6400000000E+004           2880") << file;
+    }
+    EXPECT_EQ(read_file(run.dir / "endrisinginun.63").size(), 8u * (2 + 9));
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "initiallydry.63"));
+    EXPECT_NE(run.log.find("ERROR: initInundationOutput: The initiallydry.63 file cannot be written in the "
+                           "specified format.\n"),
+              std::string::npos);
 }

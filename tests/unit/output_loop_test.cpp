@@ -47,6 +47,9 @@ protected:
         hyloma::allocate(global::nodecode, "nodecode", 3, 1);
         hyloma::allocate(global::eta2, "eta2", 3, 0.25);
         hyloma::allocate(global::sponge, "sponge", 3, 0.5);
+        // The highest levels, written at the last step.
+        hyloma::allocate(global::etamax, "etamax", 3, 0.0);
+        hyloma::allocate(global::etamax_time, "etamax_time", 3, 0.0);
         global::dtdp = 100.0;
         global::nt = 20;
     }

@@ -116,6 +116,27 @@ struct Step {
     double v = 0.0;
 };
 
+// The beach of the wetting and drying runs: the bed rises from 5 m below the
+// datum at x = 0 to 1.5 m above it at x = 2 km.
+inline double beach(double x, double) { return 5.0 - 6.5 * x / 2000.0; }
+
+// Wetting and drying on (h0 0.1 m), quadratic friction, no advection, 5 s
+// steps: the settings of the runs on the beach.
+inline control_case::Rows wetting_rows() {
+    control_case::Rows r = quiet_rows();
+    r.nolifa = "2";
+    r.nolica = "0";
+    r.nolicat = "0";
+    r.nolibf = "1";
+    r.friction = "0.0025";
+    r.h0 = "0.1 0 0 0.01";
+    r.dtdp = "5.0";
+    r.eslm = "2.0";
+    r.cori = "0.0";
+    return r;
+}
+
+
 struct ProbeRun {
     int status = -1;
     std::vector<Step> steps;

@@ -20,7 +20,6 @@ using namespace basin_case;
 
 constexpr double pi = 3.141592653589793;
 
-double beach(double x, double) { return 5.0 - 6.5 * x / 2000.0; }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -63,16 +62,7 @@ TEST(MinMaxRun, ExtremesAndInundationOfTheTideOnABeachFollowItsSteps) {
     const Basin bay{21, 4, 2000.0, 300.0, beach, true};
     const int NP = 84;
     const double dt = 5.0;
-    control_case::Rows r = quiet_rows();
-    r.nolifa = "2";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "1";
-    r.friction = "0.0025";
-    r.h0 = "0.1 0 0 0.01";
-    r.dtdp = "5.0";
-    r.eslm = "2.0";
-    r.cori = "0.0";
+    control_case::Rows r = wetting_rows();
     r.dramp = "0.02";
     r.rnday = "0.04";
     const int NT = 691;

@@ -14,16 +14,9 @@ namespace {
 
 using namespace basin_case;
 
-double beach(double x, double) { return 5.0 - 6.5 * x / 2000.0; }
-
 TEST(RunSlices, OneStepAtATimeWritesTheSameFilesAsOneRun) {
     const Basin bay{21, 4, 2000.0, 300.0, beach, true};
-    control_case::Rows r = quiet_rows();
-    r.nolifa = "2";
-    r.nolibf = "1";
-    r.friction = "0.0025";
-    r.h0 = "0.1 0 0 0.01";
-    r.dtdp = "5.0";
+    control_case::Rows r = wetting_rows();
     r.dramp = "0.02";
     r.rnday = "0.05";
     r.tides = tide_rows(bay, 2.0 * 3.141592653589793 / 3600.0, 1.0);

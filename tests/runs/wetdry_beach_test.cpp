@@ -18,23 +18,8 @@ using namespace basin_case;
 
 constexpr double pi = 3.141592653589793;
 
-double beach(double x, double) { return 5.0 - 6.5 * x / 2000.0; }
 // The beach with a pond 1 m deep at (1900, 100), node 78, amid dry land.
 double beach_with_pond(double x, double y) { return x == 1900.0 && y == 100.0 ? 1.0 : beach(x, y); }
-
-control_case::Rows wetting_rows() {
-    control_case::Rows r = quiet_rows();
-    r.nolifa = "2";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "1";
-    r.friction = "0.0025";
-    r.h0 = "0.1 0 0 0.01";
-    r.dtdp = "5.0";
-    r.eslm = "2.0";
-    r.cori = "0.0";
-    return r;
-}
 
 TEST(WetDryRun, LakeAtRestWithADryBeachStaysAtRest) {
     const Basin lake{21, 4, 2000.0, 300.0, beach_with_pond, false};

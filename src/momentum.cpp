@@ -162,6 +162,23 @@ bool active(int e) {
     return nodecode(mesh::nm(e, 1)) * nodecode(mesh::nm(e, 2)) * nodecode(mesh::nm(e, 3)) * global::noff(e) != 0;
 }
 
+// Adds the element load to its three nodes: the common part (Mx, My) less
+// each node's lateral stress term (Sx, Sy), over the time step; the original
+// area integration divides by the element area here.
+void add_element_load(const Element& el, double Mx, double My, const double Sx[3], const double Sy[3]) {
+    using namespace global;
+    for (int i = 0; i < 3; ++i) {
+        double Rx = dt * (Mx - Sx[i]);
+        double Ry = dt * (My - Sy[i]);
+        if (CME_AreaInt_Orig) {
+            Rx /= el.A;
+            Ry /= el.A;
+        }
+        mom_lv_x(el.n[i]) += Rx;
+        mom_lv_y(el.n[i]) += Ry;
+    }
+}
+
 // 5.1 Area integration of the loads of node n.
 void integrate_over_area(int n) {
     using namespace global;
@@ -257,19 +274,15 @@ void mom_eqs_new_nc() {
         const double Gy = el.A * (Dy(el, E1) / el.A2 + Dy(el, E2) / el.A2);
         const double Mx = -ifnlct * Ax - go2 * Gx;
         const double My = -ifnlct * Ay - go2 * Gy;
+        double Sx[3], Sy[3];
         for (int i = 0; i < 3; ++i) {
             // A node without water carries no velocity-form stress.
             const double sx = L.xx[i] * el.b[i] + L.xy[i] * el.c[i];
             const double sy = L.yx[i] * el.b[i] + L.yy[i] * el.c[i];
-            double Rx = dt * (Mx - (H1[i] > 0.0 ? 1.5 * sx / H1[i] : 0.0));
-            double Ry = dt * (My - (H1[i] > 0.0 ? 1.5 * sy / H1[i] : 0.0));
-            if (CME_AreaInt_Orig) {
-                Rx /= el.A;
-                Ry /= el.A;
-            }
-            mom_lv_x(el.n[i]) += Rx;
-            mom_lv_y(el.n[i]) += Ry;
+            Sx[i] = H1[i] > 0.0 ? 1.5 * sx / H1[i] : 0.0;
+            Sy[i] = H1[i] > 0.0 ? 1.5 * sy / H1[i] : 0.0;
         }
+        add_element_load(el, Mx, My, Sx, Sy);
     }
 
     // 2. Nodal systems: friction and Coriolis averaged over the two levels;
@@ -408,16 +421,12 @@ void mom_eqs_new_conserv() {
         const double Gy = el.A * (H2bar * (Dy(el, E2) / el.A2) + H1bar * (Dy(el, E1) / el.A2));
         const double Mx = -ifnlct * Ax - go2 * Gx;
         const double My = -ifnlct * Ay - go2 * Gy;
+        double Sx[3], Sy[3];
         for (int i = 0; i < 3; ++i) {
-            double Rx = dt * (Mx - 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]));
-            double Ry = dt * (My - 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]));
-            if (CME_AreaInt_Orig) {
-                Rx /= el.A;
-                Ry /= el.A;
-            }
-            mom_lv_x(el.n[i]) += Rx;
-            mom_lv_y(el.n[i]) += Ry;
+            Sx[i] = 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]);
+            Sy[i] = 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]);
         }
+        add_element_load(el, Mx, My, Sx, Sy);
     }
 
     // 2. Nodal systems with the scalar friction coefficient; the

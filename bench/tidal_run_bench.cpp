@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "bench/allocation_count.hpp"
 #include "bench_support.hpp"
 #include "global.hpp"
 #include "hyloma.hpp"
@@ -30,8 +31,6 @@
 #include "write_output.hpp"
 
 namespace {
-
-long allocations = 0;
 
 int node(int i, int j, int ny) { return i * ny + j + 1; }
 
@@ -80,14 +79,6 @@ void write_control(const std::filesystem::path& file, int ny, int steps) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     const int nx = argc > 1 ? std::atoi(argv[1]) : 500;
     const int ny = argc > 2 ? std::atoi(argv[2]) : 200;
@@ -109,14 +100,14 @@ int main(int argc, char** argv) {
         hyloma_mod::HYLOMA_Init();
         // The first step sets up what the loop keeps; the others are timed.
         hyloma_mod::HYLOMA_Run(1);
-        const long before = allocations;
+        const long before = allocation_count::allocations;
         const auto start = std::chrono::steady_clock::now();
         for (global::itime = 2; global::itime <= steps; ++global::itime) {
             timestep(global::itime);
             write_output::writeOutput2D(global::itime, global::TimeLoc);
         }
         loop = bench::seconds_since(start) / (steps - 1);
-        loop_allocations = allocations - before;
+        loop_allocations = allocation_count::allocations - before;
         for (int n = 1; n <= mesh::NP; ++n) wet += global::nodecode(n);
 
         // The momentum equations and wetting and drying alone, on the state

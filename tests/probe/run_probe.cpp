@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 
+#include "bench/allocation_count.hpp"
 #include "boundaries.hpp"
 #include "global.hpp"
 #include "hyloma.hpp"
@@ -37,8 +38,6 @@
 #include "write_output.hpp"
 
 namespace {
-
-long allocations = 0;
 
 double integral_of_eta() {
     double sum = 0.0;
@@ -83,14 +82,6 @@ void report(int it, int P) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const int P = std::atoi(argv[1]);
@@ -105,17 +96,17 @@ int main(int argc, char** argv) {
         report(first - 1, P);
         hyloma_mod::HYLOMA_Run(1);
         report(first, P);
-        const long before = allocations;
+        const long before = allocation_count::allocations;
         long in_steps = 0;
         for (global::itime = first + 1; global::itime <= last; ++global::itime) {
-            const long step_start = allocations;
+            const long step_start = allocation_count::allocations;
             timestep(global::itime);
-            in_steps += allocations - step_start;
+            in_steps += allocation_count::allocations - step_start;
             write_output::writeOutput2D(global::itime, global::TimeLoc);
             report(global::itime, P);
         }
         global::itime = last;
-        std::printf("allocations %ld\n", allocations - before);
+        std::printf("allocations %ld\n", allocation_count::allocations - before);
         std::printf("step_allocations %ld\n", in_steps);
         hyloma_mod::HYLOMA_Final();
     } catch (const hyloma::ProgramStop& stop) {

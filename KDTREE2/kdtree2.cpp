@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "mesh.hpp"
+#include "mesh/mesh.hpp"
 #include "mesh_generator.hpp"
-#include "sizes.hpp"
+#include "sizes/sizes.hpp"
 
 namespace bench {
 

@@ -14,16 +14,16 @@
 #include <filesystem>
 
 #include "bench_support.hpp"
-#include "arrays.hpp"
-#include "boundaries.hpp"
-#include "global.hpp"
-#include "gwce.hpp"
+#include "hyloma/arrays.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
+#include "mesh/mesh.hpp"
 #include "mesh_generator.hpp"
-#include "nodalattr.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

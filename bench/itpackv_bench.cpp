@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "itpackv.hpp"
+#include "itpackv/itpackv.hpp"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <fstream>
 #include <string>
 
-#include "arrays.hpp"
-#include "boundaries.hpp"
-#include "global.hpp"
+#include "hyloma/arrays.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
+#include "mesh/mesh.hpp"
 #include "mesh_generator.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "bench_support.hpp"
-#include "arrays.hpp"
-#include "global.hpp"
-#include "global_io.hpp"
-#include "mesh.hpp"
-#include "stop.hpp"
+#include "hyloma/arrays.hpp"
+#include "global/global.hpp"
+#include "global_io/global_io.hpp"
+#include "mesh/mesh.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "arrays.hpp"
-#include "global_state.hpp"
-#include "sizes.hpp"
+#include "hyloma/arrays.hpp"
+#include "global/state.hpp"
+#include "sizes/sizes.hpp"
 
 int main(int argc, char** argv) {
     const int np = argc > 1 ? std::atoi(argv[1]) : 100000;

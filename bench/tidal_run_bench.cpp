@@ -19,16 +19,16 @@
 
 #include "bench/allocation_count.hpp"
 #include "bench_support.hpp"
-#include "global.hpp"
-#include "hyloma.hpp"
+#include "global/global.hpp"
+#include "hyloma/hyloma.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "momentum.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
-#include "timestep.hpp"
-#include "wetdry.hpp"
-#include "write_output.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
+#include "timestep/timestep.hpp"
+#include "wetdry/wetdry.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

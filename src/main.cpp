@@ -3,10 +3,10 @@
 // closed before the status is returned.
 #include <new>
 
-#include "hyloma.hpp"
+#include "hyloma/hyloma.hpp"
 #include "io/units.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
 
 int main(int argc, char** argv) {
     int status = hyloma::exit_normal;

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace io {
 

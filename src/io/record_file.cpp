@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "io/units.hpp"
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace io {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace io::units {
 

@@ -27,15 +27,15 @@
 #include <string>
 
 #include "bench/allocation_count.hpp"
-#include "boundaries.hpp"
-#include "global.hpp"
-#include "hyloma.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "hyloma/hyloma.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
-#include "timestep.hpp"
-#include "write_output.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
+#include "timestep/timestep.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <limits>
 #include <string>
 
-#include "boundaries.hpp"
-#include "global.hpp"
-#include "gwce.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
 #include "runs/control_case.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
-#include "timestep.hpp"
-#include "wind.hpp"
+#include "timestep/timestep.hpp"
+#include "wind/wind.hpp"
 
 namespace {
 

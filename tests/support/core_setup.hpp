@@ -8,12 +8,12 @@
 #include <array>
 #include <vector>
 
-#include "boundaries.hpp"
-#include "global.hpp"
-#include "momentum.hpp"
-#include "nodalattr.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "momentum/momentum.hpp"
+#include "nodalattr/nodalattr.hpp"
 #include "support/mesh_setup.hpp"
-#include "wetdry.hpp"
+#include "wetdry/wetdry.hpp"
 
 namespace testing_support {
 

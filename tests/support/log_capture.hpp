@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "global.hpp"
+#include "global/global.hpp"
 #include "io/units.hpp"
 #include "support/run.hpp"
 

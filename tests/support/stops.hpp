@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace testing_support {
 

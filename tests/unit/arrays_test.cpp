@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "arrays.hpp"
-#include "stop.hpp"
+#include "hyloma/arrays.hpp"
+#include "hyloma/stop.hpp"
 
 using hyloma::Array1;
 using hyloma::Array2;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "gwce.hpp"
-#include "harm.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
+#include "harm/harm.hpp"
 #include "io/text_reader.hpp"
-#include "read_input_steps.hpp"
-#include "sizes.hpp"
-#include "subdomain.hpp"
+#include "read_input/steps.hpp"
+#include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
-#include "wind.hpp"
+#include "wind/wind.hpp"
 
 namespace {
 

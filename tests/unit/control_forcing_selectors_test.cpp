@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "read_input_steps.hpp"
+#include "read_input/steps.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "global_3dvs.hpp"
-#include "read_input.hpp"
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "read_input/read_input.hpp"
 #include "support/log_capture.hpp"
 
 namespace {

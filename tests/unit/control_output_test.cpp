@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "KDTREE2/kdtree2.hpp"
-#include "global.hpp"
+#include "global/global.hpp"
 #include "io/text_reader.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "read_input_steps.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "read_input/steps.hpp"
+#include "sizes/sizes.hpp"
 #include "support/mesh_setup.hpp"
 #include "support/stops.hpp"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
+#include "global/global.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "read_input_steps.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "read_input/steps.hpp"
+#include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <utility>
 
-#include "boundaries.hpp"
-#include "cstart.hpp"
-#include "global.hpp"
-#include "gwce.hpp"
+#include "boundaries/boundaries.hpp"
+#include "cstart/cstart.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
 #include "support/core_setup.hpp"
 #include "support/stops.hpp"
 

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "global_state.hpp"
-#include "sizes.hpp"
-#include "stop.hpp"
+#include "global/state.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "global_utils.hpp"
+#include "global/utils.hpp"
 #include "io/units.hpp"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "boundaries.hpp"
-#include "global.hpp"
-#include "gwce.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
 #include "support/mesh_setup.hpp"
 #include "support/stops.hpp"
 

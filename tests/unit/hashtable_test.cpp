@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "hashtable.hpp"
+#include "hashtable/hashtable.hpp"
 #include "support/stops.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Jacobi conjugate-gradient solver: solutions against a direct solve, the
 // eigenvalue estimate against the known spectrum, failure codes, the matrix
 // handed back, and the report on unit 33 line for line.
-#include "itpackv.hpp"
+#include "itpackv/itpackv.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "stop.hpp"
+#include "hyloma/stop.hpp"
 
 namespace {
 

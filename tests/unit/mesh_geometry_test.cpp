@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/mesh_setup.hpp"
 #include "support/stops.hpp"
 

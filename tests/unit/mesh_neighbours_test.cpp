@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "mesh.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/mesh_setup.hpp"
 
 namespace {

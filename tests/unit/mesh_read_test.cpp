@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "boundaries.hpp"
-#include "global.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "global.hpp"
+#include "global/global.hpp"
 #include "io/units.hpp"
 #include "support/log_capture.hpp"
 #include "support/run.hpp"

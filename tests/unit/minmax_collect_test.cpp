@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "write_output.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

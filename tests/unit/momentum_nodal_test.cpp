@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "momentum.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
 #include "support/core_setup.hpp"
 
 namespace {

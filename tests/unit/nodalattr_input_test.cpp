@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "boundaries.hpp"
-#include "global.hpp"
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
 #include "io/text_reader.hpp"
 #include "io/units.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
-#include "sizes.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
 

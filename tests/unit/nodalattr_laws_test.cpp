@@ -7,10 +7,10 @@
 #include <complex>
 #include <vector>
 
-#include "arrays.hpp"
-#include "global.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
+#include "hyloma/arrays.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
 
 namespace na = nodalattributes;
 

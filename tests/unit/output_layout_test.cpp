@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "global_io.hpp"
+#include "global/global.hpp"
+#include "global_io/global_io.hpp"
 #include "io/record_file.hpp"
-#include "mesh.hpp"
+#include "mesh/mesh.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
-#include "write_output.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

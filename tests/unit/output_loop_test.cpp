@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cstart_output.hpp"
-#include "global.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
+#include "cstart/output.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
-#include "write_output.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
-#include "write_output.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

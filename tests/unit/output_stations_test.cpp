@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "stations.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "read_input/stations.hpp"
 #include "support/mesh_setup.hpp"
-#include "write_output.hpp"
+#include "write_output/write_output.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cmath>
 
-#include "global.hpp"
-#include "timestep_forcing.hpp"
+#include "global/global.hpp"
+#include "timestep/forcing.hpp"
 
 namespace {
 

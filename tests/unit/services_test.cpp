@@ -3,10 +3,10 @@
 // analysis output selectors.
 #include <gtest/gtest.h>
 
-#include "harm.hpp"
-#include "stop.hpp"
+#include "harm/harm.hpp"
+#include "hyloma/stop.hpp"
 #include "support/log_capture.hpp"
-#include "wind.hpp"
+#include "wind/wind.hpp"
 
 using Services = testing_support::LogCapture;
 

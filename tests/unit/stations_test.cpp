@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "KDTREE2/kdtree2.hpp"
-#include "global.hpp"
+#include "global/global.hpp"
 #include "io/text_reader.hpp"
-#include "mesh.hpp"
-#include "stations.hpp"
+#include "mesh/mesh.hpp"
+#include "read_input/stations.hpp"
 #include "support/mesh_setup.hpp"
 #include "support/stops.hpp"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "sizes.hpp"
-#include "timestep_forcing.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
+#include "timestep/forcing.hpp"
 
 namespace {
 

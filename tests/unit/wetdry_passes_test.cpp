@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "global.hpp"
-#include "mesh.hpp"
-#include "nodalattr.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
 #include "support/core_setup.hpp"
-#include "wetdry.hpp"
+#include "wetdry/wetdry.hpp"
 
 namespace {
 

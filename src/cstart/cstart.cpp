@@ -1,0 +1,207 @@
+// The cold start. It sets every level of the 2D state from rest, the
+// surface from the nodal attributes and the initially dry nodes (from which
+// the inundation statistics start, when they are asked for), reads the
+// first two record sets of the aperiodic elevation file and leaves that file
+// open and positioned for the time step, and opens the time-series output
+// files. Forcing that this version refuses at input (meteorology, waves,
+// ice, time-varying bathymetry, specified fluxes, weirs, subdomains, 3D)
+// needs no start state here.
+#include "cstart/cstart.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "boundaries/boundaries.hpp"
+#include "cstart/output.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
+#include "io/format.hpp"
+#include "io/list_input.hpp"
+#include "io/list_output.hpp"
+#include "io/units.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
+#include "wetdry/wetdry.hpp"
+#include "write_output/write_output.hpp"
+
+namespace {
+
+constexpr int log_unit = 16;
+constexpr int elevation_unit = 19;
+
+std::string input_path(const char* name) {
+    return std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + name;
+}
+
+// The heading of a start-up block that reads forcing input: a rule, then
+// the block's title, in the log and on the screen.
+void heading(const io::Format& title) {
+    static const io::Format rule("(/,1X,79('_'))");
+    const std::string text = io::format(rule) + "\n" + io::format(title);
+    if (global::NSCREEN != 0 && sizes::MyPROC == 0) io::units::write_line(global::screenunit, text);
+    io::units::write_line(log_unit, text);
+}
+
+// 8. The first two record sets of the aperiodic elevation file and their
+// times; the file stays open on its unit for the time step.
+void read_first_elevation_records() {
+    static const io::Format title("(/,1X,'ELEVATION SPECIFIED INFORMATION READ FROM UNIT ',        '19',/)");
+    heading(title);
+    const std::string path = input_path("fort.19");
+    const int status = io::units::open(elevation_unit, path, io::units::Status::Old, io::units::Action::Read);
+    if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
+    io::TextReader& in = io::units::reader(elevation_unit);
+    io::read_values(in, gwce::etiminc);
+    // The record sets must move forward in time: a zero, negative or
+    // non-finite interval would read the file to its end in one step.
+    if (!(gwce::etiminc > 0.0) || !std::isfinite(gwce::etiminc)) {
+        std::string value = io::list_line(gwce::etiminc);
+        value = value.substr(value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        io::units::file_error("The record interval on line 1 of the elevation boundary file", path,
+                              "it must be a positive number of seconds, not " + value);
+    }
+    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin1(k));
+    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin2(k));
+    gwce::etime1 = 86400.0 * global::STATIM;
+    gwce::etime2 = gwce::etime1 + gwce::etiminc;
+}
+
+// The reason a node starts dry by its depth: "node=7 dp+eta2<=h0: ...".
+std::string depth_reason(int n) {
+    static const io::Format depth_part("(' dp+eta2<=h0: ',F10.3,' + ',F10.3,' <= ',F6.3)");
+    return "node=" + std::to_string(n) + io::format(depth_part, mesh::DP(n), global::eta2(n), global::h0);
+}
+
+// 7. The initially dry nodes of a wetting and drying run: by depth, by the
+// start-dry attribute, and landlocked, each with its reason in the log.
+void mark_initially_dry_nodes() {
+    using namespace global;
+    using nodalattributes::loadstartdry;
+    using nodalattributes::StartDry;
+    const int NP = mesh::NP;
+    std::vector<std::string> reason(static_cast<std::size_t>(NP) + 1);
+
+    // 7.1 By depth and by the attribute.
+    for (int n = 1; n <= NP; ++n) {
+        std::string& why = reason[static_cast<std::size_t>(n)];
+        if (h0 >= mesh::DP(n) + eta2(n)) {
+            nnodecode(n) = 0;
+            why = depth_reason(n);
+        }
+        if (loadstartdry && StartDry(n) == 1.0) {
+            nnodecode(n) = 0;
+            why = why.empty() ? "node=" + std::to_string(n) + "startDry=1" : why + ",startDry=1";
+        }
+    }
+
+    // 7.2 Active elements around each node.
+    mesh::mju.fill(0);
+    for (int e = 1; e <= mesh::NE; ++e) {
+        const int k1 = mesh::nm(e, 1), k2 = mesh::nm(e, 2), k3 = mesh::nm(e, 3);
+        const int A = nnodecode(k1) * nnodecode(k2) * nnodecode(k3) * noff(e);
+        mesh::mju(k1) += A;
+        mesh::mju(k2) += A;
+        mesh::mju(k3) += A;
+    }
+
+    // 7.3 Wet nodes without an active element are landlocked.
+    for (int n = 1; n <= NP; ++n) {
+        if (nnodecode(n) == 1 && mesh::mju(n) == 0) {
+            nnodecode(n) = 0;
+            allmessage(INFO, "Node " + std::to_string(n) + " dried (landlocking).");
+            reason[static_cast<std::size_t>(n)] = "node=" + std::to_string(n) + " landlocked";
+        }
+    }
+
+    // 7.4 The reasons, in node order.
+    logmessage(DEBUG, "Nodes were set to an initially dry state for the following reasons:");
+    for (int n = 1; n <= NP; ++n) {
+        if (nnodecode(n) != 0) continue;
+        const std::string& why = reason[static_cast<std::size_t>(n)];
+        logmessage(DEBUG, why.empty() ? "node=" + std::to_string(n) + " This node is dry for no good reason." : why);
+    }
+
+    // 7.5 Dry nodes hold water of depth h0.
+    for (int n = 1; n <= NP; ++n)
+        if (nnodecode(n) == 0) eta2(n) = h0 - mesh::DP(n);
+}
+
+}  // namespace
+
+void setColdWetDryStateAndWaterSurfaceElevation() {
+    global::ScopedSource source("setColdWetDryStateAndWaterSurfaceElevation");
+    using namespace global;
+    using namespace nodalattributes;
+    const int NP = mesh::NP;
+
+    // 1.-2. The source of the initial river elevations.
+    if (loadriver_et_wse) {
+        allmessage(INFO, "Initial river elevations were specified as a nodal attribute and will be used.");
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(input_path("fort.88"), ec)) {
+        allmessage(WARNING, "A fort.88 file was found but is no longer supported. Initial river elevations must "
+                            "be set as a nodal attribute.");
+    }
+
+    // 3.-4. The geoid offset, raised by the positive river elevations.
+    if (loadgeoidoffset)
+        for (int n = 1; n <= NP; ++n) eta2(n) = geoidoffset(n);
+    if (loadriver_et_wse) {
+        for (int n = 1; n <= NP; ++n)
+            if (river_et_wse(n) > 0.0) eta2(n) += river_et_wse(n);
+        if (river_et_wse.allocated()) hyloma::deallocate(river_et_wse);
+    }
+
+    // 5. River boundary nodes remember their initial surface.
+    for (int i = 1; i <= boundaries::NVEL; ++i) {
+        if (boundaries::lbcodei(i) == 52) {
+            const int n = boundaries::nbv(i);
+            etadisc(n) = eta2(n);
+        }
+    }
+
+    // 6.-7. Every node and element wet and on, then the dry ones.
+    nnodecode.fill(1);
+    noff.fill(1);
+    if (NOLIFA == 2) mark_initially_dry_nodes();
+
+    // 8. Both levels start from the same surface.
+    for (int n = 1; n <= NP; ++n) eta1(n) = eta2(n);
+}
+
+void coldstart() {
+    global::ScopedSource source("coldstart");
+    using namespace global;
+
+    // 1. Every node and element wet, the wet/dry thresholds.
+    wetdry::initializewettinganddrying();
+
+    // 5. At rest: no surface, no velocity, flux or friction.
+    for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);
+
+    // 6. The initial surface and the initially dry nodes.
+    setColdWetDryStateAndWaterSurfaceElevation();
+
+    // 7. The inundation statistics start from these dry nodes.
+    if (inundationOutput) write_output::initInundationOutput();
+
+    // 8. The aperiodic elevation boundary file.
+    if (boundaries::nope > 0 && nbfr == 0) read_first_elevation_records();
+
+    // 9. No normal flow yet at any flow-boundary entry.
+    for (int i = 1; i <= boundaries::NVEL; ++i) qn2(i) = qn1(i) = qn0(i) = 0.0;
+
+    // 14. The tidal potential of the start level.
+    if (CTIP)
+        for (int n = 1; n <= mesh::NP; ++n) tip2(n) = 0.0;
+
+    // 15. The time-series output files, created and headed.
+    open_cold_start_output_files();
+}

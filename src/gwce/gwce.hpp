@@ -1,0 +1,101 @@
+// Module gwce: the generalized wave continuity equation, solved each step
+// for the elevation change etas = eta(k+1) - eta(k) of every node.
+//
+// HYLOMA_Init calls initgwce once, after the run control file and before the
+// cold start: it allocates the work arrays and the matrix storage, sets the
+// solver parameters and measures every element once (gwce/matrix.cpp). The
+// time-step driver calls solvegwce once per step; gwce_new assembles the load
+// (this file's gwce.cpp), writes the elevation boundary values and the
+// boundary integrals (gwce/boundary.cpp), adds the lateral stress
+// (gwce/lateral.cpp), rebuilds the matrix when the wet/dry state changed,
+// solves by the Jacobi conjugate-gradient solver or by the lumped division,
+// and forms the new elevation eta2. HYLOMA_Final calls
+// report_solver_failures at the end of the run.
+#pragma once
+
+#include <cstdint>
+
+#include "hyloma/arrays.hpp"
+#include "itpackv/itpackv.hpp"
+
+namespace gwce {
+
+// Time weights of the new, current and old levels.
+inline double a00 = 0.0;
+inline double b00 = 0.0;
+inline double c00 = 0.0;
+// Iterative solver settings: report level, convergence criterion, limit.
+inline int ISLDIA = 0;
+inline double convcr = 0.0;
+inline int itmax = 0;
+inline bool invertedbarometeronelevationboundary = false;
+// Iterations of the last solve, for the step report (0 in the lumped form).
+inline int numitr = 0;
+// The aperiodic elevation boundary file: its record interval and the model
+// times of the two records held in esbin1 and esbin2 (seconds).
+inline double etiminc = 0.0;
+inline double etime1 = 0.0;
+inline double etime2 = 0.0;
+
+// Twice the time step (s).
+inline double dt2 = 0.0;
+// Root mean square of the assembled diagonal: the diagonal of every
+// elevation-specified row and of a node with no active element.
+inline double ep = 0.0;
+// Nodal lateral stress of the two-part forms (MNP each): first letter the
+// momentum component, second the derivative direction.
+inline hyloma::Array1<double> lsxx;
+inline hyloma::Array1<double> lsxy;
+inline hyloma::Array1<double> lsyx;
+inline hyloma::Array1<double> lsyy;
+// Level k-1 elevation and previous change, kept for the corrector pass.
+inline hyloma::Array1<double> eta0;
+inline hyloma::Array1<double> etas0;
+// Solver parameters and workspaces, set up once.
+inline itpackv::IntParams iparm{};
+inline itpackv::RealParams rparm{};
+inline hyloma::Array1<std::int32_t> iwksp;
+inline hyloma::Array1<double> wksp;
+inline int nw = 0;
+// Solves that stopped at the iteration limit in this run.
+inline int nonconverged_solves = 0;
+
+// Column of COEF that couples node i of element e to node j, for the six
+// ordered pairs (i, j) = (1,2), (1,3), (2,1), (2,3), (3,1), (3,2): (6, MNE).
+inline hyloma::Array2<int> elem_slot;
+// Number of elements around each node (MNP), for the negative-diagonal
+// report.
+inline hyloma::Array1<int> node_elements;
+
+void initgwce();
+// One step of the continuity equation: the new surface elevation eta2 at
+// step it, model time timeloc and harmonic time timeh (seconds).
+void solvegwce(int it, double timeloc, double timeh);
+// The plain continuity step: load, boundary values, solve, update.
+void gwce_new(int it, double timeloc, double timeh);
+// The module's fatal exit: "HYLOMA Terminating." and a stop with status 1.
+[[noreturn]] void gwceTerminate();
+// The count of solves that did not converge, as a WARNING, when there were
+// any; called once at the end of the run.
+void report_solver_failures();
+// Releases the module's arrays, so a test can set up another mesh.
+void release_for_tests();
+
+// Pieces of the step, in their own files.
+// Finds the matrix slots of every element and counts the elements around
+// every node (gwce/matrix.cpp).
+void measure_elements();
+// Rebuilds the consistent matrix COEF and obccoef, or the lumped coefd, from
+// the current wet/dry state; stops the run on a negative diagonal.
+void build_matrix();
+// Writes the boundary value of level k+1 into eta2 at every elevation node
+// (gwce/boundary.cpp).
+void set_elevation_boundary_values(double timeloc, double timeh);
+// Adds the flow-boundary integrals to the load.
+void add_flux_boundary_integrals(int it);
+// Turns the elevation-specified rows of the load into the imposed change.
+void set_elevation_rows();
+// The nodal lateral stress of the two-part forms (gwce/lateral.cpp).
+void compute_nodal_lateral_stress();
+
+}  // namespace gwce

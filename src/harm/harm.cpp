@@ -1,0 +1,134 @@
+// Harmonic analysis parameters, allocation, the check of the output
+// selectors and the start-up initialisation.
+#include "harm/harm.hpp"
+
+#include "global/global.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
+#include "hyloma/unbuilt.hpp"
+
+namespace harm {
+
+void ALLOC_HA() {
+    using hyloma::allocate;
+    const int nh = sizes::MNHARF;
+    allocate(hafreq, "hafreq", nh, 0.0);
+    allocate(haff, "haff", nh, 0.0);
+    allocate(haface, "haface", nh, 0.0);
+    allocate(namefr, "namefr", nh, std::string(10, ' '));
+    allocate(ha, "ha", 2 * nh, 2 * nh, 0.0);
+    allocate(hap, "hap", 2 * nh, 0.0);
+    allocate(hax, "hax", 2 * nh, 0.0);
+    allocate(gloelv, "gloelv", 2 * nh, sizes::MNP, 0.0);
+    allocate(gloulv, "gloulv", 2 * nh, sizes::MNP, 0.0);
+    allocate(glovlv, "glovlv", 2 * nh, sizes::MNP, 0.0);
+    allocate(staelv, "staelv", 2 * nh, sizes::MNSTAE, 0.0);
+    allocate(staulv, "staulv", 2 * nh, sizes::MNSTAV, 0.0);
+    allocate(stavlv, "stavlv", 2 * nh, sizes::MNSTAV, 0.0);
+    allocate(ifreq, "ifreq", nh, 0.0);
+    allocate(iff, "iff", nh, 0.0);
+    allocate(iface, "iface", nh, 0.0);
+    allocate(inamefr, "inamefr", nh, std::string(10, ' '));
+    allocate(emag, "emag", nh, sizes::MNSTAE, 0.0);
+    allocate(phasede, "phasede", nh, sizes::MNSTAE, 0.0);
+    allocate(umag, "umag", nh, sizes::MNSTAV, 0.0);
+    allocate(phasedu, "phasedu", nh, sizes::MNSTAV, 0.0);
+    allocate(vmag, "vmag", nh, sizes::MNSTAV, 0.0);
+    allocate(phasedv, "phasedv", nh, sizes::MNSTAV, 0.0);
+    allocate(emagt, "emagt", nh, sizes::MNP, 0.0);
+    allocate(phaseden, "phaseden", nh, sizes::MNP, 0.0);
+    allocate(umagt, "umagt", nh, sizes::MNP, 0.0);
+    allocate(phasedut, "phasedut", nh, sizes::MNP, 0.0);
+    allocate(vmagt, "vmagt", nh, sizes::MNP, 0.0);
+    allocate(phasedvt, "phasedvt", nh, sizes::MNP, 0.0);
+}
+
+void ALLOC_MAIN14() {
+    const int np = sizes::MNP;
+    for (auto [array, name] : {std::pair{&xvelav, "xvelav"}, {&yvelav, "yvelav"}, {&xvelva, "xvelva"},
+                               {&yvelva, "yvelva"}, {&elav, "elav"},     {&elva, "elva"},
+                               {&eav, "eav"},       {&esq, "esq"},       {&eavdif, "eavdif"},
+                               {&evadif, "evadif"}, {&uav, "uav"},       {&usq, "usq"},
+                               {&uavdif, "uavdif"}, {&uvadif, "uvadif"}, {&vav, "vav"},
+                               {&vsq, "vsq"},       {&vavdif, "vavdif"}, {&vvadif, "vvadif"}}) {
+        hyloma::allocate(*array, name, np, 0.0);
+    }
+}
+
+void checkHarmonicParameters() {
+    global::ScopedSource source("checkHarmonicParameters");
+    struct Selector {
+        int* value;
+        const char* name;
+        const char* ascii;
+        const char* netcdf;
+    };
+    const Selector selectors[] = {
+        {&NHASE, "NHASE", "STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN ASCII FORMAT.",
+         "STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN NETCDF FORMAT."},
+        {&NHASV, "NHASV", "STATION VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 52 IN ASCII FORMAT.",
+         "STATION VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 52 IN NETCDF FORMAT."},
+        {&NHAGE, "NHAGE", "FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN ASCII FORMAT.",
+         "FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN NETCDF FORMAT."},
+        {&NHAGV, "NHAGV", "FULL DOMAIN VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 54 ASCII FORMAT.",
+         "FULL DOMAIN VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 54 NETCDF FORMAT."},
+    };
+    for (const Selector& s : selectors) {
+        const int v = *s.value;
+        if (v < 0 || v > 5) {
+            global::allmessage(global::WARNING, std::string("Input value of ") + s.name + " is not valid.");
+            if (global::NFOVER != 1) harmonicTerminate();
+            global::allmessage(global::WARNING, std::string(s.name) + " will be set to zero.");
+            *s.value = 0;
+        } else if (v == 1) {
+            global::logmessage(global::INFO, s.ascii);
+        } else if (v >= 2) {
+            global::logmessage(global::INFO, s.netcdf);
+        }
+    }
+}
+
+void initHarmonicParameters() {
+    global::ScopedSource source("initHarmonicParameters");
+    if (iharind == 0) return;
+    // 1. Counters and the step of the first sample.
+    icha = 0;
+    icall = 0;
+    ihabeg = ithas + nhainc;
+    // 2. A first frequency of exactly 0 is the steady term.
+    nf = (hafreq(1) == 0.0) ? 1 : 0;
+    NZ = 1 - nf;
+    MM = 2 * NFREQ - nf;
+    NFREQ = NFREQ - nf;
+    // 3.-5. Clear the sums the selected analyses accumulate.
+    ha.fill(0.0);
+    if (NHASE != 0) staelv.fill(0.0);
+    if (NHASV != 0) {
+        staulv.fill(0.0);
+        stavlv.fill(0.0);
+    }
+    if (NHAGE != 0) gloelv.fill(0.0);
+    if (NHAGV != 0) {
+        gloulv.fill(0.0);
+        glovlv.fill(0.0);
+    }
+    if (CHARMV) {
+        for (auto* a : {&elav, &xvelav, &yvelav, &elva, &xvelva, &yvelva}) a->fill(0.0);
+    }
+}
+
+// The input refuses the analysis in this version, so no step has anything
+// to add.
+void updateHarmonicAnalysis(int, double) {}
+
+void solveHarmonicAnalysis(int it) {
+    if (iharind == 1 && it > ithas) hyloma::refuse_unbuilt_feature("The harmonic analysis solution");
+}
+
+void harmonicTerminate() {
+    global::setmessagesource("harmonicTerminate");
+    global::allmessage(global::ERROR, "HYLOMA terminating.");
+    throw hyloma::ProgramStop{hyloma::exit_fatal};
+}
+
+}  // namespace harm

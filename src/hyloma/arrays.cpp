@@ -1,0 +1,110 @@
+// The allocation registry and the messages of allocation and index faults.
+#include "hyloma/arrays.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "io/units.hpp"
+#include "hyloma/stop.hpp"
+
+namespace hyloma {
+
+namespace {
+
+struct Registry {
+    std::vector<ArrayRecord> records;
+    std::size_t bytes = 0;
+};
+
+// Never destroyed: arrays at namespace scope leave the registry from their
+// destructors at program exit, in no fixed order with this object.
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+}  // namespace
+
+const ArrayRecord* find_array(std::string_view name) {
+    std::string key = detail::lower(name);
+    const auto& records = registry().records;
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        if (it->name == key) return &*it;
+    return nullptr;
+}
+
+std::size_t allocated_bytes() { return registry().bytes; }
+
+void reset_registry_for_tests() {
+    registry().records.clear();
+    registry().bytes = 0;
+}
+
+namespace detail {
+
+void already_allocated(std::string_view name) {
+    io::units::write_line(io::units::error_unit,
+                          "Attempting to allocate already allocated variable '" + lower(name) + "'");
+    throw ProgramStop{exit_io};
+}
+
+void out_of_memory() {
+    io::units::write_line(io::units::error_unit, "Allocation would exceed memory limit");
+    throw ProgramStop{exit_fatal};
+}
+
+void not_allocated(std::string_view name) {
+    io::units::write_line(io::units::error_unit, "Attempt to DEALLOCATE unallocated '" + lower(name) + "'");
+    throw ProgramStop{exit_io};
+}
+
+void index_error(std::string_view name, int dim, std::int64_t index, int lo, int hi) {
+    std::fprintf(stderr, "Index %lld of array '%.*s' is outside its bounds (%d:%d) in dimension %d\n",
+                 static_cast<long long>(index), static_cast<int>(name.size()), name.data(), lo, hi, dim);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void unallocated_access(std::string_view name) {
+    std::fprintf(stderr, "Array '%.*s' is used but not allocated\n", static_cast<int>(name.size()), name.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
+std::string lower(std::string_view name) {
+    std::string s(name);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::size_t element_count(std::int64_t n1, std::int64_t n2, std::size_t element_size) {
+    // Each extent is below 2^32, so the product fits in 64 bits; the byte
+    // count is what may not.
+    auto count = static_cast<std::uint64_t>(n1) * static_cast<std::uint64_t>(n2);
+    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+    if (count > limit / element_size) out_of_memory();
+    return static_cast<std::size_t>(count);
+}
+
+void register_array(ArrayRecord record) {
+    registry().bytes += record.bytes;
+    registry().records.push_back(std::move(record));
+}
+
+void forget_array(const void* data) {
+    auto& records = registry().records;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->data == data) {
+            registry().bytes -= it->bytes;
+            records.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+}  // namespace detail
+
+}  // namespace hyloma

@@ -1,0 +1,175 @@
+// The run phases: start-up in its fixed order, the time-step loop, the end
+// of the run, and the common fatal exit.
+#include "hyloma/hyloma.hpp"
+
+#include <algorithm>
+
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "gwce/gwce.hpp"
+#include "harm/harm.hpp"
+#include "io/format.hpp"
+#include "io/units.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
+#include "read_input/read_input.hpp"
+#include "sizes/sizes.hpp"
+#include "hyloma/stop.hpp"
+#include "cstart/cstart.hpp"
+#include "hstart/hstart.hpp"
+#include "timestep/timestep.hpp"
+#include "timestep/forcing.hpp"
+#include "hyloma/version.hpp"
+#include "wind/wind.hpp"
+#include "write_output/write_output.hpp"
+
+namespace hyloma_mod {
+
+void HYLOMA_Init() {
+    // 1. The version query: any argument beginning with -V or -v prints the
+    // version and ends the run before anything else happens.
+    for (const std::string& arg : sizes::program_arguments) {
+        if (arg.rfind("-V", 0) == 0 || arg.rfind("-v", 0) == 0) {
+            io::units::write_line(6, version::version_string);
+            throw hyloma::ProgramStop{hyloma::exit_normal};
+        }
+    }
+
+    // 2. Logging, at the start-up threshold.
+    global::initlogging();
+    global::NABOUT = 0;
+    global::setmessagesource("HYLOMA_Init");
+
+    // 3. One process, no writer processes.
+    sizes::MyPROC = 0;
+    sizes::mnwproc = 0;
+    sizes::MNPROC = 1;
+    sizes::mnallproc = 1;
+
+    // 4. Command line and run directories; 5. the log and solver report.
+    sizes::make_dirname();
+    global::openlogfile();
+
+    // 6. Everything that configures the run.
+    read_input();
+
+    // 7. The packed file-format version.
+    global::FileFmtVersion =
+        global::version_number(version::filefmtmajor, version::filefmtminor, version::filefmtrev);
+
+    // 8. The version line on the screen.
+    if (global::NSCREEN != 0) {
+        std::string line = std::string("HYLOMA Version is ") + version::version_string;
+        line.resize(98, ' ');
+        io::units::write_line(global::screenunit, line);
+    }
+
+    // 9. Harmonic analysis, meteorological forcing, continuity and momentum.
+    harm::initHarmonicParameters();
+    wind::initWindModule();
+    gwce::initgwce();
+    momentum::initmomentumeq();
+
+    // 10.
+    global::ifnlfa = global::NOLIFA != 0 ? 1 : 0;
+
+    // 11. The start state, from rest or from a hot start file.
+    if (global::IHOT == 0) {
+        coldstart();
+        global::iths = 0;
+        itime_bgn = 1;
+    } else {
+        hotstart();
+        itime_bgn = global::iths + 1;
+    }
+
+    // 12. A hot start may have changed the number of steps.
+    itime_end = global::nt;
+
+    // 13. Wet area per node for the start state.
+    mesh::totalAreaCalc();
+
+    // 14. Model time at the end of the first step to be computed.
+    double start_time;
+    if (!global::choths) {
+        start_time = global::STATIM * 86400.0 + itime_bgn * global::dtdp;
+    } else {
+        const double k = itime_bgn - 1;
+        start_time = ((global::dtdphs * k) / 86400.0 - (k * global::dtdp) / 86400.0) * 86400.0 +
+                     itime_bgn * global::dtdp;
+    }
+
+    // 15. Dynamic water level correction.
+    if (global::usingdynamicwaterlevelcorrection) {
+        hyloma::allocate(global::dynamicwaterlevelcorrection1, "dynamicwaterlevelcorrection1", mesh::NP, 0.0);
+        hyloma::allocate(global::dynamicwaterlevelcorrection2, "dynamicwaterlevelcorrection2", mesh::NP, 0.0);
+        hyloma::allocate(global::dynamicwaterlevelcorrectionsta, "dynamicwaterlevelcorrectionsta", sizes::MNSTAE,
+                         0.0);
+        wind::initDynamicWaterLevelCorrection(start_time);
+        wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
+    }
+
+    // 16. Output descriptors and running extremes.
+    write_output::initOutput2D(start_time);
+
+    // 17. Latitude factors of the tidal potential.
+    if (global::CTIP) hyloma::set_tidal_latitude_factors();
+
+    // 18. Nonlinear switches and the wind switch.
+    global::ifnlct = global::NOLICA != 0 ? 1 : 0;
+    global::ifnlcte = global::ifnlct;
+    global::ifnlcat = global::NOLICAT != 0 ? 1 : 0;
+    global::ifnlcate = global::ifnlcat;
+    global::ifwind = global::IM == 1 ? 0 : 1;
+
+    // 19. Constants of the 3D solution.
+    global_3dvs::gorho = global::g / 1000.0;
+    global_3dvs::gorhooamb = global_3dvs::gorho * 0.5;
+
+    // 20. The heading of the run-time section, in the log and on the screen.
+    static const io::Format rule("(/,1X,79('_'))");
+    static const io::Format heading("(//,1X,'LIMITED RUNTIME INFORMATION SECTION ',//)");
+    io::units::write_line(16, io::format(rule));
+    io::units::write_line(16, io::format(heading));
+    io::units::flush(16);
+    if (global::NSCREEN != 0) {
+        io::units::write_line(global::screenunit, io::format(rule));
+        io::units::write_line(global::screenunit, io::format(heading));
+        io::units::flush(global::screenunit);
+    }
+
+    // 21. The first step builds the continuity matrix.
+    global::ncchange = 1;
+    global::unsetmessagesource();
+}
+
+void HYLOMA_Run(std::optional<int> n) {
+    global::ScopedSource source("HYLOMA_Run");
+    // A step count never takes the run past its last step.
+    if (n) itime_end = std::min(itime_bgn + *n - 1, global::nt);
+
+    global::allmessage(global::INFO, "Begin timestepping.");
+
+    const int last = itime_end;
+    for (global::itime = itime_bgn; global::itime <= last; ++global::itime) {
+        timestep(global::itime);
+        write_output::writeOutput2D(global::itime, global::TimeLoc);
+    }
+    if (n) itime_bgn = itime_end + 1;
+}
+
+void HYLOMA_Final() {
+    global::ScopedSource source("HYLOMA_Final");
+    harm::solveHarmonicAnalysis(global::itime);
+    write_output::writeHarmonicAnalysisOutput(global::itime);
+    gwce::report_solver_failures();
+}
+
+void HYLOMA_Terminate() {
+    // The source stays on the stack: the process ends here.
+    global::setmessagesource("HYLOMA_Terminate");
+    global::allmessage(global::INFO, "HYLOMA Terminating.");
+    throw hyloma::ProgramStop{hyloma::exit_fatal};
+}
+
+}  // namespace hyloma_mod

@@ -1,0 +1,22 @@
+// Stops a run that asks for a feature this version cannot run yet, so that
+// nothing a user asked for is silently ignored.
+#include "hyloma/unbuilt.hpp"
+
+#include <string>
+
+#include "global/global.hpp"
+#include "hyloma/hyloma.hpp"
+
+namespace hyloma {
+
+void report_unbuilt_feature(std::string_view feature) {
+    global::allmessage(global::ERROR,
+                       std::string(feature) + " is not available in this version of the program; the run stops.");
+}
+
+void refuse_unbuilt_feature(std::string_view feature) {
+    report_unbuilt_feature(feature);
+    hyloma_mod::HYLOMA_Terminate();
+}
+
+}  // namespace hyloma

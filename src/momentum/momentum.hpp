@@ -1,0 +1,51 @@
+// Module momentum: the depth-averaged momentum equations of a 2D run.
+//
+// HYLOMA_Init calls initmomentumeq once, after the run control file is read;
+// the time-step driver calls solvemomentumeq once per step, after the
+// continuity solve has given the new elevation eta2 and wetting and drying
+// has fixed the node codes and element flags of the step. Advection, lateral
+// stress, the surface slope and the baroclinic term are explicit and are
+// lumped element by element into one load per node (mom_lv_x, mom_lv_y,
+// which the driver has cleared); bottom friction and Coriolis are
+// time-centred and couple only the two components at a node, so every node
+// has its own 2x2 system, solved directly. Normal-flow boundary nodes get
+// their rows replaced by the boundary conditions first.
+//
+// Two forms: the non-conservative one solves for the velocities uu2, vv2
+// (fluxes follow as velocity times total depth), the conservative one for
+// the fluxes qx2, qy2 (velocities follow as flux over total depth).
+#pragma once
+
+#include "hyloma/arrays.hpp"
+
+namespace momentum {
+
+// Non-conservative form: the 2x2 matrix of each node, a11, a22, a12, a21 in
+// rows 1 to 4, of the system a11 u + a12 v = Lx, a21 u + a22 v = Ly.
+inline hyloma::Array2<double> auv;
+// Conservative form: the diagonal d and off-diagonal o of each node's
+// system [[d, o], [-o, d]].
+inline hyloma::Array1<double> auv11;
+inline hyloma::Array1<double> auv12;
+// The -o and d of the node being solved.
+inline double auv21 = 0.0;
+inline double auv22 = 0.0;
+// Half the time step (s) and half the gravity (m/s^2).
+inline double dto2 = 0.0;
+inline double go2 = 0.0;
+
+// Allocates the matrix storage of the chosen form and sets dto2 and go2.
+void initmomentumeq();
+// One step of the momentum equations: the new uu2, vv2, qx2, qy2. Does
+// nothing outside a 2D depth-integrated run.
+void solvemomentumeq();
+// The non-conservative form: velocities first.
+void mom_eqs_new_nc();
+// The conservative form: fluxes first.
+void mom_eqs_new_conserv();
+
+// Releases the matrix storage, so that a test can set up again. A run never
+// calls it.
+void release_for_tests();
+
+}  // namespace momentum

@@ -1,0 +1,286 @@
+// The per-step driver: advances the model from step it - 1 to step it.
+//
+// HYLOMA_Run calls timestep once for every step, then hands the step to the
+// output. One step fixes its two clocks, moves the state and forcing arrays
+// one time level back, brings the friction, the ramps and every forcing up
+// to the step's time, solves the continuity equation, wetting and drying and
+// the momentum equations, passes the new state to the bookkeeping of maxima,
+// harmonic analysis and hot start, and reports on the screen. Each part reads
+// what the earlier parts of the same step wrote, so the order is fixed.
+//
+// Features the input refuses in this version (meteorological, wave and ice
+// forcing, time-varying bathymetry, the 3D solution, the passive scalar,
+// subdomains, hot start files) cannot reach a step; their places in the
+// order stop the run with an ERROR should one ever be reached. The services
+// of the hydrodynamic core and the output are stand-ins that leave the state
+// as it is, as the cold start has reported.
+#include "timestep/timestep.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "gwce/gwce.hpp"
+#include "harm/harm.hpp"
+#include "hyloma/hyloma.hpp"
+#include "io/format.hpp"
+#include "io/list_output.hpp"
+#include "io/units.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "subdomain/subdomain.hpp"
+#include "timestep/forcing.hpp"
+#include "hyloma/unbuilt.hpp"
+#include "wetdry/wetdry.hpp"
+#include "wind/wind.hpp"
+#include "write_output/write_output.hpp"
+
+namespace {
+
+constexpr int log_unit = 16;
+constexpr int standard_output = 6;
+
+// A step count from a real number of steps, truncated toward zero and held
+// within 32 bits, so that a settling time far beyond the run cannot wrap.
+std::int32_t truncated_steps(double steps) {
+    if (!(steps > -2147483648.0)) return INT32_MIN;
+    if (!(steps < 2147483648.0)) return INT32_MAX;
+    return static_cast<std::int32_t>(steps);
+}
+
+// 1. The model time, the harmonic time and the end of the flux settling
+// period of step it.
+void set_clocks(int it) {
+    using namespace global;
+    if (!choths) {
+        fluxsettlingit = truncated_steps(fluxsettlingtime * 86400.0 / dtdp);
+        TimeLoc = STATIM * 86400.0 + it * dtdp;
+        TimeH = it * dtdp + (STATIM - reftim) * 86400.0;
+        return;
+    }
+    // After a hot start with a changed step: the hot-start time counted with
+    // the old step, then the steps since with the new one.
+    fluxsettlingit = truncated_steps(fluxsettlingtime * 86400.0 / dtdphs);
+    if (it == iths + 1) {
+        statimhs = dtdphs * iths / 86400.0;
+        STATIM = iths * dtdp / 86400.0;
+        reftimhs = STATIM;
+    }
+    TimeLoc = (statimhs - reftimhs) * 86400.0 + it * dtdp;
+    TimeH = (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
+}
+
+// 2. The new level becomes the current one, node by node in one pass; the
+// load vectors and the new forcing levels start empty. The surface
+// elevation moves inside the continuity solve instead.
+void shift_levels() {
+    using namespace global;
+    const bool forcing_levels = NWS != 0 || NRS != 0;
+    const double background = wind::prbckgrnd_mh2o;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        if (CPRECOR) {
+            uu0(i) = uu1(i);
+            vv0(i) = vv1(i);
+            qx0(i) = qx1(i);
+            qy0(i) = qy1(i);
+        }
+        qx1(i) = qx2(i);
+        qy1(i) = qy2(i);
+        uu1(i) = uu2(i);
+        vv1(i) = vv2(i);
+        gwce_lv(i) = 0.0;
+        mom_lv_x(i) = 0.0;
+        mom_lv_y(i) = 0.0;
+        if (C2D_PTrans) {
+            trans_lv_b(i) = 0.0;
+            trans_lv_a(i) = 0.0;
+        }
+        if (forcing_levels) {
+            wsx1(i) = wsx2(i);
+            wsx2(i) = 0.0;
+            wsy1(i) = wsy2(i);
+            wsy2(i) = 0.0;
+            pr1(i) = pr2(i);
+        }
+        pr2(i) = background;
+        if (CTIP) {
+            tip1(i) = tip2(i);
+            tip2(i) = 0.0;
+        }
+    }
+}
+
+// 6. The boundary fluxes move one level back; the new level starts at zero.
+void shift_boundary_fluxes() {
+    using namespace global;
+    for (int i = 1; i <= boundaries::NVEL; ++i) {
+        qn0(i) = qn1(i);
+        qn1(i) = qn2(i);
+        qn2(i) = 0.0;
+    }
+}
+
+// The largest elevation magnitude over the wet nodes and the largest speed
+// over all nodes, with their nodes (0 when no node exceeds 0). A NaN
+// elevation at a wet node is a blow-up: the first such node is reported and
+// its NaN is the step's largest elevation.
+struct StepExtremes {
+    double elmax = 0.0;
+    int kemax = 0;
+    double speedmax = 0.0;
+    int kvmax = 0;
+};
+
+StepExtremes find_extremes() {
+    using namespace global;
+    StepExtremes x;
+    double largest_square = 0.0;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        const double e = std::fabs(eta2(i));
+        if (nodecode(i) == 1 && (e > x.elmax || (std::isnan(e) && !std::isnan(x.elmax)))) {
+            x.elmax = e;
+            x.kemax = i;
+        }
+        const double square = uu2(i) * uu2(i) + vv2(i) * vv2(i);
+        if (square > largest_square) {
+            largest_square = square;
+            x.kvmax = i;
+        }
+    }
+    x.speedmax = std::pow(largest_square, 0.5);
+    return x;
+}
+
+// 27. Progress every |NSCREEN| steps, the warning above WarnElev and the
+// end of the run above errorelev. The largest elevation is searched in
+// every step, so a blow-up ends the run also without screen output; then
+// its lines go to the log only.
+void report_step(int it) {
+    using namespace global;
+    static const io::Format progress(
+        "(1X,'TIME STEP =',I8,1x,F6.2,'% COMPLETE',           5X,'ITERATIONS =',I5,           5X,'TIME = ',"
+        "E15.8,           /,2X,'ELMAX = ', 1pE12.4E3,' AT NODE ',I8,           2X,'SPEEDMAX = ',1pE12.4E3,' AT "
+        "NODE ',I8)");
+    static const io::Format warning(
+        "(1X,'TIME STEP =',I8,5X,'ITERATIONS =',I5,           5X,'TIME = ',E15.8,           /,2X,'ELMAX = ', "
+        "1pE12.4E3,' AT NODE ',I8,           2X,'SPEEDMAX = ',1pE12.4E3,' AT NODE ',I8,           2X,'** "
+        "WARNING: Elevation.gt.WarnElev **')");
+    static const io::Format error(
+        "(1X,'TIME STEP =',I8,5X,'ITERATIONS =',I5,           5X,'TIME = ',E15.8,           /,2X,'ELMAX = ', "
+        "1pE12.4E3,' AT NODE ',I8,           2X,'SPEEDMAX = ',1pE12.4E3,' AT NODE ',I8,/,           2X,'** "
+        "ERROR: Elevation.gt.ErrorElev, '           'HYLOMA stopping. **')");
+
+    const StepExtremes x = find_extremes();
+    const bool screen = NSCREEN != 0;
+    const bool blown_up = std::isnan(x.elmax) || x.elmax > errorelev;
+    const double eta_at_kemax = x.kemax == 0 ? 0.0 : eta2(x.kemax);
+
+    if (screen && it % std::abs(std::int64_t{NSCREEN}) == 0 && x.elmax < WarnElev) {
+        const double percent =
+            static_cast<double>(static_cast<float>(it - iths) / static_cast<float>(nt - iths)) * 100.0;
+        io::units::write_line(screenunit, io::format(progress, it, percent, gwce::numitr, TimeLoc, eta_at_kemax,
+                                                     x.kemax, x.speedmax, x.kvmax));
+    }
+    if (blown_up || x.elmax > WarnElev) {
+        const std::string lines =
+            io::format(warning, it, gwce::numitr, TimeLoc, eta_at_kemax, x.kemax, x.speedmax, x.kvmax);
+        if (screen) io::units::write_line(screenunit, lines);
+        io::units::write_line(log_unit, lines);
+    }
+    if (blown_up) {
+        if (screen) io::units::write_line(standard_output, io::list_line("elmax, errorelev", x.elmax, errorelev));
+        flag_eleverror = true;
+        const std::string lines =
+            io::format(error, it, gwce::numitr, TimeLoc, eta_at_kemax, x.kemax, x.speedmax, x.kvmax);
+        if (screen) io::units::write_line(screenunit, lines);
+        io::units::write_line(log_unit, lines);
+        hyloma_mod::HYLOMA_Terminate();
+    }
+}
+
+}  // namespace
+
+void timestep(int& it) {
+    global::ScopedSource source("timestep");
+    using namespace global;
+
+    // 1.-2. Clocks, then the level shift.
+    set_clocks(it);
+    shift_levels();
+
+    // 3. The dynamic water level correction of the last step becomes the
+    // current one.
+    if (usingdynamicwaterlevelcorrection) {
+        for (int i = 1; i <= mesh::NP; ++i) {
+            dynamicwaterlevelcorrection1(i) = dynamicwaterlevelcorrection2(i);
+            dynamicwaterlevelcorrection2(i) = 0.0;
+        }
+    }
+
+    // 4. Time-varying bathymetry.
+    if (std::abs(NDDT) == 1 || std::abs(NDDT) == 2) hyloma::refuse_unbuilt_feature("The time-varying bathymetry");
+
+    // 5. Bottom friction and internal tide drag from the level-1 velocity
+    // and the depth of this step.
+    if (C2DDI) {
+        nodalattributes::apply2dbottomfriction(uu1, vv1, mesh::DP, eta2, g, ifnlfa, mesh::NP, tk);
+        nodalattributes::apply2dinternalwavedrag(mesh::NP, tk, uu1, vv1, mesh::DP, tkm);
+    }
+    if (C3D) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
+
+    // 6.-7. Boundary flux levels, then the ramps of this step's time.
+    shift_boundary_fluxes();
+    hyloma::update_ramp_factors(it);
+
+    // 8.-11. Ice, the water level correction, meteorology and waves.
+    if (NCICE != 0) hyloma::refuse_unbuilt_feature("The ice concentration forcing");
+    if (usingdynamicwaterlevelcorrection) wind::getDynamicWaterLevelCorrections(dynamicwaterlevelcorrection2, TimeLoc);
+    wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
+    if (NRS != 0) hyloma::refuse_unbuilt_feature("The wave radiation stress forcing");
+
+    // 12.-21. The hydrodynamics, unless the run follows the meteorology only.
+    if (!metonly) {
+        // 14. Tidal potential of the new level.
+        if (CTIP) hyloma::add_tidal_potential();
+
+        // 15. Baroclinic pressure gradient. The 2D gradient also totals the
+        // wet area per node anew.
+        for (int i = 1; i <= mesh::NP; ++i) {
+            vidbcpdxoh(i) = 0.0;
+            vidbcpdyoh(i) = 0.0;
+        }
+        if (CBaroclinic && C2DDI) hyloma::set_baroclinic_gradient_2d();
+
+        // 16.-18. Specified and radiation fluxes, barrier and culvert
+        // fluxes, subdomain boundary records.
+        hyloma::set_normal_flow_boundary_fluxes(it);
+        hyloma::set_barrier_fluxes();
+        if (subdomain::subdomainOn) hyloma::refuse_unbuilt_feature("Subdomain modelling");
+
+        // 19. The solution of the step.
+        gwce::solvegwce(it, TimeLoc, TimeH);
+        wetdry::computewettinganddrying(it);
+        momentum::solvemomentumeq();
+
+        // 20.-21. Vertical solution and passive scalar.
+        if (C3DVS) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
+        if (C2D_PTrans) hyloma::refuse_unbuilt_feature("The 2D passive scalar transport");
+    }
+
+    // 22.-24. Maxima and minima, inundation, harmonic analysis.
+    write_output::collectMinMaxData(TimeLoc);
+    if (inundationOutput) write_output::collectInundationData(TimeLoc, it);
+    harm::updateHarmonicAnalysis(it, TimeH);
+
+    // 25. Hot start file.
+    if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) hyloma::refuse_unbuilt_feature("The hot start output");
+
+    // 26. Barrier crests move to their new level.
+    hyloma::move_barrier_crests();
+
+    // 27. Screen report and elevation watch.
+    report_step(it);
+}

@@ -1,0 +1,203 @@
+// Wetting and drying of a depth-integrated run, once per step after the
+// continuity solve. The passes run in a fixed order: drying of shallow
+// nodes, wetting of dry nodes from their wet neighbours (with the barrier
+// count), the rescue of nodes beside barrier flow, element drying, the
+// active-element totals with the landlocked nodes, then the new codes and
+// the count of changes. Node k of an element is its k-th node in nm.
+//
+// Barrier flows, subdomain enforcement, the wetting that goes with a
+// changing bathymetry and the 3D bottom stress belong to features the input
+// refuses in this version; where the passes read their state it is that of
+// a run without them.
+#include "wetdry/wetdry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
+
+namespace wetdry {
+
+namespace {
+
+double total_depth(int n) { return mesh::DP(n) + global::eta2(n); }
+
+// The drag coefficient of node n: FRIC, or from Manning's n (floored at the
+// lower limit and stored into FRIC).
+double drag_coefficient(int n) {
+    using namespace nodalattributes;
+    if (!loadmanningsn) return FRIC(n);
+    const double Hf = global::ifnlfa * global::eta2(n) + mesh::DP(n);
+    double Cd = global::g * (manningsn(n) * manningsn(n)) / std::pow(Hf, 1.0 / 3.0);
+    if (Cd < bfcdllimit) Cd = bfcdllimit;
+    FRIC(n) = Cd;
+    return Cd;
+}
+
+// The depth factor of the quadratic and hybrid friction laws at depth H.
+double friction_factor(double H) {
+    using namespace nodalattributes;
+    return ifnlbf + ifhybf * std::pow(1.0 + std::pow(nodalattributes::hbreak / H, ftheta), fgamma / ftheta);
+}
+
+// Whether any node receives barrier flow this step: only barrier runs set
+// the node flags.
+bool barrier_flow() { return boundaries::nfluxib == 1 || boundaries::nfluxibp == 1; }
+
+// 4. Wetting of the one dry node of an element from its higher wet
+// neighbour, in a depth-integrated run.
+void wet_from_neighbour(int e) {
+    using namespace global;
+    const int k[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
+    if (nodecode(k[0]) + nodecode(k[1]) + nodecode(k[2]) != 2) return;
+    int di = 0;
+    while (nodecode(k[di]) != 0) ++di;
+    const int after = k[(di + 1) % 3];
+    const int other = k[(di + 2) % 3];
+    if (total_depth(after) < hoff || total_depth(other) < hoff) return;
+
+    // 4.1 The supplying node: the higher wet node, the one after the dry
+    // node in element order on a tie.
+    const int d = k[di];
+    const int s = eta2(other) > eta2(after) ? other : after;
+
+    // 4.2 Distance, head and depth at the supplying node.
+    const double dx = mesh::X(d) - mesh::X(s);
+    const double dy = mesh::Y(d) - mesh::Y(s);
+    const double DIST = std::sqrt(dx * dx + dy * dy);
+    const double DELETA = std::max(0.0, eta2(s) - eta2(d));
+    const double H = total_depth(s);
+
+    // 4.3 The velocity the head drives against the friction of a flow at
+    // velmin; the friction of the supplying node follows the flow.
+    if (!C2DDI) return;
+    const double Cd = drag_coefficient(s);
+    const double F = friction_factor(H);
+    const double TKW = Cd * (nodalattributes::iflinbf + F * velmin / H);
+    const double VEL = g * (DELETA / DIST) / std::max(1.0e-4, TKW);
+    if (VEL > velmin) {
+        nnodecode(d) = 1;
+        tk(s) = Cd * (nodalattributes::iflinbf + F * VEL / H);
+        tkm(1, s) = tk(s);
+        tkm(2, s) = tk(s);
+    }
+}
+
+// 8. Whether element e stands too shallow on its higher side: one node
+// strictly lowest and either of the two others shallower than hoff.
+bool too_shallow(int e) {
+    const int k1 = mesh::nm(e, 1), k2 = mesh::nm(e, 2), k3 = mesh::nm(e, 3);
+    const double e1 = global::eta2(k1), e2 = global::eta2(k2), e3 = global::eta2(k3);
+    const double h1 = total_depth(k1), h2 = total_depth(k2), h3 = total_depth(k3);
+    if (e1 >= e2 && e2 > e3) return h1 < hoff || h2 < hoff;
+    if (e2 >= e3 && e3 > e1) return h2 < hoff || h3 < hoff;
+    if (e3 >= e1 && e1 > e2) return h3 < hoff || h1 < hoff;
+    if (e1 >= e3 && e3 > e2) return h1 < hoff || h3 < hoff;
+    if (e2 >= e1 && e1 > e3) return h2 < hoff || h1 < hoff;
+    if (e3 >= e2 && e2 > e1) return h3 < hoff || h2 < hoff;
+    return false;
+}
+
+}  // namespace
+
+void initializewettinganddrying() {
+    using namespace global;
+    hyloma::allocate(nibcnt, "nibcnt", sizes::MNP, 0);
+    hyloma::allocate(noffold, "noffold", sizes::MNE, 1);
+    nnodecode.fill(1);
+    nodecode.fill(1);
+    habsmin = 0.8 * h0;
+    hoff = 1.2 * h0;
+}
+
+void computewettinganddrying(int) {
+    using namespace global;
+    if (NOLIFA != 2) return;
+    const int NP = mesh::NP;
+    const int NE = mesh::NE;
+    using mesh::nm;
+
+    // 1.-2. Barrier counts from zero; every element starts switched on.
+    for (int n = 1; n <= NP; ++n) nibcnt(n) = 0;
+    for (int e = 1; e <= NE; ++e) {
+        noffold(e) = noff(e);
+        noff(e) = 1;
+    }
+
+    // 3. Nodes whose water has fallen to h0 dry; below 0.8 h0 the surface
+    // is lifted so that the depth stays at that level.
+    for (int n = 1; n <= NP; ++n) {
+        if (nodecode(n) == 1 && total_depth(n) <= h0) {
+            if (total_depth(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
+            nnodecode(n) = 0;
+            nodecode(n) = 0;
+            ++ncchange;
+        }
+    }
+
+    // 4. Wetting from wet neighbours, reading the codes as step 3 left
+    // them, and the barrier count of every node.
+    const bool barriers = barrier_flow();
+    for (int e = 1; e <= NE; ++e) {
+        wet_from_neighbour(e);
+        if (barriers) {
+            const int S = nibnodecode(nm(e, 1)) + nibnodecode(nm(e, 2)) + nibnodecode(nm(e, 3));
+            for (int k = 1; k <= 3; ++k) nibcnt(nm(e, k)) += S;
+        }
+    }
+
+    // 7. Nodes at or beside barrier flow are wet.
+    for (int n = 1; n <= NP; ++n)
+        if (nibcnt(n) > 0 && nnodecode(n) == 0) nnodecode(n) = 1;
+
+    // 8. Elements too shallow on their higher side are switched off, unless
+    // all three nodes take part in barrier flow.
+    if (noffactive) {
+        for (int e = 1; e <= NE; ++e) {
+            if (nibcnt(nm(e, 1)) > 0 && nibcnt(nm(e, 2)) > 0 && nibcnt(nm(e, 3)) > 0) continue;
+            if (too_shallow(e)) noff(e) = 0;
+        }
+    }
+
+    // 9. Active elements and wet area per node; a wet node without an
+    // active element is landlocked and dries.
+    for (int n = 1; n <= NP; ++n) {
+        mesh::mju(n) = 0;
+        mesh::totalarea(n) = 0.0;
+    }
+    for (int e = 1; e <= NE; ++e) {
+        const int A = nnodecode(nm(e, 1)) * nnodecode(nm(e, 2)) * nnodecode(nm(e, 3)) * noff(e);
+        if (A == 0) continue;
+        for (int k = 1; k <= 3; ++k) {
+            const int n = nm(e, k);
+            mesh::mju(n) += A;
+            mesh::totalarea(n) += A * mesh::areas(e) * 0.5;
+        }
+    }
+    for (int n = 1; n <= NP; ++n) {
+        if (nnodecode(n) == 1 && mesh::mju(n) == 0) nnodecode(n) = 0;
+        if (mesh::mju(n) == 0) mesh::mju(n) = 1;
+    }
+
+    // 11.-12. The new codes, and every change of a node or an element.
+    for (int n = 1; n <= NP; ++n) {
+        if (nnodecode(n) != nodecode(n)) {
+            nodecode(n) = nnodecode(n);
+            ++ncchange;
+        }
+    }
+    for (int e = 1; e <= NE; ++e)
+        if (noff(e) != noffold(e)) ++ncchange;
+}
+
+void release_for_tests() {
+    if (nibcnt.allocated()) hyloma::deallocate(nibcnt);
+    if (noffold.allocated()) hyloma::deallocate(noffold);
+    hoff = habsmin = 0.0;
+}
+
+}  // namespace wetdry

@@ -1,0 +1,46 @@
+// Module wetdry: wetting and drying of nodes and elements.
+//
+// The cold start calls initializewettinganddrying once, before it marks the
+// initially dry nodes; the time-step driver calls computewettinganddrying
+// after every continuity solve and before the momentum equations, which so
+// see the step's wet/dry state. A node dries when its total depth falls to
+// the minimum depth h0; a dry node is wetted again from a neighbouring wet
+// node when the flow that the elevation difference would drive against
+// bottom friction exceeds velmin; an element whose water stands too shallow
+// on its higher side is switched off, and a wet node left with no active
+// element around it dries. Every change is counted in global::ncchange so
+// that the continuity equation rebuilds its matrix. Only runs with NOLIFA = 2
+// wet and dry; in every other run all nodes and elements stay wet.
+#pragma once
+
+#include <cstdint>
+
+#include "hyloma/arrays.hpp"
+
+namespace wetdry {
+
+// Whether elements may be switched off (the wetDryControl key noffActive).
+inline bool noffactive = true;
+// Smallest estimated velocity towards a dry node that wets it, m/s.
+inline double velmin = 0.0;
+// Depth thresholds: 1.2 h0 for wetting and element drying, and the depth
+// 0.8 h0 to which a node that dries below it is lifted, m.
+inline double hoff = 0.0;
+inline double habsmin = 0.0;
+// Per node, the barrier count of the current step: greater than 0 when the
+// node or a node sharing an element with it receives barrier flow.
+inline hyloma::Array1<std::int32_t> nibcnt;
+// Per element, the flags noff as they stood at the start of the call.
+inline hyloma::Array1<std::int32_t> noffold;
+
+// Allocates nibcnt and noffold, sets every node and element wet and the two
+// depth thresholds from h0. Runs in every run.
+void initializewettinganddrying();
+// Wetting and drying after the continuity solve of step it.
+void computewettinganddrying(int it);
+
+// Releases the arrays, so that a test can set up again. A run never calls
+// it.
+void release_for_tests();
+
+}  // namespace wetdry

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "runs/basin_case.hpp"
+#include "runs/linear_channel.hpp"
 
 namespace {
 
@@ -49,16 +50,7 @@ TEST(SphericalChannel, ClosedEndTideFollowsThePlaneRunOfTheTrueLengths) {
     // 50 km by 2 km, 10 m deep, forced by an M2 tide of 0.5 m at x = 0.
     const double length = 50000.0, width = 2000.0, lat0 = 60.0;
     const Basin channel{21, 3, length, width, [](double, double) { return 10.0; }};
-    control_case::Rows r = quiet_rows();
-    r.nolibf = "0";
-    r.friction = "0.0";
-    r.nolifa = "0";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.eslm = "0.0";
-    r.cori = "0.0";
-    r.tau0 = "0.001";
-    r.dtdp = "60.0";
+    control_case::Rows r = linear_channel::rows();
     r.dramp = "0.25";
     r.rnday = "0.75";
     r.tides = tide_rows(channel, m2, 0.5);

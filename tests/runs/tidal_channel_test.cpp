@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runs/basin_case.hpp"
+#include "runs/linear_channel.hpp"
 
 namespace {
 
@@ -41,18 +42,9 @@ TEST(TidalChannel, ClosedEndAmplitudeAndPhaseOfTheStandingWaveInEveryForm) {
                             Form{"111311", "0.35 0.30 0.35"}, Form{"111121", "0.35 0.30 0.35"},
                             Form{"111112", "0.0 1.0 0.0"}}) {
         SCOPED_TRACE(form.im);
-        control_case::Rows r = quiet_rows();
+        control_case::Rows r = linear_channel::rows();
         r.im = form.im;
         r.weights = form.weights;
-        r.nolibf = "0";
-        r.friction = "0.0";
-        r.nolifa = "0";
-        r.nolica = "0";
-        r.nolicat = "0";
-        r.eslm = "0.0";
-        r.cori = "0.0";
-        r.tau0 = "0.001";
-        r.dtdp = "60.0";
         r.dramp = "1.0";
         r.rnday = std::to_string((2.0 * 86400.0 + 3.0 * period) / 86400.0 + 0.001);
         r.tides = tide_rows(channel, m2, a);

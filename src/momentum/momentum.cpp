@@ -337,12 +337,16 @@ void integrate_over_area(int n) {
 }
 
 // WIND of the non-conservative form: the surface stress over the depth of
-// each level, with winds or wave radiation stress.
+// each level, with winds or wave radiation stress. It is formed only where
+// it is used, at a wet node standing in water on both levels: a dry node
+// has no depth to divide by, and its zero row must stay zero.
 Vec2 surface_stress_nc(int n) {
     using namespace global;
     if (NWS == 0 && NRS == 0) return {0.0, 0.0};
+    if (nodecode(n) == 0) return {0.0, 0.0};
     const double H1 = fem::total_depth(eta1(n), mesh::DP(n));
     const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+    if (!(H1 > 0.0 && H2 > 0.0)) return {0.0, 0.0};
     return {ifwind * dto2 * (wsx1(n) / H1 + wsx2(n) / H2), ifwind * dto2 * (wsy1(n) / H1 + wsy2(n) / H2)};
 }
 

@@ -396,6 +396,34 @@ TEST_F(MomentumTerms, SurfaceStressOverTheDepthOfEachLevelOrAsAFlux) {
     }
 }
 
+TEST_F(MomentumTerms, SurfaceStressLeavesANodeWithoutWaterAtRest) {
+    // Node 3 has no water at all, dry or (left so by the wetting) wet: its
+    // stress cannot be divided by its depth, and it must stay at rest
+    // (never NaN); the other nodes take their stress.
+    for (bool dry : {true, false}) {
+        const double dp[3] = {10.0, 8.0, 0.0};
+        triangle(dp, Form::NonConservative);
+        using namespace global;
+        NWS = 1;
+        ifwind = 1;
+        flat_surfaces(0.0, 0.0);
+        wsx1.fill(2.0e-4);
+        wsx2.fill(3.0e-4);
+        wsy1.fill(-1.0e-4);
+        wsy2.fill(3.0e-4);
+        if (dry) nodecode(3) = 0;
+        momentum_step();
+        for (double value : {uu2(3), vv2(3), qx2(3), qy2(3)}) {
+            EXPECT_TRUE(std::isfinite(value)) << dry;
+            EXPECT_EQ(value, 0.0) << dry;
+        }
+        EXPECT_DOUBLE_EQ(uu2(2), dt / 2.0 * (2.0e-4 / 8.0 + 3.0e-4 / 8.0)) << dry;
+        EXPECT_DOUBLE_EQ(vv2(1), dt / 2.0 * (-1.0e-4 / 10.0 + 3.0e-4 / 10.0)) << dry;
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MomentumTerms, BaroclinicGradientByItsSwitchOrAlwaysTimesTheNewDepth) {
     struct Case {
         Form form;

@@ -361,7 +361,8 @@ TEST_F(MomentumTerms, SurfaceStressOverTheDepthOfEachLevelOrAsAFlux) {
     };
     for (const Case& c : {Case{Form::NonConservative, 1, 0, 1}, Case{Form::ConservativeC1, 1, 0, 1},
                           Case{Form::NonConservative, 0, 1, 1}, Case{Form::ConservativeC2, 0, 1, 1},
-                          Case{Form::NonConservative, 0, 0, 1}, Case{Form::NonConservative, 1, 0, 0}}) {
+                          Case{Form::NonConservative, 0, 0, 1}, Case{Form::NonConservative, 1, 0, 0},
+                          Case{Form::ConservativeC1, 0, 1, 0}}) {
         triangle(sloping_depth, c.form);
         using namespace global;
         NWS = c.nws;

@@ -55,9 +55,9 @@
 // then u' = QX' / H2.
 #include "momentum/momentum.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
@@ -83,8 +83,8 @@ struct Vec2 {
     double x, y;
 };
 
-// One active element as the terms read it: its stored geometry, and the
-// state of the current level at its nodes.
+// One active element as the terms read it: its stored geometry, its area
+// A, and the state of both levels at its nodes.
 struct Element : fem::Element {
     double A;
     double u[3], v[3];

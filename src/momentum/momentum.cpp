@@ -39,13 +39,14 @@
 //
 // Each node's sum of element loads M is integrated over its area (divided
 // by its wet area, or by its element count under CME_AreaInt_Orig). Its
-// system, with tau the friction (bottom_friction), f the Coriolis parameter
-// (coriolis) and primes for the new level:
+// system, with tau the friction (bottom_friction_nc, _conservative), f the
+// Coriolis parameter (coriolis) and primes for the new level:
 // non-conservative form, alpha = tau_xx dt/2, beta = tau_yy dt/2,
 // gamma = (tau_xy - f) dt/2, delta = (tau_xy + f) dt/2:
 //   (1 + N alpha) u' + N gamma v' = N ((1 - alpha) u - gamma v + Mx + WIND + BC)
 //   N delta u' + (1 + N beta) v'  = N ((1 - beta) v - delta u + My + WIND + BC)
 //   WIND = ifwind dt/2 (wsx1 / H1 + wsx2 / H2)                  surface_stress_nc
+//          (zero at a dry node and where H1 or H2 is not positive)
 //   BC   = -dt vidbcpdxoh                                        baroclinic_nc
 // then qx' = u' H2; conservative form, r = tau dt/2, o = f dt/2:
 //   (1 + N r) QX' - N o QY' = N ((1 - r) QX + o QY + Mx + WIND + BC)
@@ -89,6 +90,7 @@ struct Element : fem::Element {
     double A;
     double u[3], v[3];
     double QX[3], QY[3];
+    // H2 only in the conservative form, which weights its slope by it.
     double H1[3], H2[3];
     double E1[3], E2[3];
     double ubar, vbar;
@@ -134,7 +136,7 @@ void gather(int e, Form form, Element& el) {
         el.QX[i] = qx1(n);
         el.QY[i] = qy1(n);
         el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
-        el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
+        if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
     }
     surface_levels(form, el);
     el.ubar = fem::average(el.u);

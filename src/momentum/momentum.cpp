@@ -1,21 +1,67 @@
 // The momentum equations of a 2D depth-integrated run, in their two forms.
 //
 // Each form is one pass over the elements, which lumps the explicit terms
-// of every active element (all three nodes wet, element switched on) into
-// the loads of its nodes, then one pass over the nodes, which adds the
-// time-centred friction and Coriolis terms and forms each node's 2x2
-// system, a pass over the normal-flow boundary entries, which replaces the
-// rows of their nodes by the boundary conditions, and the direct solve.
-// Element quantities follow the linear-triangle notation: b1..b3 and c1..c3
-// the coordinate differences, A2 twice the area, Dx f = sum bi fi and
-// Dy f = sum ci fi, so df/dx = Dx f / A2; F the element factor.
+// of every active element into the loads of its nodes; one pass over the
+// nodes, which adds the time-centred friction and Coriolis terms and forms
+// each node's 2x2 system; the normal-flow boundary rows, which replace the
+// rows of their nodes by the boundary conditions; and the direct solve.
+//
+// Notation: the element geometry of src/fem/element.hpp (b_i, c_i, A2,
+// Dx, Dy) with A = A2 / 2, d/dx = Dx / A2, d/dy = Dy / A2 and an overbar for
+// the element mean; u, v and QX, QY the velocity and the flux of the current
+// level; H1, H2 the total depths ifnlfa eta + DP of the current and the new
+// level; E1, E2 the surface levels of the slope term (eta, plus the
+// pressure with winds, less the tidal potential and, in the
+// non-conservative form only, the dynamic water level correction); nu the
+// element viscosity, LXX_i, LXY_i, LYX_i, LYY_i the lateral stress at node
+// i; F the element factor (all three nodes wet, element on) and N the node
+// code. Every term below is one function, which returns the term with the
+// sign it has in the load, and zero when its switch is off.
+//
+// Element load of node i, x component (y alike, with v, QY, d/dy and LYX_i,
+// LYY_i):
+//   R_i = F dt (ADV + SLOPE + LAT_i)       divided by A under CME_AreaInt_Orig
+// non-conservative form:
+//   ADV    = -ifnlct (ubar A du/dx + vbar A du/dy)              advection_nc
+//   SLOPE  = -g/2 A (dE1/dx + dE2/dx)                           surface_slope_nc
+//   LAT_i  = -1.5 (LXX_i b_i + LXY_i c_i) / H1_i                lateral_stress_nc
+// conservative form:
+//   ADV    = -ifnlct (1/2 sum b_j u_j QX_j + 1/2 sum c_j v_j QX_j)       advection_c1
+//         or -ifnlct A (ubar dQX/dx + QXbar du/dx + vbar dQX/dy + QXbar dv/dy)
+//                                                                      advection_c2
+//   SLOPE  = -g/2 A (H2bar dE2/dx + H1bar dE1/dx)        surface_slope_conservative
+//   LAT_i  = -1.5 (LXX_i b_i + LXY_i c_i)               lateral_stress_conservative
+// The lateral stress (lateral_stress) of the flux forms is nu dQX/dx,
+// nu dQX/dy, nu dQY/dx, nu dQY/dy, of the velocity forms H1_i nu du/dx and
+// so on; the symmetric forms take the mean of the two cross terms for LXY
+// and LYX. The viscosity nu (viscosity) is the element mean of EVM, or
+// EVMbar A |strain| under Smagorinsky, bounded when SMAG_COMP_FLAG is set.
+//
+// Each node's sum of element loads M is integrated over its area (divided
+// by its wet area, or by its element count under CME_AreaInt_Orig). Its
+// system, with tau the friction (bottom_friction_nc, _conservative), f the
+// Coriolis parameter (coriolis) and primes for the new level:
+// non-conservative form, alpha = tau_xx dt/2, beta = tau_yy dt/2,
+// gamma = (tau_xy - f) dt/2, delta = (tau_xy + f) dt/2:
+//   (1 + N alpha) u' + N gamma v' = N ((1 - alpha) u - gamma v + Mx + WIND + BC)
+//   N delta u' + (1 + N beta) v'  = N ((1 - beta) v - delta u + My + WIND + BC)
+//   WIND = ifwind dt/2 (wsx1 / H1 + wsx2 / H2)                  surface_stress_nc
+//          (zero at a dry node and where H1 or H2 is not positive)
+//   BC   = -dt vidbcpdxoh                                        baroclinic_nc
+// then qx' = u' H2; conservative form, r = tau dt/2, o = f dt/2:
+//   (1 + N r) QX' - N o QY' = N ((1 - r) QX + o QY + Mx + WIND + BC)
+//   N o QX' + (1 + N r) QY' = N ((1 - r) QY - o QX + My + WIND + BC)
+//   WIND = ifwind dt/2 (wsx1 + wsx2)                   surface_stress_conservative
+//   BC   = -dt vidbcpdxoh H2                             baroclinic_conservative
+// then u' = QX' / H2.
 #include "momentum/momentum.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -31,111 +77,33 @@ constexpr int log_unit = 16;
 // Tolerance of the isotropy test of the friction tensor: 2^-52.
 constexpr double isotropy_tolerance = 2.220446049250313e-16;
 
-// The element geometry and the level-1 kinematics of one element.
-struct Element {
-    int n[3];
-    double b[3], c[3];
-    double A2, A;
+enum class Form { NonConservative, Conservative };
+
+// The x and y components of a term.
+struct Vec2 {
+    double x, y;
+};
+
+// One active element as the terms read it: its stored geometry, its area
+// A, and the state of both levels at its nodes.
+struct Element : fem::Element {
+    double A;
     double u[3], v[3];
+    double QX[3], QY[3];
+    // H2 only in the conservative form, which weights its slope by it.
+    double H1[3], H2[3];
+    double E1[3], E2[3];
     double ubar, vbar;
     double dudx, dudy, dvdx, dvdy;
 };
 
-// Geometry and velocities of element e.
-void gather(int e, Element& el) {
-    using global::uu1;
-    using global::vv1;
-    using mesh::X;
-    using mesh::Y;
-    for (int i = 0; i < 3; ++i) el.n[i] = mesh::nm(e, i + 1);
-    const int n1 = el.n[0], n2 = el.n[1], n3 = el.n[2];
-    const double S = (mesh::sfac(n1) + mesh::sfac(n2) + mesh::sfac(n3)) / 3.0;
-    el.b[0] = (Y(n2) - Y(n3)) * S;
-    el.b[1] = (Y(n3) - Y(n1)) * S;
-    el.b[2] = (Y(n1) - Y(n2)) * S;
-    el.c[0] = X(n3) - X(n2);
-    el.c[1] = X(n1) - X(n3);
-    el.c[2] = X(n2) - X(n1);
-    el.A2 = mesh::areas(e);
-    el.A = el.A2 / 2.0;
-    for (int i = 0; i < 3; ++i) {
-        el.u[i] = uu1(el.n[i]);
-        el.v[i] = vv1(el.n[i]);
-    }
-    el.ubar = (el.u[0] + el.u[1] + el.u[2]) / 3.0;
-    el.vbar = (el.v[0] + el.v[1] + el.v[2]) / 3.0;
-    el.dudx = (el.b[0] * el.u[0] + el.b[1] * el.u[1] + el.b[2] * el.u[2]) / el.A2;
-    el.dudy = (el.c[0] * el.u[0] + el.c[1] * el.u[1] + el.c[2] * el.u[2]) / el.A2;
-    el.dvdx = (el.b[0] * el.v[0] + el.b[1] * el.v[1] + el.b[2] * el.v[2]) / el.A2;
-    el.dvdy = (el.c[0] * el.v[0] + el.c[1] * el.v[1] + el.c[2] * el.v[2]) / el.A2;
-}
-
-double Dx(const Element& el, const double f[3]) { return el.b[0] * f[0] + el.b[1] * f[1] + el.b[2] * f[2]; }
-double Dy(const Element& el, const double f[3]) { return el.c[0] * f[0] + el.c[1] * f[1] + el.c[2] * f[2]; }
-
-// 1. The lateral eddy viscosity of the element.
-double viscosity(const Element& el) {
-    using nodalattributes::EVM;
-    const double evm = (EVM(el.n[0]) + EVM(el.n[1]) + EVM(el.n[2])) / 3.0;
-    if (!global::SMAG_COMP_FLAG && !global::csmag_eh) return evm;
-    const double shear = el.dudy + el.dvdx;
-    const double stretch = el.dudx - el.dvdy;
-    const double nu = evm * el.A * std::sqrt(shear * shear + stretch * stretch);
-    if (!global::SMAG_COMP_FLAG) return nu;
-    return std::max(global::smag_lower_lim, std::min(global::smag_upper_lim, nu));
-}
-
-// 3. The lateral stress of the element at its node i: LXX, LXY, LYX, LYY.
-// The flux forms give the same values at the three nodes, the velocity
-// forms scale them by the node's total depth H1. The two-part forms define
-// no stress in these equations: zero.
-struct Stress {
-    double xx[3], xy[3], yx[3], yy[3];
-};
-
-void lateral_stress(const Element& el, double nu, const double H1[3], const double QX[3], const double QY[3],
-                    Stress& L) {
-    using namespace global;
-    const bool flux_form = CME_LS_IBPQ || CME_LS_IBPSQ;
-    const bool velocity_form = CME_LS_IBPV || CME_LS_IBPSV;
-    if (!flux_form && !velocity_form) {
-        for (int i = 0; i < 3; ++i) L.xx[i] = L.xy[i] = L.yx[i] = L.yy[i] = 0.0;
-        return;
-    }
-    double gxx, gxy, gyx, gyy;
-    if (flux_form) {
-        gxx = Dx(el, QX) / el.A2;
-        gxy = Dy(el, QX) / el.A2;
-        gyx = Dx(el, QY) / el.A2;
-        gyy = Dy(el, QY) / el.A2;
-    } else {
-        gxx = el.dudx;
-        gxy = el.dudy;
-        gyx = el.dvdx;
-        gyy = el.dvdy;
-    }
-    const bool symmetric = CME_LS_IBPSQ || CME_LS_IBPSV;
-    for (int i = 0; i < 3; ++i) {
-        const double w = velocity_form ? H1[i] * nu : nu;
-        L.xx[i] = w * gxx;
-        L.yy[i] = w * gyy;
-        if (symmetric) {
-            L.xy[i] = w * (gxy + gyx) / 2.0;
-            L.yx[i] = L.xy[i];
-        } else {
-            L.xy[i] = w * gxy;
-            L.yx[i] = w * gyx;
-        }
-    }
-}
-
-// 2. The surface levels of the slope term at the nodes of the element, for
-// the current and the new level; the non-conservative form subtracts the
-// dynamic water level correction, the conservative form does not.
-void surface_levels(const Element& el, bool with_correction, double E1[3], double E2[3]) {
+// The surface levels E1, E2 of the slope term at the nodes of the element;
+// the non-conservative form subtracts the dynamic water level correction,
+// the conservative form does not.
+void surface_levels(Form form, Element& el) {
     using namespace global;
     const bool pressure = NWS != 0;
-    const bool correction = with_correction && usingdynamicwaterlevelcorrection;
+    const bool correction = form == Form::NonConservative && usingdynamicwaterlevelcorrection;
     for (int i = 0; i < 3; ++i) {
         const int n = el.n[i];
         double e1 = eta1(n), e2 = eta2(n);
@@ -151,9 +119,32 @@ void surface_levels(const Element& el, bool with_correction, double E1[3], doubl
             e1 -= tip1(n);
             e2 -= tip2(n);
         }
-        E1[i] = e1;
-        E2[i] = e2;
+        el.E1[i] = e1;
+        el.E2[i] = e2;
     }
+}
+
+// Element e with the state its terms read in the given form.
+void gather(int e, Form form, Element& el) {
+    using namespace global;
+    static_cast<fem::Element&>(el) = fem::element(e);
+    el.A = el.A2 / 2.0;
+    for (int i = 0; i < 3; ++i) {
+        const int n = el.n[i];
+        el.u[i] = uu1(n);
+        el.v[i] = vv1(n);
+        el.QX[i] = qx1(n);
+        el.QY[i] = qy1(n);
+        el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
+        if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
+    }
+    surface_levels(form, el);
+    el.ubar = fem::average(el.u);
+    el.vbar = fem::average(el.v);
+    el.dudx = fem::Dx(el, el.u) / el.A2;
+    el.dudy = fem::Dy(el, el.u) / el.A2;
+    el.dvdx = fem::Dx(el, el.v) / el.A2;
+    el.dvdy = fem::Dy(el, el.v) / el.A2;
 }
 
 // Whether the element takes part: all three nodes wet, element switched on.
@@ -162,24 +153,177 @@ bool active(int e) {
     return nodecode(mesh::nm(e, 1)) * nodecode(mesh::nm(e, 2)) * nodecode(mesh::nm(e, 3)) * global::noff(e) != 0;
 }
 
-// Adds the element load to its three nodes: the common part (Mx, My) less
-// each node's lateral stress term (Sx, Sy), over the time step; the original
-// area integration divides by the element area here.
-void add_element_load(const Element& el, double Mx, double My, const double Sx[3], const double Sy[3]) {
+// The lateral eddy viscosity nu of the element: the mean of EVM, or under
+// Smagorinsky that mean as the coefficient of A |strain|.
+double viscosity(const Element& el) {
     using namespace global;
+    using nodalattributes::EVM;
+    const double evm_nodes[3] = {EVM(el.n[0]), EVM(el.n[1]), EVM(el.n[2])};
+    const double evm = fem::average(evm_nodes);
+    if (!SMAG_COMP_FLAG && !csmag_eh) return evm;
+    // Derivatives times the area A are half the Dx, Dy sums.
+    return fem::smagorinsky_viscosity(evm, 0.5 * fem::Dx(el, el.u), 0.5 * fem::Dy(el, el.u), 0.5 * fem::Dx(el, el.v),
+                                      0.5 * fem::Dy(el, el.v), SMAG_COMP_FLAG);
+}
+
+// The lateral stress LXX, LXY, LYX, LYY of the element at each of its nodes.
+// The flux forms give the same values at the three nodes, the velocity
+// forms scale them by the node's total depth H1. The two-part forms define
+// no stress in these equations: zero.
+struct Stress {
+    double xx[3], xy[3], yx[3], yy[3];
+};
+
+Stress lateral_stress(const Element& el, double nu) {
+    using namespace global;
+    Stress L;
+    const bool flux_form = CME_LS_IBPQ || CME_LS_IBPSQ;
+    const bool velocity_form = CME_LS_IBPV || CME_LS_IBPSV;
+    if (!flux_form && !velocity_form) {
+        for (int i = 0; i < 3; ++i) L.xx[i] = L.xy[i] = L.yx[i] = L.yy[i] = 0.0;
+        return L;
+    }
+    double gxx, gxy, gyx, gyy;
+    if (flux_form) {
+        gxx = fem::Dx(el, el.QX) / el.A2;
+        gxy = fem::Dy(el, el.QX) / el.A2;
+        gyx = fem::Dx(el, el.QY) / el.A2;
+        gyy = fem::Dy(el, el.QY) / el.A2;
+    } else {
+        gxx = el.dudx;
+        gxy = el.dudy;
+        gyx = el.dvdx;
+        gyy = el.dvdy;
+    }
+    const bool symmetric = CME_LS_IBPSQ || CME_LS_IBPSV;
     for (int i = 0; i < 3; ++i) {
-        double Rx = dt * (Mx - Sx[i]);
-        double Ry = dt * (My - Sy[i]);
-        if (CME_AreaInt_Orig) {
-            Rx /= el.A;
-            Ry /= el.A;
+        const double w = velocity_form ? el.H1[i] * nu : nu;
+        L.xx[i] = w * gxx;
+        L.yy[i] = w * gyy;
+        if (symmetric) {
+            L.xy[i] = w * (gxy + gyx) / 2.0;
+            L.yx[i] = L.xy[i];
+        } else {
+            L.xy[i] = w * gxy;
+            L.yx[i] = w * gyx;
         }
-        mom_lv_x(el.n[i]) += Rx;
-        mom_lv_y(el.n[i]) += Ry;
+    }
+    return L;
+}
+
+// ADV of the non-conservative form: the element mean velocity times the
+// velocity gradient, over the element.
+Vec2 advection_nc(const Element& el) {
+    const double Ax = el.ubar * el.A * el.dudx + el.vbar * el.A * el.dudy;
+    const double Ay = el.ubar * el.A * el.dvdx + el.vbar * el.A * el.dvdy;
+    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+}
+
+// ADV of the first conservative form: the products u QX, v QX are formed at
+// the nodes, A (d(u QX)/dx + d(v QX)/dy).
+Vec2 advection_c1(const Element& el) {
+    const double* b = el.b;
+    const double* c = el.c;
+    const double* u = el.u;
+    const double* v = el.v;
+    const double* QX = el.QX;
+    const double* QY = el.QY;
+    const double Ax = 0.5 * (b[0] * u[0] * QX[0] + b[1] * u[1] * QX[1] + b[2] * u[2] * QX[2]) +
+                      0.5 * (c[0] * v[0] * QX[0] + c[1] * v[1] * QX[1] + c[2] * v[2] * QX[2]);
+    const double Ay = 0.5 * (b[0] * u[0] * QY[0] + b[1] * u[1] * QY[1] + b[2] * u[2] * QY[2]) +
+                      0.5 * (c[0] * v[0] * QY[0] + c[1] * v[1] * QY[1] + c[2] * v[2] * QY[2]);
+    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+}
+
+// ADV of the second conservative form: the product rule on element means
+// and element derivatives.
+Vec2 advection_c2(const Element& el) {
+    const double QXbar = fem::average(el.QX);
+    const double QYbar = fem::average(el.QY);
+    const double dQXdx = fem::Dx(el, el.QX) / el.A2, dQXdy = fem::Dy(el, el.QX) / el.A2;
+    const double dQYdx = fem::Dx(el, el.QY) / el.A2, dQYdy = fem::Dy(el, el.QY) / el.A2;
+    const double Ax = el.A * (el.ubar * dQXdx + QXbar * el.dudx + el.vbar * dQXdy + QXbar * el.dvdy);
+    const double Ay = el.A * (el.ubar * dQYdx + QYbar * el.dudx + el.vbar * dQYdy + QYbar * el.dvdy);
+    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+}
+
+// ADV of the conservative form that the run chose.
+Vec2 advection_conservative(const Element& el) {
+    if (global::CME_New_C1) return advection_c1(el);
+    if (global::CME_New_C2) return advection_c2(el);
+    return {0.0, 0.0};
+}
+
+// SLOPE of the non-conservative form: the surface gradient, time-centred.
+Vec2 surface_slope_nc(const Element& el) {
+    const double Gx = el.A * (fem::Dx(el, el.E1) / el.A2 + fem::Dx(el, el.E2) / el.A2);
+    const double Gy = el.A * (fem::Dy(el, el.E1) / el.A2 + fem::Dy(el, el.E2) / el.A2);
+    return {-go2 * Gx, -go2 * Gy};
+}
+
+// SLOPE of the conservative form: each level's gradient weighted by that
+// level's mean total depth of the element.
+Vec2 surface_slope_conservative(const Element& el) {
+    const double H1bar = fem::average(el.H1);
+    const double H2bar = fem::average(el.H2);
+    const double Gx = el.A * (H2bar * (fem::Dx(el, el.E2) / el.A2) + H1bar * (fem::Dx(el, el.E1) / el.A2));
+    const double Gy = el.A * (H2bar * (fem::Dy(el, el.E2) / el.A2) + H1bar * (fem::Dy(el, el.E1) / el.A2));
+    return {-go2 * Gx, -go2 * Gy};
+}
+
+// LAT_i of the non-conservative form: the stress at node i over its depth;
+// a node without water carries no velocity-form stress.
+Vec2 lateral_stress_nc(const Element& el, const Stress& L, int i) {
+    const double H1 = el.H1[i];
+    const double sx = L.xx[i] * el.b[i] + L.xy[i] * el.c[i];
+    const double sy = L.yx[i] * el.b[i] + L.yy[i] * el.c[i];
+    const double Sx = H1 > 0.0 ? 1.5 * sx / H1 : 0.0;
+    const double Sy = H1 > 0.0 ? 1.5 * sy / H1 : 0.0;
+    return {-Sx, -Sy};
+}
+
+// LAT_i of the conservative form: the stress at node i, not divided by a
+// depth.
+Vec2 lateral_stress_conservative(const Element& el, const Stress& L, int i) {
+    const double Sx = 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]);
+    const double Sy = 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]);
+    return {-Sx, -Sy};
+}
+
+// The element loads of the form: advection, surface slope and lateral
+// stress of every active element, added to the loads of its three nodes
+// over the time step; the original area integration divides each by the
+// element area here.
+void add_element_loads(Form form) {
+    using namespace global;
+    const bool nc = form == Form::NonConservative;
+    Element el;
+    for (int e = 1; e <= mesh::NE; ++e) {
+        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
+        if (!active(e)) continue;
+        gather(e, form, el);
+        const Stress L = lateral_stress(el, viscosity(el));
+        const Vec2 advection = nc ? advection_nc(el) : advection_conservative(el);
+        const Vec2 slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
+        const double Mx = advection.x + slope.x;
+        const double My = advection.y + slope.y;
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 lateral = nc ? lateral_stress_nc(el, L, i) : lateral_stress_conservative(el, L, i);
+            double Rx = dt * (Mx + lateral.x);
+            double Ry = dt * (My + lateral.y);
+            if (CME_AreaInt_Orig) {
+                Rx /= el.A;
+                Ry /= el.A;
+            }
+            mom_lv_x(el.n[i]) += Rx;
+            mom_lv_y(el.n[i]) += Ry;
+        }
     }
 }
 
-// 5.1 Area integration of the loads of node n.
+// Area integration of the loads of node n: by its wet area, or by its
+// number of elements under the original integration. A node without wet
+// area keeps its load.
 void integrate_over_area(int n) {
     using namespace global;
     const double area = mesh::totalarea(n);
@@ -194,11 +338,198 @@ void integrate_over_area(int n) {
     }
 }
 
-double total_depth(double eta, int n) { return global::ifnlfa * eta + mesh::DP(n); }
+// WIND of the non-conservative form: the surface stress over the depth of
+// each level, with winds or wave radiation stress. It is formed only where
+// it is used, at a wet node standing in water on both levels: a dry node
+// has no depth to divide by, and its zero row must stay zero.
+Vec2 surface_stress_nc(int n) {
+    using namespace global;
+    if (NWS == 0 && NRS == 0) return {0.0, 0.0};
+    if (nodecode(n) == 0) return {0.0, 0.0};
+    const double H1 = fem::total_depth(eta1(n), mesh::DP(n));
+    const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+    if (!(H1 > 0.0 && H2 > 0.0)) return {0.0, 0.0};
+    return {ifwind * dto2 * (wsx1(n) / H1 + wsx2(n) / H2), ifwind * dto2 * (wsy1(n) / H1 + wsy2(n) / H2)};
+}
+
+// WIND of the conservative form: the surface stress of both levels.
+Vec2 surface_stress_conservative(int n) {
+    using namespace global;
+    if (NWS == 0 && NRS == 0) return {0.0, 0.0};
+    return {ifwind * dto2 * (wsx1(n) + wsx2(n)), ifwind * dto2 * (wsy1(n) + wsy2(n))};
+}
+
+// BC of the non-conservative form: the baroclinic pressure gradient over
+// the depth, in a baroclinic run.
+Vec2 baroclinic_nc(int n) {
+    using namespace global;
+    double Bx = 0.0, By = 0.0;
+    if (CBaroclinic) {
+        Bx = dt * vidbcpdxoh(n);
+        By = dt * vidbcpdyoh(n);
+    }
+    return {-Bx, -By};
+}
+
+// BC of the conservative form: the gradient times the new depth, always
+// taken (it is zero in a barotropic run).
+Vec2 baroclinic_conservative(int n) {
+    using namespace global;
+    const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+    return {-(dt * vidbcpdxoh(n) * H2), -(dt * vidbcpdyoh(n) * H2)};
+}
+
+// The bottom friction tau of node n: the tensor (xx, yy, xy) of the
+// non-conservative form, the scalar coefficient of the conservative form.
+struct Tensor {
+    double xx, yy, xy;
+};
+Tensor bottom_friction_nc(int n) { return {global::tkm(1, n), global::tkm(2, n), global::tkm(3, n)}; }
+double bottom_friction_conservative(int n) { return global::tk(n); }
+
+// The Coriolis parameter f of node n.
+double coriolis(int n) { return global::corif(n); }
+
+// The nodal systems of the non-conservative form: friction and Coriolis
+// averaged over the two levels; a dry node gets the identity and a zero
+// right-hand side.
+void nodal_systems_nc() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double N = nodecode(n);
+        integrate_over_area(n);
+        const Vec2 wind = surface_stress_nc(n);
+        const Vec2 bc = baroclinic_nc(n);
+        const Tensor tau = bottom_friction_nc(n);
+        const double f = coriolis(n);
+        const double alpha = tau.xx * dto2;
+        const double beta = tau.yy * dto2;
+        const double gamma = (tau.xy - f) * dto2;
+        const double delta = (tau.xy + f) * dto2;
+        mom_lv_x(n) = N * ((1.0 - alpha) * uu1(n) - gamma * vv1(n) + mom_lv_x(n) + wind.x + bc.x);
+        mom_lv_y(n) = N * ((1.0 - beta) * vv1(n) - delta * uu1(n) + mom_lv_y(n) + wind.y + bc.y);
+        auv(1, n) = 1.0 + N * alpha;
+        auv(2, n) = 1.0 + N * beta;
+        auv(3, n) = N * gamma;
+        auv(4, n) = N * delta;
+    }
+}
 
 // The normal-flow condition's velocity Vn = -qn2 / H2 of a boundary entry;
 // a node without water has none.
 double normal_velocity(double qn, double H2) { return H2 > 0.0 ? -qn / H2 : 0.0; }
+
+// The normal-flow boundary rows of the non-conservative form: the normal
+// velocity is imposed, and the tangential row is free-slip (types 0 to 9)
+// or no-slip (10 to 19).
+void boundary_rows_nc() {
+    using namespace global;
+    using boundaries::csii;
+    using boundaries::siii;
+    for (int j = 1; j <= boundaries::nvelme; ++j) {
+        const int k = boundaries::me2gw(j);
+        const int n = boundaries::nbv(k);
+        const int t = boundaries::lbcodei(k);
+        const double nx = csii(k), ny = siii(k);
+        const double N = nodecode(n);
+        const double Vn = normal_velocity(qn2(k), fem::total_depth(eta2(n), mesh::DP(n)));
+        double& Lx = mom_lv_x(n);
+        double& Ly = mom_lv_y(n);
+        if (t >= 0 && t <= 9) {
+            const double a11 = auv(1, n), a22 = auv(2, n), a12 = auv(3, n), a21 = auv(4, n);
+            const double norm = global::hyloma_norm2(std::span<const double>(&tkm(1, n), 3));
+            if (std::fabs(norm - std::sqrt(2.0) * tk(n)) < isotropy_tolerance) {
+                // Isotropic friction: the normal condition removes the
+                // Coriolis coupling from the tangential row.
+                Lx = N * (ny * Lx - nx * Ly - a12 * Vn);
+                Ly = N * a11 * Vn;
+                auv(4, n) = nx * a11;
+                auv(3, n) = -nx * a11;
+                auv(1, n) = ny * a11;
+                auv(2, n) = ny * a11;
+            } else {
+                Lx = N * (ny * Lx - nx * Ly);
+                Ly = N * Vn;
+                auv(1, n) = ny * a11 - nx * a21;
+                auv(3, n) = ny * a12 - nx * a22;
+                auv(4, n) = nx;
+                auv(2, n) = ny;
+            }
+        } else if (t >= 10 && t <= 19) {
+            Lx = 0.0;
+            Ly = N * Vn;
+            auv(1, n) = ny;
+            auv(2, n) = ny;
+            auv(3, n) = -nx;
+            auv(4, n) = nx;
+        }
+    }
+}
+
+// The direct solve of every node's system, then the fluxes.
+void solve_nc() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double a11 = auv(1, n), a22 = auv(2, n), a12 = auv(3, n), a21 = auv(4, n);
+        const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
+        const double det = a11 * a22 - a21 * a12;
+        uu2(n) = (a22 * Lx - a12 * Ly) / det;
+        vv2(n) = (a11 * Ly - a21 * Lx) / det;
+    }
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+        qx2(n) = uu2(n) * H2;
+        qy2(n) = vv2(n) * H2;
+    }
+}
+
+// The nodal systems of the conservative form, with the scalar friction
+// coefficient.
+void nodal_systems_conservative() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double N = nodecode(n);
+        integrate_over_area(n);
+        const Vec2 wind = surface_stress_conservative(n);
+        const Vec2 bc = baroclinic_conservative(n);
+        const double r = bottom_friction_conservative(n) * dto2;
+        const double o = coriolis(n) * dto2;
+        mom_lv_x(n) = N * ((1.0 - r) * qx1(n) + o * qy1(n) + mom_lv_x(n) + wind.x + bc.x);
+        mom_lv_y(n) = N * ((1.0 - r) * qy1(n) - o * qx1(n) + mom_lv_y(n) + wind.y + bc.y);
+        auv11(n) = 1.0 + N * r;
+        auv12(n) = -N * o;
+    }
+}
+
+// The normal-flow boundary rows of the conservative form: the normal flux
+// is imposed.
+void boundary_rows_conservative() {
+    using namespace global;
+    using boundaries::csii;
+    using boundaries::siii;
+    for (int j = 1; j <= boundaries::nvelme; ++j) {
+        const int k = boundaries::me2gw(j);
+        const int n = boundaries::nbv(k);
+        const int t = boundaries::lbcodei(k);
+        const double nx = csii(k), ny = siii(k);
+        const double N = nodecode(n);
+        const double Qn = qn2(k);
+        const double d = auv11(n), o = auv12(n);
+        double& Lx = mom_lv_x(n);
+        double& Ly = mom_lv_y(n);
+        if (t >= 0 && t <= 9) {
+            Lx = N * (ny * Lx - nx * Ly + o * Qn);
+            Ly = -N * d * Qn;
+            auv12(n) = -nx * d;
+            auv11(n) = ny * d;
+        } else if (t >= 10 && t <= 19) {
+            Lx = 0.0;
+            Ly = -N * Qn;
+            auv11(n) = ny;
+            auv12(n) = -nx;
+        }
+    }
+}
 
 // The ten log records of a node whose total depth is zero in the
 // conservative form.
@@ -216,6 +547,33 @@ void warn_zero_depth(int n) {
     io::units::write_line(log_unit, star_line);
     io::units::write_line(log_unit, blank);
     io::units::write_line(log_unit, blank);
+}
+
+// The direct solve of the [[d, o], [-o, d]] systems, then the velocities.
+// Where no water stands the warning is logged and the node is left at
+// rest: a missing-value velocity would reach the next step and the maxima.
+void solve_conservative() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double d = auv11(n), o = auv12(n);
+        auv22 = d;
+        auv21 = -o;
+        const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
+        const double det = d * d + o * o;
+        qx2(n) = (d * Lx - o * Ly) / det;
+        qy2(n) = (d * Ly + o * Lx) / det;
+    }
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+        if (H2 == 0.0) {
+            warn_zero_depth(n);
+            uu2(n) = vv2(n) = 0.0;
+            qx2(n) = qy2(n) = 0.0;
+        } else {
+            uu2(n) = qx2(n) / H2;
+            vv2(n) = qy2(n) / H2;
+        }
+    }
 }
 
 }  // namespace
@@ -245,260 +603,26 @@ void solvemomentumeq() {
 
 void mom_eqs_new_nc() {
     global::ScopedSource source("mom_eqs_new_nc");
-    using namespace global;
-    const int NP = mesh::NP;
-    const bool forcing = NWS != 0 || NRS != 0;
-
-    // 1. Element loads: advection, surface slope and lateral stress of every
-    // active element, lumped onto its nodes.
-    Element el;
-    Stress L;
-    for (int e = 1; e <= mesh::NE; ++e) {
-        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
-        if (!active(e)) continue;
-        gather(e, el);
-        double H1[3], QX[3], QY[3], E1[3], E2[3];
-        for (int i = 0; i < 3; ++i) {
-            const int n = el.n[i];
-            H1[i] = total_depth(eta1(n), n);
-            QX[i] = qx1(n);
-            QY[i] = qy1(n);
-        }
-        const double nu = viscosity(el);
-        lateral_stress(el, nu, H1, QX, QY, L);
-        surface_levels(el, true, E1, E2);
-
-        const double Ax = el.ubar * el.A * el.dudx + el.vbar * el.A * el.dudy;
-        const double Ay = el.ubar * el.A * el.dvdx + el.vbar * el.A * el.dvdy;
-        const double Gx = el.A * (Dx(el, E1) / el.A2 + Dx(el, E2) / el.A2);
-        const double Gy = el.A * (Dy(el, E1) / el.A2 + Dy(el, E2) / el.A2);
-        const double Mx = -ifnlct * Ax - go2 * Gx;
-        const double My = -ifnlct * Ay - go2 * Gy;
-        double Sx[3], Sy[3];
-        for (int i = 0; i < 3; ++i) {
-            // A node without water carries no velocity-form stress.
-            const double sx = L.xx[i] * el.b[i] + L.xy[i] * el.c[i];
-            const double sy = L.yx[i] * el.b[i] + L.yy[i] * el.c[i];
-            Sx[i] = H1[i] > 0.0 ? 1.5 * sx / H1[i] : 0.0;
-            Sy[i] = H1[i] > 0.0 ? 1.5 * sy / H1[i] : 0.0;
-        }
-        add_element_load(el, Mx, My, Sx, Sy);
-    }
-
-    // 2. Nodal systems: friction and Coriolis averaged over the two levels;
-    // a dry node gets the identity and a zero right-hand side.
-    for (int n = 1; n <= NP; ++n) {
-        const double N = nodecode(n);
-        integrate_over_area(n);
-        double Sx = 0.0, Sy = 0.0;
-        if (forcing) {
-            const double H1 = total_depth(eta1(n), n);
-            const double H2 = total_depth(eta2(n), n);
-            Sx = ifwind * dto2 * (wsx1(n) / H1 + wsx2(n) / H2);
-            Sy = ifwind * dto2 * (wsy1(n) / H1 + wsy2(n) / H2);
-        }
-        const double alpha = tkm(1, n) * dto2;
-        const double beta = tkm(2, n) * dto2;
-        const double gamma = (tkm(3, n) - corif(n)) * dto2;
-        const double delta = (tkm(3, n) + corif(n)) * dto2;
-        double Bx = 0.0, By = 0.0;
-        if (CBaroclinic) {
-            Bx = dt * vidbcpdxoh(n);
-            By = dt * vidbcpdyoh(n);
-        }
-        mom_lv_x(n) = N * ((1.0 - alpha) * uu1(n) - gamma * vv1(n) + mom_lv_x(n) + Sx - Bx);
-        mom_lv_y(n) = N * ((1.0 - beta) * vv1(n) - delta * uu1(n) + mom_lv_y(n) + Sy - By);
-        auv(1, n) = 1.0 + N * alpha;
-        auv(2, n) = 1.0 + N * beta;
-        auv(3, n) = N * gamma;
-        auv(4, n) = N * delta;
-    }
-
-    // 3. Normal-flow boundary rows: the normal velocity is imposed, and
-    // the tangential row is free-slip (types 0 to 9) or no-slip (10 to 19).
-    using boundaries::csii;
-    using boundaries::siii;
-    for (int j = 1; j <= boundaries::nvelme; ++j) {
-        const int k = boundaries::me2gw(j);
-        const int n = boundaries::nbv(k);
-        const int t = boundaries::lbcodei(k);
-        const double nx = csii(k), ny = siii(k);
-        const double N = nodecode(n);
-        const double Vn = normal_velocity(qn2(k), total_depth(eta2(n), n));
-        double& Lx = mom_lv_x(n);
-        double& Ly = mom_lv_y(n);
-        if (t >= 0 && t <= 9) {
-            const double a11 = auv(1, n), a22 = auv(2, n), a12 = auv(3, n), a21 = auv(4, n);
-            const double norm = global::hyloma_norm2(std::span<const double>(&tkm(1, n), 3));
-            if (std::fabs(norm - std::sqrt(2.0) * tk(n)) < isotropy_tolerance) {
-                Lx = N * (ny * Lx - nx * Ly - a12 * Vn);
-                Ly = N * a11 * Vn;
-                auv(4, n) = nx * a11;
-                auv(3, n) = -nx * a11;
-                auv(1, n) = ny * a11;
-                auv(2, n) = ny * a11;
-            } else {
-                Lx = N * (ny * Lx - nx * Ly);
-                Ly = N * Vn;
-                auv(1, n) = ny * a11 - nx * a21;
-                auv(3, n) = ny * a12 - nx * a22;
-                auv(4, n) = nx;
-                auv(2, n) = ny;
-            }
-        } else if (t >= 10 && t <= 19) {
-            Lx = 0.0;
-            Ly = N * Vn;
-            auv(1, n) = ny;
-            auv(2, n) = ny;
-            auv(3, n) = -nx;
-            auv(4, n) = nx;
-        }
-    }
-
-    // 4. Direct solve of every node's system, then the fluxes.
-    for (int n = 1; n <= NP; ++n) {
-        const double a11 = auv(1, n), a22 = auv(2, n), a12 = auv(3, n), a21 = auv(4, n);
-        const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
-        const double det = a11 * a22 - a21 * a12;
-        uu2(n) = (a22 * Lx - a12 * Ly) / det;
-        vv2(n) = (a11 * Ly - a21 * Lx) / det;
-    }
-    for (int n = 1; n <= NP; ++n) {
-        const double H2 = total_depth(eta2(n), n);
-        qx2(n) = uu2(n) * H2;
-        qy2(n) = vv2(n) * H2;
-    }
+    // 1. The element loads of the explicit terms.
+    add_element_loads(Form::NonConservative);
+    // 2. Each node's system, with friction and Coriolis time-centred.
+    nodal_systems_nc();
+    // 3. The normal-flow conditions replace the rows of their nodes.
+    boundary_rows_nc();
+    // 4. The new velocities, and the fluxes from them.
+    solve_nc();
 }
 
 void mom_eqs_new_conserv() {
     global::ScopedSource source("mom_eqs_new_conserv");
-    using namespace global;
-    const int NP = mesh::NP;
-    const bool forcing = NWS != 0 || NRS != 0;
-
-    // 1. Element loads: flux advection, depth-weighted surface slope and
-    // lateral stress of every active element, lumped onto its nodes.
-    Element el;
-    Stress L;
-    for (int e = 1; e <= mesh::NE; ++e) {
-        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
-        if (!active(e)) continue;
-        gather(e, el);
-        double H1[3], H2[3], QX[3], QY[3], E1[3], E2[3];
-        for (int i = 0; i < 3; ++i) {
-            const int n = el.n[i];
-            H1[i] = total_depth(eta1(n), n);
-            H2[i] = total_depth(eta2(n), n);
-            QX[i] = qx1(n);
-            QY[i] = qy1(n);
-        }
-        const double nu = viscosity(el);
-        lateral_stress(el, nu, H1, QX, QY, L);
-        surface_levels(el, false, E1, E2);
-
-        double Ax = 0.0, Ay = 0.0;
-        if (CME_New_C1) {
-            // The products are formed at the nodes: A (d(u QX)/dx + d(v QX)/dy).
-            const double* b = el.b;
-            const double* c = el.c;
-            const double* u = el.u;
-            const double* v = el.v;
-            Ax = 0.5 * (b[0] * u[0] * QX[0] + b[1] * u[1] * QX[1] + b[2] * u[2] * QX[2]) +
-                 0.5 * (c[0] * v[0] * QX[0] + c[1] * v[1] * QX[1] + c[2] * v[2] * QX[2]);
-            Ay = 0.5 * (b[0] * u[0] * QY[0] + b[1] * u[1] * QY[1] + b[2] * u[2] * QY[2]) +
-                 0.5 * (c[0] * v[0] * QY[0] + c[1] * v[1] * QY[1] + c[2] * v[2] * QY[2]);
-        } else if (CME_New_C2) {
-            const double QXbar = (QX[0] + QX[1] + QX[2]) / 3.0;
-            const double QYbar = (QY[0] + QY[1] + QY[2]) / 3.0;
-            const double dQXdx = Dx(el, QX) / el.A2, dQXdy = Dy(el, QX) / el.A2;
-            const double dQYdx = Dx(el, QY) / el.A2, dQYdy = Dy(el, QY) / el.A2;
-            Ax = el.A * (el.ubar * dQXdx + QXbar * el.dudx + el.vbar * dQXdy + QXbar * el.dvdy);
-            Ay = el.A * (el.ubar * dQYdx + QYbar * el.dudx + el.vbar * dQYdy + QYbar * el.dvdy);
-        }
-        const double H1bar = (H1[0] + H1[1] + H1[2]) / 3.0;
-        const double H2bar = (H2[0] + H2[1] + H2[2]) / 3.0;
-        const double Gx = el.A * (H2bar * (Dx(el, E2) / el.A2) + H1bar * (Dx(el, E1) / el.A2));
-        const double Gy = el.A * (H2bar * (Dy(el, E2) / el.A2) + H1bar * (Dy(el, E1) / el.A2));
-        const double Mx = -ifnlct * Ax - go2 * Gx;
-        const double My = -ifnlct * Ay - go2 * Gy;
-        double Sx[3], Sy[3];
-        for (int i = 0; i < 3; ++i) {
-            Sx[i] = 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]);
-            Sy[i] = 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]);
-        }
-        add_element_load(el, Mx, My, Sx, Sy);
-    }
-
-    // 2. Nodal systems with the scalar friction coefficient; the
-    // baroclinic term is always taken (it is zero in a barotropic run).
-    for (int n = 1; n <= NP; ++n) {
-        const double N = nodecode(n);
-        integrate_over_area(n);
-        double Sx = 0.0, Sy = 0.0;
-        if (forcing) {
-            Sx = ifwind * dto2 * (wsx1(n) + wsx2(n));
-            Sy = ifwind * dto2 * (wsy1(n) + wsy2(n));
-        }
-        const double r = tk(n) * dto2;
-        const double f = corif(n) * dto2;
-        const double H2 = total_depth(eta2(n), n);
-        mom_lv_x(n) = N * ((1.0 - r) * qx1(n) + f * qy1(n) + mom_lv_x(n) + Sx - dt * vidbcpdxoh(n) * H2);
-        mom_lv_y(n) = N * ((1.0 - r) * qy1(n) - f * qx1(n) + mom_lv_y(n) + Sy - dt * vidbcpdyoh(n) * H2);
-        auv11(n) = 1.0 + N * r;
-        auv12(n) = -N * f;
-    }
-
-    // 3. Normal-flow boundary rows: the normal flux is imposed.
-    using boundaries::csii;
-    using boundaries::siii;
-    for (int j = 1; j <= boundaries::nvelme; ++j) {
-        const int k = boundaries::me2gw(j);
-        const int n = boundaries::nbv(k);
-        const int t = boundaries::lbcodei(k);
-        const double nx = csii(k), ny = siii(k);
-        const double N = nodecode(n);
-        const double Qn = qn2(k);
-        const double d = auv11(n), o = auv12(n);
-        double& Lx = mom_lv_x(n);
-        double& Ly = mom_lv_y(n);
-        if (t >= 0 && t <= 9) {
-            Lx = N * (ny * Lx - nx * Ly + o * Qn);
-            Ly = -N * d * Qn;
-            auv12(n) = -nx * d;
-            auv11(n) = ny * d;
-        } else if (t >= 10 && t <= 19) {
-            Lx = 0.0;
-            Ly = -N * Qn;
-            auv11(n) = ny;
-            auv12(n) = -nx;
-        }
-    }
-
-    // 4. Direct solve of the [[d, o], [-o, d]] systems.
-    for (int n = 1; n <= NP; ++n) {
-        const double d = auv11(n), o = auv12(n);
-        auv22 = d;
-        auv21 = -o;
-        const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
-        const double det = d * d + o * o;
-        qx2(n) = (d * Lx - o * Ly) / det;
-        qy2(n) = (d * Ly + o * Lx) / det;
-    }
-
-    // 5. Velocities from the fluxes. Where no water stands the warning is
-    // logged and the node is left at rest: a missing-value velocity would
-    // reach the next step and the maxima.
-    for (int n = 1; n <= NP; ++n) {
-        const double H2 = total_depth(eta2(n), n);
-        if (H2 == 0.0) {
-            warn_zero_depth(n);
-            uu2(n) = vv2(n) = 0.0;
-            qx2(n) = qy2(n) = 0.0;
-        } else {
-            uu2(n) = qx2(n) / H2;
-            vv2(n) = qy2(n) / H2;
-        }
-    }
+    // 1. The element loads of the explicit terms.
+    add_element_loads(Form::Conservative);
+    // 2. Each node's system, with friction and Coriolis time-centred.
+    nodal_systems_conservative();
+    // 3. The normal-flow conditions replace the rows of their nodes.
+    boundary_rows_conservative();
+    // 4. The new fluxes, and the velocities from them.
+    solve_conservative();
 }
 
 void release_for_tests() {

@@ -127,11 +127,6 @@ void require_lines(const io::TextReader& source, long long n, const std::string&
 // unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.
 void refuse_requests_not_built();
 
-// Ends a run whose control file is read only up to the line named by from:
-// refuses what has been asked for and cannot run, then an INFO line and
-// exit status 1.
-[[noreturn]] void stop_input_incomplete(std::string_view from);
-
 }  // namespace read_input_steps
 
 // One output line of the 3D section: logs its format code under label (the

@@ -1,6 +1,6 @@
 // Module global_3dvs: the state of the three-dimensional solution that the
-// rest of the model reads. The 3D solution itself is not part of this
-// version; these are the values the start-up sets.
+// rest of the model reads. A stand-in until the 3D solution is built: these
+// are the values the start-up sets, and the input refuses 3D runs.
 #pragma once
 
 namespace global_3dvs {

@@ -117,10 +117,12 @@ void initHarmonicParameters() {
     }
 }
 
-// The input refuses the analysis in this version, so no step has anything
-// to add.
+// Stand-in for the accumulation: the input refuses the analysis in this
+// version, so no step has anything to add.
 void updateHarmonicAnalysis(int, double) {}
 
+// Stand-in for the solve at the end of the run: refuses the run, should a
+// run with the analysis ever get this far.
 void solveHarmonicAnalysis(int it) {
     if (iharind == 1 && it > ithas) hyloma::refuse_unbuilt_feature("The harmonic analysis solution");
 }

@@ -1,5 +1,8 @@
 // Module harm: least-squares harmonic analysis of elevation and velocity at
-// the recording stations and at every node.
+// the recording stations and at every node. The analysis itself is not
+// built: this module is a stand-in that holds its parameters and state, and
+// its per-step and end-of-run calls are stand-ins that the input's refusal
+// of harmonic analysis keeps from mattering.
 //
 // read_input sets the run parameters, allocates the state and checks the
 // output selectors; HYLOMA_Init prepares the counters; the accumulation and

@@ -11,9 +11,9 @@
 // Features the input refuses in this version (meteorological, wave and ice
 // forcing, time-varying bathymetry, the 3D solution, the passive scalar,
 // subdomains, hot start files) cannot reach a step; their places in the
-// order stop the run with an ERROR should one ever be reached. The services
-// of the hydrodynamic core and the output are stand-ins that leave the state
-// as it is, as the cold start has reported.
+// order stop the run with an ERROR should one ever be reached. The flux,
+// baroclinic and barrier forcing services are stand-ins that leave the state
+// as it is.
 #include "timestep/timestep.hpp"
 
 #include <cmath>

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
@@ -24,14 +25,16 @@ namespace wetdry {
 
 namespace {
 
-double total_depth(int n) { return mesh::DP(n) + global::eta2(n); }
+// The water column DP + eta2 at node n, by which the passes judge a node
+// wet or dry whatever the finite amplitude switch says.
+double water_column(int n) { return fem::water_column(global::eta2(n), mesh::DP(n)); }
 
 // The drag coefficient of node n: FRIC, or from Manning's n (floored at the
 // lower limit and stored into FRIC).
 double drag_coefficient(int n) {
     using namespace nodalattributes;
     if (!loadmanningsn) return FRIC(n);
-    const double Hf = global::ifnlfa * global::eta2(n) + mesh::DP(n);
+    const double Hf = fem::total_depth(global::eta2(n), mesh::DP(n));
     double Cd = global::g * (manningsn(n) * manningsn(n)) / std::pow(Hf, 1.0 / 3.0);
     if (Cd < bfcdllimit) Cd = bfcdllimit;
     FRIC(n) = Cd;
@@ -58,7 +61,7 @@ void wet_from_neighbour(int e) {
     while (nodecode(k[di]) != 0) ++di;
     const int after = k[(di + 1) % 3];
     const int other = k[(di + 2) % 3];
-    if (total_depth(after) < hoff || total_depth(other) < hoff) return;
+    if (water_column(after) < hoff || water_column(other) < hoff) return;
 
     // 4.1 The supplying node: the higher wet node, the one after the dry
     // node in element order on a tie.
@@ -70,7 +73,7 @@ void wet_from_neighbour(int e) {
     const double dy = mesh::Y(d) - mesh::Y(s);
     const double DIST = std::sqrt(dx * dx + dy * dy);
     const double DELETA = std::max(0.0, eta2(s) - eta2(d));
-    const double H = total_depth(s);
+    const double H = water_column(s);
 
     // 4.3 The velocity the head drives against the friction of a flow at
     // velmin; the friction of the supplying node follows the flow.
@@ -92,7 +95,7 @@ void wet_from_neighbour(int e) {
 bool too_shallow(int e) {
     const int k1 = mesh::nm(e, 1), k2 = mesh::nm(e, 2), k3 = mesh::nm(e, 3);
     const double e1 = global::eta2(k1), e2 = global::eta2(k2), e3 = global::eta2(k3);
-    const double h1 = total_depth(k1), h2 = total_depth(k2), h3 = total_depth(k3);
+    const double h1 = water_column(k1), h2 = water_column(k2), h3 = water_column(k3);
     if (e1 >= e2 && e2 > e3) return h1 < hoff || h2 < hoff;
     if (e2 >= e3 && e3 > e1) return h2 < hoff || h3 < hoff;
     if (e3 >= e1 && e1 > e2) return h3 < hoff || h1 < hoff;
@@ -131,8 +134,8 @@ void computewettinganddrying(int) {
     // 3. Nodes whose water has fallen to h0 dry; below 0.8 h0 the surface
     // is lifted so that the depth stays at that level.
     for (int n = 1; n <= NP; ++n) {
-        if (nodecode(n) == 1 && total_depth(n) <= h0) {
-            if (total_depth(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
+        if (nodecode(n) == 1 && water_column(n) <= h0) {
+            if (water_column(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
             nnodecode(n) = 0;
             nodecode(n) = 0;
             ++ncchange;

@@ -1,6 +1,8 @@
-// Module wind: the meteorological forcing state. This version holds the
-// settings the run control file and the namelists give it, the calendar
-// conversion, the table of accepted input types, and the start-up call.
+// Module wind: the meteorological forcing state. A stand-in until the
+// meteorological forcing is built: it holds the settings the run control
+// file and the namelists give it, the calendar conversion, the table of
+// accepted input types and the start-up call; the forcing and the dynamic
+// water level correction are stand-ins.
 #pragma once
 
 #include <array>

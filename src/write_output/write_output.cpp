@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "global_io/global_io.hpp"
 #include "harm/harm.hpp"
@@ -125,7 +126,7 @@ void stationArrayInterp(const Outputdatadescript_t& d, const hyloma::Array1<doub
         double V[3];
         for (int k = 0; k < 3; ++k) {
             V[k] = nodal(N[k]);
-            if (d.divide_by_depth) V[k] = V[k] / (global::ifnlfa * eta2(N[k]) + DP(N[k]));
+            if (d.divide_by_depth) V[k] = V[k] / fem::total_depth(eta2(N[k]), DP(N[k]));
         }
 
         // 3. The weighted sum; 4. the bathymetric depth at the station.

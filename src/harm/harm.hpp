@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace harm {
 
@@ -81,5 +82,11 @@ void initHarmonicParameters();
 void updateHarmonicAnalysis(int it, double timeh);
 void solveHarmonicAnalysis(int it);
 [[noreturn]] void harmonicTerminate();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"harm", NFREQ, thas, thaf, nhainc, fmv, NHASE, NHASV, NHAGE, NHAGV, ithas, ithaf,
+    itmv, CHARMV, iharind, nf, NZ, MM, ihabeg, icha, icall, timeud, itud, ntsteps, timebeg, inz, inf, imm, inp, instae,
+    instav, inhase, inhasv, inhage, inhagv, iicall, infreq, iflag};
 
 }  // namespace harm

@@ -615,27 +615,4 @@ void terminate() {
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
 
-void release_for_tests() {
-    for (auto* a : {&slam, &sfea, &X, &Y, &DP, &totalarea, &sfac, &csi, &sii, &areas, &Rmax})
-        if (a->allocated()) hyloma::deallocate(*a);
-    for (auto* a : {&labels, &nneigh, &mju, &nodele, &lbarray_pointer})
-        if (a->allocated()) hyloma::deallocate(*a);
-    if (nm.allocated()) hyloma::deallocate(nm);
-    if (bcxy.allocated()) hyloma::deallocate(bcxy);
-    if (neitab.allocated()) hyloma::deallocate(neitab);
-    if (neitabele.allocated()) hyloma::deallocate(neitabele);
-    if (nneighele.allocated()) hyloma::deallocate(nneighele);
-    if (node_dict.allocated()) hashtable::close_dict(node_dict);
-    for (auto* a : {&fem::elem_b, &fem::elem_c})
-        if (a->allocated()) hyloma::deallocate(*a);
-    if (fem::elem_a2.allocated()) hyloma::deallocate(fem::elem_a2);
-    NP = NE = 0;
-    neimin = neimax = 0;
-    agrid.clear();
-    aid4.clear();
-    aid8.clear();
-    ICS = 0;
-    slam0 = sfea0 = 0.0;
-}
-
 }  // namespace mesh

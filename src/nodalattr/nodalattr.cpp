@@ -775,28 +775,4 @@ void readlegacystartdryfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC) {
     io::units::close(12);
 }
 
-void release_state_for_tests() {
-    auto release = [](auto& a) {
-        if (a.allocated()) hyloma::deallocate(a);
-    };
-    for (const Attribute& a : attribute_table) {
-        if (a.vec) release(*a.vec);
-        if (a.mat) release(*a.mat);
-    }
-    release(tau0base);
-    release(tau0temp);
-    release(lasttau0);
-    release(elemental_slope_limiter_active);
-    release(elemental_slope_limiter_max_exceeded);
-    na.clear();
-    NWP = numofnodes = nattr = 0;
-    nolibf = 0;
-    TAU = cf = Tau0 = tau0fulldomainmin = tau0fulldomainmax = eslm = 0.0;
-    iflinbf = ifnlbf = ifhybf = 0;
-    bfcdllimit = 0.0;
-    tau0minmaxdefval.fill(0.0);
-    overlandreductionfactordefaultvalue = 0.0;
-    initnamodule();
-}
-
 }  // namespace nodalattributes

@@ -4,6 +4,8 @@
 // reads unit 15 from where the previous one stopped.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -126,6 +128,10 @@ void require_lines(const io::TextReader& source, long long n, const std::string&
 // for a NetCDF request (the system's own message) and one ERROR for each of
 // unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.
 void refuse_requests_not_built();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"read_input", station_files};
 
 }  // namespace read_input_steps
 

@@ -5,8 +5,14 @@
 // turns it on.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 namespace subdomain {
 
 inline bool subdomainOn = false;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"subdomain", subdomainOn};
 
 }  // namespace subdomain

@@ -3,8 +3,14 @@
 // decides whether the weir set-up reads the time-varying weir file.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 namespace weir {
 
 inline bool found_tvw_nml = false;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"weir", found_tvw_nml};
 
 }  // namespace weir

@@ -197,10 +197,4 @@ void computewettinganddrying(int) {
         if (noff(e) != noffold(e)) ++ncchange;
 }
 
-void release_for_tests() {
-    if (nibcnt.allocated()) hyloma::deallocate(nibcnt);
-    if (noffold.allocated()) hyloma::deallocate(noffold);
-    hoff = habsmin = 0.0;
-}
-
 }  // namespace wetdry

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace wind {
 
@@ -57,10 +58,22 @@ void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double
 void timeConv(int year, int month, int day, int hour, int minute, double second, double& result);
 [[noreturn]] void windTerminate();
 
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, irefhr, irefmin, nwlat, nwlon, wlatmax,
+    wlonmin, wlatinc, wloninc, stormnumber, bladj, geofactor, purevortex, purebackground, wreftim, windreftime,
+    WindDragLimit, draglawstring, dynamicwaterlevelcorrectionfilename, dynamicwaterlevelcorrectionskipsnaps,
+    dynamicwaterlevelcorrectionmultiplier, dynamicWaterLevelCorrectionRampStart, dynamicWaterLevelCorrectionRampEnd,
+    dynamicWaterLevelCorrectionRampReferenceTime, prbckgrnd_mh2o};
+
 }  // namespace wind
 
 namespace owiwind {
 
 inline int npowellsearchdomains = -1;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"owiwind", npowellsearchdomains};
 
 }  // namespace owiwind

@@ -47,14 +47,7 @@ std::set<std::string> defaults_and(std::initializer_list<std::string> more) {
     return s;
 }
 
-class ModelType : public testing_support::LogCapture {
-protected:
-    void TearDown() override {
-        clear_flags();
-        global::ilump = 0;
-        LogCapture::TearDown();
-    }
-};
+class ModelType : public testing_support::LogCapture {};
 
 }  // namespace
 

@@ -113,7 +113,7 @@ void allocatehylomafluxboundaryarrays() {
 }
 
 void allocateboundaryarrays() {
-    // 1. Elevation segments.
+    // Elevation segments.
     elevationboundaries.create(sizes::MNOPE);
     for (int k = 1; k <= nope; ++k) {
         Simpleboundary_t& s = elevationboundaries(k);
@@ -121,7 +121,7 @@ void allocateboundaryarrays() {
         hyloma::allocate(s.nodes_zero_based, "nodes_zero_based", nvdll(k), missing);
     }
 
-    // 2. The four flow lists, and 3. each segment's record at its family's
+    // The four flow lists, and each segment's record at its family's
     //    cursor, in file order.
     simplefluxboundaries.create(numsimplefluxboundaries);
     externalfluxboundaries.create(numexternalfluxboundaries);
@@ -175,7 +175,7 @@ void allocateboundaryarrays() {
         }
     }
 
-    // 4. Rows of the per-segment tables, now that every segment's length is
+    // Rows of the per-segment tables, now that every segment's length is
     //    known: an elevation segment's nodes; a flow segment's nodes with
     //    the neighbour columns and a possible closing node; a river's nodes.
     if (nbdv.allocated()) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench_support.hpp"
 #include "hyloma/arrays.hpp"
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
         gwce::itmax = 100;
         gwce::convcr = 1.0e-8;
 
+        // What the continuity set-up allocates goes again after each form.
+        const std::vector<std::string> before_setup = hyloma::array_names();
         for (int lump : {0, 1}) {
             start_state(lump);
             global::ilump = lump;
@@ -113,11 +117,7 @@ int main(int argc, char** argv) {
             results[lump].per_step = bench::seconds_since(start) / steps;
             results[lump].iterations = static_cast<double>(iterations) / steps;
             for (int i = 1; i <= mesh::NP; ++i) results[lump].checksum += global::eta2(i) * i;
-            gwce::release_for_tests();
-            if (lump == 0) {
-                hyloma::deallocate(global::COEF);
-                hyloma::deallocate(global::obccoef);
-            }
+            hyloma::release_arrays(before_setup);
         }
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").string().c_str());

@@ -42,19 +42,6 @@ bool internal_family(FlowFamily f) {
 }
 bool pipe_family(FlowFamily f) { return f == FlowFamily::InternalBarrierWithPipes; }
 
-template <class T>
-void release_if_allocated(hyloma::Array1<T>& a) {
-    if (a.allocated()) hyloma::deallocate(a);
-}
-template <class T>
-void release_if_allocated(SegmentTable<T>& t) {
-    if (t.allocated()) t.release();
-}
-template <class R>
-void release_if_allocated(RecordList<R>& l) {
-    if (l.allocated()) l.release();
-}
-
 }  // namespace
 
 FlowFamily flow_family(int ibtype) {
@@ -126,7 +113,7 @@ void allocatehylomafluxboundaryarrays() {
 }
 
 void allocateboundaryarrays() {
-    // 1. Elevation segments.
+    // Elevation segments.
     elevationboundaries.create(sizes::MNOPE);
     for (int k = 1; k <= nope; ++k) {
         Simpleboundary_t& s = elevationboundaries(k);
@@ -134,7 +121,7 @@ void allocateboundaryarrays() {
         hyloma::allocate(s.nodes_zero_based, "nodes_zero_based", nvdll(k), missing);
     }
 
-    // 2. The four flow lists, and 3. each segment's record at its family's
+    // The four flow lists, and each segment's record at its family's
     //    cursor, in file order.
     simplefluxboundaries.create(numsimplefluxboundaries);
     externalfluxboundaries.create(numexternalfluxboundaries);
@@ -188,7 +175,7 @@ void allocateboundaryarrays() {
         }
     }
 
-    // 4. Rows of the per-segment tables, now that every segment's length is
+    // Rows of the per-segment tables, now that every segment's length is
     //    known: an elevation segment's nodes; a flow segment's nodes with
     //    the neighbour columns and a possible closing node; a river's nodes.
     if (nbdv.allocated()) {
@@ -286,42 +273,6 @@ void allocateelevationboundaryarrays() {
     hyloma::allocate(nvdll, "nvdll", sizes::MNOPE, 0);
     hyloma::allocate(nbd, "nbd", sizes::MNETA, 0);
     hyloma::allocate(ibtypee, "ibtypee", sizes::MNOPE, 0);
-}
-
-void release_for_tests() {
-    release_if_allocated(nvdll);
-    release_if_allocated(ibtypee);
-    release_if_allocated(nbdv);
-    release_if_allocated(nbd);
-    release_if_allocated(nvell);
-    release_if_allocated(ibtype_orig);
-    release_if_allocated(ibtype);
-    release_if_allocated(nbvv);
-    release_if_allocated(bcrnvell);
-    release_if_allocated(bcrnbvv);
-    for (auto* a : {&me2gw, &nbv, &lbcodei, &ibconn, &ntran1, &ntran2, &nelezng}) release_if_allocated(*a);
-    for (auto* a : {&csii, &siii, &barlanht, &barlancfsp, &barinht, &barincfsb, &barincfsp, &pipeht, &pipecoef,
-                    &pipediam, &bndlen2o3, &btran3, &btran4, &btran5, &btran6, &btran7, &btran8, &zngif1, &zngif2,
-                    &zngif3})
-        release_if_allocated(*a);
-    for (auto* t : {&barlanhtr, &barlancfspr, &barinhtr, &barincfsbr, &barincfspr, &pipehtr, &pipecoefr, &pipediamr})
-        release_if_allocated(*t);
-    release_if_allocated(ibconnr);
-    release_if_allocated(elevationboundaries);
-    release_if_allocated(simplefluxboundaries);
-    release_if_allocated(externalfluxboundaries);
-    release_if_allocated(internalfluxboundaries);
-    release_if_allocated(internalfluxboundarieswithpipes);
-
-    nope = neta = nbou = NVEL = nvelme = 0;
-    numsimplefluxboundaries = numexternalfluxboundaries = numinternalfluxboundaries = 0;
-    numinternalfluxboundarieswithpipes = 0;
-    sfcount = efcount = ifcount = ifwpcount = 0;
-    nfluxf = nfluxb = nfluxib = nfluxibp = nfluxrbc = nfluxgbc = 0;
-    bndbcriver = false;
-    bcriversec = totalbcrivernodes = 0;
-    ANGINN = costset = 0.0;
-    JGW = JME = nvelext = npipe = nbvi = nbvj = 0;
 }
 
 }  // namespace boundaries

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace boundaries {
 
@@ -45,6 +46,9 @@ public:
     explicit SegmentTable(std::string_view name) : name_(name) {}
     SegmentTable(const SegmentTable&) = delete;
     SegmentTable& operator=(const SegmentTable&) = delete;
+    ~SegmentTable() {
+        if (declared_) hyloma::detail::forget_array(this);
+    }
 
     const std::string& name() const { return name_; }
     bool allocated() const { return declared_; }
@@ -59,6 +63,7 @@ public:
     void declare(int nrows, int lo, int hi, const T& filler) {
         if (declared_) hyloma::detail::already_allocated(name_);
         declared_ = true;
+        hyloma::detail::register_holder(name_, this, &release_owner);
         nrows_ = nrows > 0 ? nrows : 0;
         lo_ = lo;
         hi_ = hi;
@@ -111,6 +116,7 @@ public:
     void release() {
         if (!declared_) hyloma::detail::not_allocated(name_);
         if (values_.allocated()) hyloma::deallocate(values_);
+        hyloma::detail::forget_array(this);
         declared_ = false;
         nrows_ = 0;
         start_.clear();
@@ -118,6 +124,7 @@ public:
     }
 
 private:
+    static void release_owner(void* owner) { static_cast<SegmentTable*>(owner)->release(); }
     std::size_t row_length(int k) const {
         return start_[static_cast<std::size_t>(k)] - start_[static_cast<std::size_t>(k - 1)];
     }
@@ -145,6 +152,9 @@ public:
     explicit RecordList(std::string_view name) : name_(name) {}
     RecordList(const RecordList&) = delete;
     RecordList& operator=(const RecordList&) = delete;
+    ~RecordList() {
+        if (allocated_) hyloma::detail::forget_array(this);
+    }
 
     bool allocated() const { return allocated_; }
     int size() const { return static_cast<int>(records_.size()); }
@@ -154,11 +164,13 @@ public:
     void create(int n) {
         if (allocated_) hyloma::detail::already_allocated(name_);
         allocated_ = true;
+        hyloma::detail::register_holder(name_, this, &release_owner);
         records_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     }
     void release() {
         if (!allocated_) hyloma::detail::not_allocated(name_);
         allocated_ = false;
+        hyloma::detail::forget_array(this);
         std::vector<R>().swap(records_);
     }
 
@@ -172,6 +184,7 @@ public:
     }
 
 private:
+    static void release_owner(void* owner) { static_cast<RecordList*>(owner)->release(); }
     void check(int r) const {
         if (r < 1 || r > size()) hyloma::detail::index_error(name_, 1, r, 1, size());
     }
@@ -368,9 +381,12 @@ void freefluxboundaryarraytemporaries();
 void allocatefluxboundaryarrays();
 void allocateelevationboundaryarrays();
 
-// Releases every array and list and resets every scalar, so a test can read
-// another mesh.
-void release_for_tests();
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"boundaries", nope, neta, nbou, NVEL, nvelme, numsimplefluxboundaries,
+    numexternalfluxboundaries, numinternalfluxboundaries, numinternalfluxboundarieswithpipes, sfcount, efcount, ifcount,
+    ifwpcount, nfluxf, nfluxb, nfluxib, nfluxibp, nfluxrbc, nfluxgbc, bndbcriver, bcriversec, totalbcrivernodes, ANGINN,
+    costset, JGW, JME, nvelext, npipe, nbvi, nbvj};
 
 }  // namespace boundaries
 

@@ -615,7 +615,7 @@ private:
             "(1X,I6,1X,I6,1X,I6,3X,I8,3X,I6,6X,E12.4,2X,E16.8,"
             "              1X,E16.8,2X,E16.8)");
 
-        // 1. The entry and its node; never past the arrays.
+        // The entry and its node; never past the arrays.
         if (JGW + 1 > entry_room()) too_many_entries();
         ++JGW;
         if (is_external_kind(t)) ++nvelext;
@@ -623,20 +623,20 @@ private:
         nbvj = nbvv(k, m + 1);
         nbv(JGW) = nbvi;
 
-        // 2. Two thirds of the distance to the next node.
+        // Two thirds of the distance to the next node.
         {
             const double dx = X(nbvj) - X(nbvi), dy = Y(nbvj) - Y(nbvi);
             bndlen2o3(JGW) = 2.0 * std::sqrt(dx * dx + dy * dy) / 3.0;
         }
 
-        // 3. Inner angle from the previous and the next node.
+        // Inner angle from the previous and the next node.
         const int P = nbvv(k, m - 1);
         const int C = nbvi;
         const int N = nbvv(k, m + 1);
         const InnerAngle a = angle_of(k, m, n, P, C, N);
         if (m == 1) first_angle_ = a;
 
-        // 4. The code; a corner sharper than ANGINN loses its tangential
+        // The code; a corner sharper than ANGINN loses its tangential
         //    slip in a two-dimensional run.
         lbcodei(JGW) = t;
         if (global::C2DDI && a.v > costset && a.s > 0.0 && t >= 0 && t <= 3) {
@@ -644,7 +644,7 @@ private:
             record(io::format(f_corner, nbvi, a.theta));
         }
 
-        // 5. Outward normal from the previous and the next node.
+        // Outward normal from the previous and the next node.
         {
             const int Nn = closed_from_two ? C : N;
             const double dx = X(P) - X(Nn), dy = Y(P) - Y(Nn);
@@ -664,10 +664,10 @@ private:
             }
         }
 
-        // 6. The fictitious point of a zero-gradient node.
+        // The fictitious point of a zero-gradient node.
         if (t == 40) zero_gradient_point();
 
-        // 7. The momentum-equation entry of each distinct boundary node.
+        // The momentum-equation entry of each distinct boundary node.
         if (m == 1) {
             if (JGW == 1) {
                 JME = 1;
@@ -690,7 +690,7 @@ private:
             if (nbv(JGW) == nbv(1) && is_priority_kind(lbcodei(JGW))) me2gw(1) = JGW;
         }
 
-        // 8. Barrier and pipe values of the node.
+        // Barrier and pipe values of the node.
         if (is_external_barrier(t)) {
             barlanht(JGW) = barlanhtr(k, m);
             barlancfsp(JGW) = barlancfspr(k, m);
@@ -706,11 +706,11 @@ private:
             }
         }
 
-        // 9. The table row.
+        // The table row.
         record(io::format(f_row, JGW, JME, me2gw(JME), nbv(JGW), lbcodei(JGW), a.theta, csii(JGW), siii(JGW),
                           bndlen2o3(JGW)));
 
-        // 10. Crests below the bed, and 11. barriers on external boundaries.
+        // Crests below the bed, and barriers on external boundaries.
         check_crests(t);
         if (is_internal_barrier(t)) reconcile_overlaps(t);
 
@@ -970,10 +970,10 @@ void initializeBoundaries() {
     static const io::Format f_segments("(//,5X,'THE TOTAL NUMBER OF FLOW BOUNDARY SEGMENTS = ',i0)");
     static const io::Format f_nodes("(/,5X,'THE TOTAL NUMBER OF FLOW BOUNDARY NODES = ',i0)");
 
-    // 1. The elevation-boundary node list and its echo.
+    // The elevation-boundary node list and its echo.
     list_elevation_nodes();
 
-    // 2. The flow-boundary heading; the counts start afresh.
+    // The flow-boundary heading; the counts start afresh.
     record(io::format(f_rule));
     record(io::format(f_title));
     record(io::format(f_segments, nbou));
@@ -983,17 +983,17 @@ void initializeBoundaries() {
     nvelext = 0;
     nfluxf = nfluxb = nfluxib = nfluxibp = nfluxrbc = nfluxgbc = 0;
 
-    // 3. One entry per node of every flow segment and barrier face.
+    // One entry per node of every flow segment and barrier face.
     {
         FlowWalk walk;
         for (int k = 1; k <= nbou; ++k) walk.segment(k);
     }
 
-    // 4. From here on NVEL counts entries.
+    // From here on NVEL counts entries.
     NVEL = JGW;
     nvelme = JME;
 
-    // 5. Per-node pointers, 6. the barrier tables, 7. the temporaries go.
+    // Per-node pointers, the barrier tables; the temporaries go.
     point_nodes_at_entries();
     write_barrier_tables();
     io::units::flush(log_unit);

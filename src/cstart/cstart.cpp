@@ -47,7 +47,7 @@ void heading(const io::Format& title) {
     io::units::write_line(log_unit, text);
 }
 
-// 8. The first two record sets of the aperiodic elevation file and their
+// The first two record sets of the aperiodic elevation file and their
 // times; the file stays open on its unit for the time step.
 void read_first_elevation_records() {
     static const io::Format title("(/,1X,'ELEVATION SPECIFIED INFORMATION READ FROM UNIT ',        '19',/)");
@@ -78,7 +78,7 @@ std::string depth_reason(int n) {
     return "node=" + std::to_string(n) + io::format(depth_part, mesh::DP(n), global::eta2(n), global::h0);
 }
 
-// 7. The initially dry nodes of a wetting and drying run: by depth, by the
+// The initially dry nodes of a wetting and drying run: by depth, by the
 // start-dry attribute, and landlocked, each with its reason in the log.
 void mark_initially_dry_nodes() {
     using namespace global;
@@ -87,7 +87,7 @@ void mark_initially_dry_nodes() {
     const int NP = mesh::NP;
     std::vector<std::string> reason(static_cast<std::size_t>(NP) + 1);
 
-    // 7.1 By depth and by the attribute.
+    // By depth and by the attribute.
     for (int n = 1; n <= NP; ++n) {
         std::string& why = reason[static_cast<std::size_t>(n)];
         if (h0 >= mesh::DP(n) + eta2(n)) {
@@ -100,7 +100,7 @@ void mark_initially_dry_nodes() {
         }
     }
 
-    // 7.2 Active elements around each node.
+    // Active elements around each node.
     mesh::mju.fill(0);
     for (int e = 1; e <= mesh::NE; ++e) {
         const int k1 = mesh::nm(e, 1), k2 = mesh::nm(e, 2), k3 = mesh::nm(e, 3);
@@ -110,7 +110,7 @@ void mark_initially_dry_nodes() {
         mesh::mju(k3) += A;
     }
 
-    // 7.3 Wet nodes without an active element are landlocked.
+    // Wet nodes without an active element are landlocked.
     for (int n = 1; n <= NP; ++n) {
         if (nnodecode(n) == 1 && mesh::mju(n) == 0) {
             nnodecode(n) = 0;
@@ -119,7 +119,7 @@ void mark_initially_dry_nodes() {
         }
     }
 
-    // 7.4 The reasons, in node order.
+    // The reasons, in node order.
     logmessage(DEBUG, "Nodes were set to an initially dry state for the following reasons:");
     for (int n = 1; n <= NP; ++n) {
         if (nnodecode(n) != 0) continue;
@@ -127,7 +127,7 @@ void mark_initially_dry_nodes() {
         logmessage(DEBUG, why.empty() ? "node=" + std::to_string(n) + " This node is dry for no good reason." : why);
     }
 
-    // 7.5 Dry nodes hold water of depth h0.
+    // Dry nodes hold water of depth h0.
     for (int n = 1; n <= NP; ++n)
         if (nnodecode(n) == 0) eta2(n) = h0 - mesh::DP(n);
 }
@@ -140,7 +140,7 @@ void setColdWetDryStateAndWaterSurfaceElevation() {
     using namespace nodalattributes;
     const int NP = mesh::NP;
 
-    // 1.-2. The source of the initial river elevations.
+    // The source of the initial river elevations.
     if (loadriver_et_wse) {
         allmessage(INFO, "Initial river elevations were specified as a nodal attribute and will be used.");
     }
@@ -150,7 +150,7 @@ void setColdWetDryStateAndWaterSurfaceElevation() {
                             "be set as a nodal attribute.");
     }
 
-    // 3.-4. The geoid offset, raised by the positive river elevations.
+    // The geoid offset, raised by the positive river elevations.
     if (loadgeoidoffset)
         for (int n = 1; n <= NP; ++n) eta2(n) = geoidoffset(n);
     if (loadriver_et_wse) {
@@ -159,7 +159,7 @@ void setColdWetDryStateAndWaterSurfaceElevation() {
         if (river_et_wse.allocated()) hyloma::deallocate(river_et_wse);
     }
 
-    // 5. River boundary nodes remember their initial surface.
+    // River boundary nodes remember their initial surface.
     for (int i = 1; i <= boundaries::NVEL; ++i) {
         if (boundaries::lbcodei(i) == 52) {
             const int n = boundaries::nbv(i);
@@ -167,12 +167,12 @@ void setColdWetDryStateAndWaterSurfaceElevation() {
         }
     }
 
-    // 6.-7. Every node and element wet and on, then the dry ones.
+    // Every node and element wet and on, then the dry ones.
     nnodecode.fill(1);
     noff.fill(1);
     if (NOLIFA == 2) mark_initially_dry_nodes();
 
-    // 8. Both levels start from the same surface.
+    // Both levels start from the same surface.
     for (int n = 1; n <= NP; ++n) eta1(n) = eta2(n);
 }
 
@@ -180,28 +180,28 @@ void coldstart() {
     global::ScopedSource source("coldstart");
     using namespace global;
 
-    // 1. Every node and element wet, the wet/dry thresholds.
+    // Every node and element wet, the wet/dry thresholds.
     wetdry::initializewettinganddrying();
 
-    // 5. At rest: no surface, no velocity, flux or friction.
+    // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);
 
-    // 6. The initial surface and the initially dry nodes.
+    // The initial surface and the initially dry nodes.
     setColdWetDryStateAndWaterSurfaceElevation();
 
-    // 7. The inundation statistics start from these dry nodes.
+    // The inundation statistics start from these dry nodes.
     if (inundationOutput) write_output::initInundationOutput();
 
-    // 8. The aperiodic elevation boundary file.
+    // The aperiodic elevation boundary file.
     if (boundaries::nope > 0 && nbfr == 0) read_first_elevation_records();
 
-    // 9. No normal flow yet at any flow-boundary entry.
+    // No normal flow yet at any flow-boundary entry.
     for (int i = 1; i <= boundaries::NVEL; ++i) qn2(i) = qn1(i) = qn0(i) = 0.0;
 
-    // 14. The tidal potential of the start level.
+    // The tidal potential of the start level.
     if (CTIP)
         for (int n = 1; n <= mesh::NP; ++n) tip2(n) = 0.0;
 
-    // 15. The time-series output files, created and headed.
+    // The time-series output files, created and headed.
     open_cold_start_output_files();
 }

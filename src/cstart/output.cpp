@@ -72,10 +72,10 @@ void open_cold_start_output_files() {
     const std::string D = text_dir();
     const int np = mesh::NP;
 
-    // 0. Every counter from 0.
+    // Every counter from 0.
     reset_counters();
 
-    // 1. Elevation stations.
+    // Elevation stations.
     if (text_station(NOUTE)) {
         global_io::open_gbl_file(61, in_dir(D, "fort.61"), nstae_g, NSTAE, global_io::header61);
         IESTP = 2;
@@ -83,7 +83,7 @@ void open_cold_start_output_files() {
         binary_file("fort.61", 1, IESTP, ntrspe, NSTAE, nspoole);
     }
 
-    // 2. Velocity stations.
+    // Velocity stations.
     if (text_station(NOUTV)) {
         global_io::open_gbl_file(62, in_dir(D, "fort.62"), nstav_g, NSTAV, global_io::header62);
         IVSTP = 2;
@@ -91,7 +91,7 @@ void open_cold_start_output_files() {
         binary_file("fort.62", 2, IVSTP, ntrspv, NSTAV, nspoolv);
     }
 
-    // 3. Concentration stations.
+    // Concentration stations.
     if (text_station(NOUTC)) {
         global_io::open_gbl_file(81, in_dir(D, "fort.81"), nstac_g, nstac, global_io::header81);
         ICSTP = 2;
@@ -99,7 +99,7 @@ void open_cold_start_output_files() {
         binary_file("fort.81", 1, ICSTP, ntrspc, nstac, nspoolc);
     }
 
-    // 4. Meteorological stations: pressure, wind and, with ice, ice.
+    // Meteorological stations: pressure, wind and, with ice, ice.
     if (text_station(NOUTM)) {
         global_io::open_gbl_file(71, in_dir(D, "fort.71"), nstam_g, nstam, global_io::header71);
         IPSTP = 2;
@@ -115,7 +115,7 @@ void open_cold_start_output_files() {
         if (NCICE != 0) binary_file("fort.91", 1, iicestp, ntrspm, nstam, nspoolm);
     }
 
-    // 5. Bathymetry at the elevation stations.
+    // Bathymetry at the elevation stations.
     if (NDDT != 0) {
         if (text_station(NOUTE)) {
             global_io::open_gbl_file(75, in_dir(D, "fort.75"), nstae_g, NSTAE, global_io::header61);
@@ -125,7 +125,7 @@ void open_cold_start_output_files() {
         }
     }
 
-    // 6. Elevation at every node, and the files that share its timing.
+    // Elevation at every node, and the files that share its timing.
     if (text_domain(NOUTGE)) {
         global_io::open_gbl_file(63, in_dir(D, "fort.63"), np_g, np, global_io::header63);
     } else if (binary(NOUTGE)) {
@@ -164,7 +164,7 @@ void open_cold_start_output_files() {
     }
     if (text_domain(NOUTGE)) IGEP = 2;
 
-    // 7. Velocity at every node.
+    // Velocity at every node.
     if (text_domain(NOUTGV)) {
         global_io::open_gbl_file(64, in_dir(D, "fort.64"), np_g, np, global_io::header64);
         IGVP = 2;
@@ -172,7 +172,7 @@ void open_cold_start_output_files() {
         binary_file("fort.64", 2, IGVP, ndsetsv, np, nspoolgv);
     }
 
-    // 8. Time-varying weir heights, always in the global directory as text.
+    // Time-varying weir heights, always in the global directory as text.
     if (use_tvw) {
         if (text_domain(nout_tvw)) {
             global_io::open_gbl_file(77, in_dir(sizes::GLOBALDIR, "fort.77"), np_g, np, global_io::header77);
@@ -182,7 +182,7 @@ void open_cold_start_output_files() {
         }
     }
 
-    // 9. Pressure, wind and, with ice, ice at every node; and the wind drag
+    // Pressure, wind and, with ice, ice at every node; and the wind drag
     //    coefficient, which shares their timing.
     if (text_domain(NOUTGW)) {
         global_io::open_gbl_file(73, in_dir(D, "fort.73"), np_g, np, global_io::header73);
@@ -204,7 +204,7 @@ void open_cold_start_output_files() {
         if (outputwinddrag) binary_file("windDrag.173", 1, winddragfileposition, ndsetsw, np, nspoolgw);
     }
 
-    // 10. Wave radiation stress at every node.
+    // Wave radiation stress at every node.
     if (std::abs(NRS) == 3 || std::abs(NRS) == 4) {
         if (text_domain(NOUTGW)) {
             global_io::open_gbl_file(164, in_dir(D, "rads.64"), np_g, np, global_io::header74);
@@ -214,7 +214,7 @@ void open_cold_start_output_files() {
         }
     }
 
-    // 11. Concentration at every node; its header has no file-format
+    // Concentration at every node; its header has no file-format
     //     version.
     if (text_domain(noutgc)) {
         static const io::Format line2("(1X,I10,1X,I10,1X,E15.7,1X,I5,1X,I5)");
@@ -229,7 +229,7 @@ void open_cold_start_output_files() {
         binary_file("fort.83", 1, IGCP, ndsetsc, np, nspoolgc);
     }
 
-    // 12. Bathymetry at every node.
+    // Bathymetry at every node.
     if (NDDT != 0) {
         if (text_domain(NOUTGE)) {
             global_io::open_gbl_file(76, in_dir(D, "fort.76"), np_g, np, global_io::header63);

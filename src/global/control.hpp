@@ -15,6 +15,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace global {
 
@@ -325,5 +326,24 @@ inline bool metonly = false;
 // Set when the largest elevation of a step passed errorelev, just before the
 // run ends.
 inline bool flag_eleverror = false;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup run_controls{"global: run control", rundes, runid, rdes4, rdes8, rid4, rid8, WarnElev,
+    errorelev, warnelevdump, iwarnelevdump, WarnElevDumpLimit, warnelevdumpcounter, usenetcdf, IDEN, cgwce_new, C2DDI,
+    C3D, C3DDSS, C3DVS, C2D_BTrans, C2D_PTrans, CGWCE_Lump, CGWCE_LS_KGQ, CGWCE_LS_2PartQ, CGWCE_LS_2PartV,
+    CGWCE_LS_2PartSQ, CGWCE_LS_2PartSV, CGWCE_Advec_NC, CGWCE_Advec_C1, CGWCE_Advec_C2, CME_Orig, CME_New_NC,
+    CME_New_C1, CME_New_C2, CME_LS_IBPQ, CME_LS_IBPV, CME_LS_IBPSQ, CME_LS_IBPSV, CME_LS_2PartQ, CME_LS_2PartV,
+    CME_AreaInt_Orig, CME_AreaInt_Corr, BTIMINC, bchgtiminc, outputwinddrag, use_tvw, nout_tvw, touts_tvw, toutf_tvw,
+    nspool_tvw, statpartwetfix, how2fixstatpartwet, inundationOutput, SMAG_COMP_FLAG, NCOR, NTIP, rstiminc, cice_timinc,
+    refsec, NRAMP, CPRECOR, dt, reftim, RNDAY, dramp, drampextflux, drampintflux, drampelev, dramptip, drampmete,
+    drampwrad, fluxsettlingtime, dunrampmete, h0, NODEDRYMIN, NODEWETMIN, csmag_eh, cori, nbfr, ntif, nffr, alpha,
+    NOUTE, toutse, toutfe, nspoole, ntcyse, ntcyfe, ntrspe, NOUTV, toutsv, toutfv, nspoolv, ntcysv, ntcyfv, ntrspv,
+    NOUTC, toutsc, toutfc, nspoolc, ntcysc, ntcyfc, ntrspc, NOUTM, toutsm, toutfm, nspoolm, ntcysm, ntcyfm, ntrspm,
+    NOUTGE, toutsge, toutfge, nspoolge, ntcysge, ntcyfge, ndsetse, NOUTGV, toutsgv, toutfgv, nspoolgv, ntcysgv, ntcyfgv,
+    ndsetsv, noutgc, toutsgc, toutfgc, nspoolgc, ntcysgc, ntcyfgc, ndsetsc, NOUTGW, toutsgw, toutfgw, nspoolgw, ntcysgw,
+    ntcyfgw, ndsetsw, ntcys_tvw, ntcyf_tvw, ndsets_tvw, NSTAE, NSTAV, nstac, nstam, NHSTAR, NHSINC, ititer, np_g, ne_g,
+    nstae_g, nstav_g, nstam_g, nstac_g, TimeLoc, TimeH, fluxsettlingit, ramp, rampextflux, rampintflux, rampelev,
+    ramptip, rampmete, rampwrad, statimhs, reftimhs, etadisc_fill, metonly, flag_eleverror};
 
 }  // namespace global

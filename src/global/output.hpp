@@ -15,6 +15,7 @@
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace global {
 
@@ -136,5 +137,15 @@ inline std::int32_t winddragfileposition = 0;
 inline std::int32_t dynamicwaterlevelcorrectionfilepos = 0;
 inline std::int32_t dynamicwaterlevelcorrectionstafilepos = 0;
 inline std::int32_t fauxfileposition = 0;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup output_controls{"global: output counters", outputsponge, NSCOUE, NSCOUV, NSCOUC, NSCOUM,
+    nscoub, NSCOUGE, NSCOUGV, nscou_tvw, NSCOUGW, NSCOUGC, nscougb, nscougt, nscoup, nscougp, nscougi, nscoui, nscougs,
+    nscours, nodecodeoutspoolcounter, noffoutspoolcounter, winddragspoolcounter,
+    dynamicwaterlevelcorrectionspoolcounter, dynamicwaterlevelcorrectionstaspoolcounter, IESTP, IVSTP, ICSTP, IPSTP,
+    IWSTP, iicestp, ibstp, IGEP, IGVP, ig_tvw, IGPP, IGWP, igip, igrads, IGCP, igbp, itau0p, igsp, nodecodeoutfilepos,
+    noffoutfilepos, winddragfileposition, dynamicwaterlevelcorrectionfilepos, dynamicwaterlevelcorrectionstafilepos,
+    fauxfileposition};
 
 }  // namespace global

@@ -247,33 +247,4 @@ void alloc_main13() {
     allocate(dp2, "dp2", sizes::MNP, 0.0);
 }
 
-namespace {
-
-void release(auto&... arrays) { ((arrays.allocated() ? hyloma::deallocate(arrays) : void()), ...); }
-
-}  // namespace
-
-void release_state_for_tests() {
-    release(etas, gwce_lv, mom_lv_x, mom_lv_y, uu1, vv1, qx1, qy1, nnodecode, noff, nibnodecode, CH1, trans_lv_b,
-            trans_lv_a, soursin, tk, tkm, uu2, vv2, qx2, qy2, eta1, eta2, corif, nodecode, dasigt, datemp, dasalt,
-            vidbcpdxoh, vidbcpdyoh, daconc, uu0, vv0, qx0, qy0, tk0, tk2, q_heat1, q_heat2, hflux, sponge, eslonoff,
-            etadisc, etamax, etamax_time, umax, umax_time);
-    release(esbin1, esbin2, lnm_bc1, lnm_bc2, lnm_bc);
-    release(statname, statnamev, statnamec, statnamem);
-    release(qn0, qn1, qn2, en0, en1, en2, enin1, enin2, qnin1, qnin2, elevdisc);
-    release(tpk, amigt, fft, facet, pert, etrf, tipotag, tip1, tip2, l_n);
-    release(saltamp, saltpha);
-    release(amig, per, ff, FACE, emo, efa, bountag);
-    release(qnam, qnph, enam, enph, fbountag, famig, fff, fface, fper);
-    release(nne, et00, staie1, staie2, staie3, xel, yel, slel, sfel, dp00);
-    release(xev, yev, slev, sfev, nnv, uu00, vv00, staiv1, staiv2, staiv3);
-    release(xec, yec, slec, sfec, nnc, cc00, staic1, staic2, staic3);
-    release(xem, yem, slem, sfem, nnm, rmu00, rmv00, rmp00, rmice00, staim1, staim2, staim3);
-    release(obccoef, COEF, coefd);
-    release(wsx1, wsy1, pr1, wsx2, wsy2, pr2, wvnxout, wvnyout, rsnx1, rsny1, rsnx2, rsny2, cice1, cice2, ciceout,
-            winddragout, rsnxout, rsnyout, prmin, prmin_time, wvnoutmax, wvnoutmax_time, rsnmax, rsnmax_time);
-    release(dp1, dp2);
-    release(dynamicwaterlevelcorrection1, dynamicwaterlevelcorrection2, dynamicwaterlevelcorrectionsta);
-}
-
 }  // namespace global

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace global {
 
@@ -324,8 +325,12 @@ void alloc_main11_lumped();
 void alloc_main12();
 void alloc_main13();
 
-// Releases every allocated array of this module, so that a test can run the
-// groups again. Scalars keep their values. A run never calls it.
-void release_state_for_tests();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup state_controls{"global: model state", g, rhoair, windreduction, one2ten, WaveWindMultiplier,
+    tvw_file, srchdp, smag_upper_lim, smag_lower_lim, inunthresh, hss, NFOVER, IHOT, IM, ilump, NOLIFA, NOLICA, NOLICAT,
+    NWS, NRS, NCICE, NDDT, nt, iths, itime, FileFmtVersion, ifnlfa, ifnlct, ifnlcte, ifnlcat, ifnlcate, ifwind,
+    ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs};
 
 }  // namespace global

@@ -264,8 +264,8 @@ void storetwo(int unit, const Outputdatadescript_t& d) {
 }
 
 void writeFullFormat(Outputdatadescript_t& d, double time, int it, StoreRoutine store) {
-    // 1. Open at the end of the file; 2. the data-set line; 3. the point
-    //    lines; 4. close, so the file is complete after every data set.
+    // Open at the end of the file, write the data-set line and the point
+    // lines, and close, so the file is complete after every data set.
     open_or_stop(d.unit, d.file_name, io::units::Status::Append);
     block.clear();
     data_set_line(time, it);
@@ -275,9 +275,9 @@ void writeFullFormat(Outputdatadescript_t& d, double time, int it, StoreRoutine 
 }
 
 void writeSparse(Outputdatadescript_t& d, double time, int it, StoreRoutine store) {
-    // 1. Open at the end of the file; 2. count the points that are written;
-    //    3. the data-set line with that count and the alternate value; 4. the
-    //    point lines; 5. close.
+    // Open at the end of the file, count the points that are written, then
+    // the data-set line with that count and the alternate value, the point
+    // lines, and close, so the file is complete after every data set.
     static const io::Format line("(2x,1pE20.10E3,5X,I10,5X,I10,5X,1pE20.10E3)");
     open_or_stop(d.unit, d.file_name, io::units::Status::Append);
     int count = 0;
@@ -296,11 +296,11 @@ void writeMinMaxDataSets(const Outputdatadescript_t& d, double time, int it) {
     // Two items of each line format: the label and the value.
     static const io::Format real_line("(2x, i8, 2x, 1pE20.10E3, 1pE20.10E3, 1pE20.10E3, 1pE20.10E3)");
     static const io::Format int_line("(2x, i8, 2x, i8, 2x, i8, 2x, i8)");
-    // 1. Open at the end, after the two header lines.
+    // Open at the end, after the two header lines.
     open_or_stop(d.unit, d.file_name, io::units::Status::Append);
     block.clear();
 
-    // 2. The values, then 3. their times when the file keeps them.
+    // The values, then their times when the file keeps them.
     data_set_line(time, it);
     for (int i = 1; i <= d.points; ++i) {
         if (d.integer_values) {

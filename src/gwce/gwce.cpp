@@ -308,15 +308,4 @@ void report_solver_failures() {
                                             std::to_string(nonconverged_solves) + " time steps of this run.");
 }
 
-void release_for_tests() {
-    for (auto* a : {&lsxx, &lsxy, &lsyx, &lsyy, &eta0, &etas0, &wksp})
-        if (a->allocated()) hyloma::deallocate(*a);
-    for (auto* a : {&iwksp, &node_elements})
-        if (a->allocated()) hyloma::deallocate(*a);
-    if (elem_slot.allocated()) hyloma::deallocate(elem_slot);
-    nonconverged_solves = 0;
-    numitr = 0;
-    ep = 0.0;
-}
-
 }  // namespace gwce

@@ -78,8 +78,6 @@ void gwce_new(int it, double timeloc, double timeh);
 // The count of solves that did not converge, as a WARNING, when there were
 // any; called once at the end of the run.
 void report_solver_failures();
-// Releases the module's arrays, so a test can set up another mesh.
-void release_for_tests();
 
 // Pieces of the step, in their own files.
 // Finds the matrix slots of every element and counts the elements around

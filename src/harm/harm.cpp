@@ -91,16 +91,16 @@ void checkHarmonicParameters() {
 void initHarmonicParameters() {
     global::ScopedSource source("initHarmonicParameters");
     if (iharind == 0) return;
-    // 1. Counters and the step of the first sample.
+    // Counters and the step of the first sample.
     icha = 0;
     icall = 0;
     ihabeg = ithas + nhainc;
-    // 2. A first frequency of exactly 0 is the steady term.
+    // A first frequency of exactly 0 is the steady term.
     nf = (hafreq(1) == 0.0) ? 1 : 0;
     NZ = 1 - nf;
     MM = 2 * NFREQ - nf;
     NFREQ = NFREQ - nf;
-    // 3.-5. Clear the sums the selected analyses accumulate.
+    // Clear the sums the selected analyses accumulate.
     ha.fill(0.0);
     if (NHASE != 0) staelv.fill(0.0);
     if (NHASV != 0) {
@@ -117,10 +117,12 @@ void initHarmonicParameters() {
     }
 }
 
-// The input refuses the analysis in this version, so no step has anything
-// to add.
+// Stand-in for the accumulation: the input refuses the analysis in this
+// version, so no step has anything to add.
 void updateHarmonicAnalysis(int, double) {}
 
+// Stand-in for the solve at the end of the run: refuses the run, should a
+// run with the analysis ever get this far.
 void solveHarmonicAnalysis(int it) {
     if (iharind == 1 && it > ithas) hyloma::refuse_unbuilt_feature("The harmonic analysis solution");
 }

@@ -1,5 +1,8 @@
 // Module harm: least-squares harmonic analysis of elevation and velocity at
-// the recording stations and at every node.
+// the recording stations and at every node. The analysis itself is not
+// built: this module is a stand-in that holds its parameters and state, and
+// its per-step and end-of-run calls are stand-ins that the input's refusal
+// of harmonic analysis keeps from mattering.
 //
 // read_input sets the run parameters, allocates the state and checks the
 // output selectors; HYLOMA_Init prepares the counters; the accumulation and
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace harm {
 
@@ -78,5 +82,11 @@ void initHarmonicParameters();
 void updateHarmonicAnalysis(int it, double timeh);
 void solveHarmonicAnalysis(int it);
 [[noreturn]] void harmonicTerminate();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"harm", NFREQ, thas, thaf, nhainc, fmv, NHASE, NHASV, NHAGE, NHAGV, ithas, ithaf,
+    itmv, CHARMV, iharind, nf, NZ, MM, ihabeg, icha, icall, timeud, itud, ntsteps, timebeg, inz, inf, imm, inp, instae,
+    instav, inhase, inhasv, inhage, inhagv, iicall, infreq, iflag};
 
 }  // namespace harm

@@ -1,4 +1,4 @@
-// The hot start.
+// The hot start, a stand-in: refuses the run until hot starts are built.
 #include "hstart/hstart.hpp"
 
 #include "hyloma/unbuilt.hpp"

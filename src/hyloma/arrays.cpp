@@ -1,6 +1,7 @@
 // The allocation registry and the messages of allocation and index faults.
 #include "hyloma/arrays.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +39,27 @@ const ArrayRecord* find_array(std::string_view name) {
 
 std::size_t allocated_bytes() { return registry().bytes; }
 
-void reset_registry_for_tests() {
-    registry().records.clear();
-    registry().bytes = 0;
+void release_arrays(const std::vector<std::string>& keep) {
+    std::vector<std::string> kept;
+    for (const std::string& name : keep) kept.push_back(detail::lower(name));
+    auto released = [&](const ArrayRecord& r) { return std::find(kept.begin(), kept.end(), r.name) == kept.end(); };
+    // Releasing a holder may release arrays it holds, so the records are
+    // searched afresh after every release.
+    auto& records = registry().records;
+    for (;;) {
+        auto it = std::find_if(records.rbegin(), records.rend(), released);
+        if (it == records.rend()) return;
+        const std::size_t before = records.size();
+        it->release(it->owner);
+        // A holder that did not leave the registry would be released forever.
+        if (records.size() >= before) std::abort();
+    }
+}
+
+std::vector<std::string> array_names() {
+    std::vector<std::string> names;
+    for (const ArrayRecord& r : registry().records) names.push_back(r.name);
+    return names;
 }
 
 namespace detail {
@@ -92,6 +111,22 @@ std::size_t element_count(std::int64_t n1, std::int64_t n2, std::size_t element_
 void register_array(ArrayRecord record) {
     registry().bytes += record.bytes;
     registry().records.push_back(std::move(record));
+}
+
+void register_holder(std::string_view name, void* owner, void (*release)(void* owner)) {
+    ArrayRecord record;
+    record.name = lower(name);
+    record.type_name = "other";
+    record.type = &typeid(void);
+    record.data = owner;
+    record.owner = owner;
+    record.release = release;
+    register_array(std::move(record));
+}
+
+void move_owner(const void* data, void* new_owner) {
+    for (ArrayRecord& r : registry().records)
+        if (r.data == data) r.owner = new_owner;
 }
 
 void forget_array(const void* data) {

@@ -11,10 +11,12 @@
 // the array's name, the index and the bounds.
 //
 // The registry holds one record per live array (lower-case name, element
-// type, bounds, address, bytes), so tests can look an array up by name and
-// benchmarks can total the memory. It also gives the run's messages for a
-// second allocation of an array (exit status 2) and for memory that cannot
-// be had (exit status 1).
+// type, bounds, address, bytes, and the object that holds it), so tests can
+// look an array up by name, release every array at once, and benchmarks can
+// total the memory. Other holders of shared storage (the ragged boundary
+// tables, the lists of segment records) register themselves the same way.
+// It also gives the run's messages for a second allocation of an array
+// (exit status 2) and for memory that cannot be had (exit status 1).
 #pragma once
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace hyloma {
 
@@ -40,6 +43,10 @@ struct ArrayRecord {
     const void* data = nullptr;
     std::size_t count = 0;
     std::size_t bytes = 0;
+    // The array (or other holder) that owns the storage, and how to release
+    // it; release_arrays uses them.
+    void* owner = nullptr;
+    void (*release)(void* owner) = nullptr;
 
     // The elements, when the array holds T; null otherwise.
     template <class T>
@@ -54,10 +61,13 @@ struct ArrayRecord {
 const ArrayRecord* find_array(std::string_view name);
 // Bytes held by all live arrays.
 std::size_t allocated_bytes();
-// Forgets every record; arrays themselves stay as they are. Arrays allocated
-// before the reset can still be released or destroyed. Tests allocate their
-// own local arrays, which leave the registry when they go out of scope.
-void reset_registry_for_tests();
+// Releases every registered array and holder, the latest allocated first,
+// except those whose name (any letter case) is in keep. Each released array
+// is as it was before its allocation and can be allocated again; this is
+// how a test puts the shared state back as a run finds it.
+void release_arrays(const std::vector<std::string>& keep = {});
+// The names of the live arrays and holders, in the order of allocation.
+std::vector<std::string> array_names();
 
 namespace detail {
 
@@ -74,6 +84,11 @@ std::string lower(std::string_view name);
 std::size_t element_count(std::int64_t n1, std::int64_t n2, std::size_t element_size);
 void register_array(ArrayRecord record);
 void forget_array(const void* data);
+// The array whose storage is data now lives in new_owner (it was moved).
+void move_owner(const void* data, void* new_owner);
+// A holder of shared storage other than an array, under its name; it leaves
+// the registry with forget_array(owner) when it releases its storage.
+void register_holder(std::string_view name, void* owner, void (*release)(void* owner));
 
 inline std::int64_t extent(int lo, int hi) { return hi >= lo ? std::int64_t{hi} - lo + 1 : 0; }
 
@@ -155,7 +170,9 @@ private:
         lo_ = 1;
         hi_ = 0;
     }
+    static void release_owner(void* owner) { static_cast<Array1*>(owner)->release(); }
     void take(Array1& o) {
+        if (o.data_) detail::move_owner(o.data_.get(), this);
         data_ = std::move(o.data_);
         name_ = o.name_;
         lo_ = std::exchange(o.lo_, 1);
@@ -227,7 +244,9 @@ private:
         lo_[0] = lo_[1] = 1;
         hi_[0] = hi_[1] = 0;
     }
+    static void release_owner(void* owner) { static_cast<Array2*>(owner)->release(); }
     void take(Array2& o) {
+        if (o.data_) detail::move_owner(o.data_.get(), this);
         data_ = std::move(o.data_);
         name_ = o.name_;
         for (int d = 0; d < 2; ++d) {
@@ -261,7 +280,7 @@ void allocate(Array1<T>& a, std::string_view name, int lo, int hi, const std::ty
     a.hi_ = static_cast<int>(lo + n - 1);
     a.n_ = count;
     detail::register_array({a.name_, detail::type_name<T>(), &typeid(T), 1, {a.lo_, 1}, {a.hi_, 0},
-                            a.data_.get(), count, count * sizeof(T)});
+                            a.data_.get(), count, count * sizeof(T), &a, &Array1<T>::release_owner});
 }
 
 // Allocates a(1:n).
@@ -288,7 +307,7 @@ void allocate(Array2<T>& a, std::string_view name, int lo1, int hi1, int lo2, in
     a.n1_ = static_cast<std::ptrdiff_t>(n1);
     a.origin_ = static_cast<std::ptrdiff_t>(lo1) + static_cast<std::ptrdiff_t>(lo2) * a.n1_;
     detail::register_array({a.name_, detail::type_name<T>(), &typeid(T), 2, {lo1, lo2}, {a.hi_[0], a.hi_[1]},
-                            a.data_.get(), count, count * sizeof(T)});
+                            a.data_.get(), count, count * sizeof(T), &a, &Array2<T>::release_owner});
 }
 
 // Allocates a(1:n1, 1:n2).

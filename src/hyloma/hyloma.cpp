@@ -26,7 +26,7 @@
 namespace hyloma_mod {
 
 void HYLOMA_Init() {
-    // 1. The version query: any argument beginning with -V or -v prints the
+    // The version query: any argument beginning with -V or -v prints the
     // version and ends the run before anything else happens.
     for (const std::string& arg : sizes::program_arguments) {
         if (arg.rfind("-V", 0) == 0 || arg.rfind("-v", 0) == 0) {
@@ -35,45 +35,46 @@ void HYLOMA_Init() {
         }
     }
 
-    // 2. Logging, at the start-up threshold.
+    // Logging, at the start-up threshold.
     global::initlogging();
     global::NABOUT = 0;
     global::setmessagesource("HYLOMA_Init");
 
-    // 3. One process, no writer processes.
+    // One process, no writer processes.
     sizes::MyPROC = 0;
     sizes::mnwproc = 0;
     sizes::MNPROC = 1;
     sizes::mnallproc = 1;
 
-    // 4. Command line and run directories; 5. the log and solver report.
+    // Command line and run directories, then the log and solver report.
     sizes::make_dirname();
     global::openlogfile();
 
-    // 6. Everything that configures the run.
+    // Everything that configures the run.
     read_input();
 
-    // 7. The packed file-format version.
+    // The packed file-format version.
     global::FileFmtVersion =
         global::version_number(version::filefmtmajor, version::filefmtminor, version::filefmtrev);
 
-    // 8. The version line on the screen.
+    // The version line on the screen.
     if (global::NSCREEN != 0) {
         std::string line = std::string("HYLOMA Version is ") + version::version_string;
         line.resize(98, ' ');
         io::units::write_line(global::screenunit, line);
     }
 
-    // 9. Harmonic analysis, meteorological forcing, continuity and momentum.
+    // Harmonic analysis, meteorological forcing, continuity and momentum.
     harm::initHarmonicParameters();
     wind::initWindModule();
     gwce::initgwce();
     momentum::initmomentumeq();
 
-    // 10.
+    // The finite amplitude switch: with NOLIFA 1 or 2 the equations use the
+    // full depth ifnlfa eta + DP, with 0 the still-water depth.
     global::ifnlfa = global::NOLIFA != 0 ? 1 : 0;
 
-    // 11. The start state, from rest or from a hot start file.
+    // The start state, from rest or from a hot start file.
     if (global::IHOT == 0) {
         coldstart();
         global::iths = 0;
@@ -83,13 +84,13 @@ void HYLOMA_Init() {
         itime_bgn = global::iths + 1;
     }
 
-    // 12. A hot start may have changed the number of steps.
+    // A hot start may have changed the number of steps.
     itime_end = global::nt;
 
-    // 13. Wet area per node for the start state.
+    // Wet area per node for the start state.
     mesh::totalAreaCalc();
 
-    // 14. Model time at the end of the first step to be computed.
+    // Model time at the end of the first step to be computed.
     double start_time;
     if (!global::choths) {
         start_time = global::STATIM * 86400.0 + itime_bgn * global::dtdp;
@@ -99,7 +100,7 @@ void HYLOMA_Init() {
                      itime_bgn * global::dtdp;
     }
 
-    // 15. Dynamic water level correction.
+    // Dynamic water level correction.
     if (global::usingdynamicwaterlevelcorrection) {
         hyloma::allocate(global::dynamicwaterlevelcorrection1, "dynamicwaterlevelcorrection1", mesh::NP, 0.0);
         hyloma::allocate(global::dynamicwaterlevelcorrection2, "dynamicwaterlevelcorrection2", mesh::NP, 0.0);
@@ -109,24 +110,24 @@ void HYLOMA_Init() {
         wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
     }
 
-    // 16. Output descriptors and running extremes.
+    // Output descriptors and running extremes.
     write_output::initOutput2D(start_time);
 
-    // 17. Latitude factors of the tidal potential.
+    // Latitude factors of the tidal potential.
     if (global::CTIP) hyloma::set_tidal_latitude_factors();
 
-    // 18. Nonlinear switches and the wind switch.
+    // Nonlinear switches and the wind switch.
     global::ifnlct = global::NOLICA != 0 ? 1 : 0;
     global::ifnlcte = global::ifnlct;
     global::ifnlcat = global::NOLICAT != 0 ? 1 : 0;
     global::ifnlcate = global::ifnlcat;
     global::ifwind = global::IM == 1 ? 0 : 1;
 
-    // 19. Constants of the 3D solution.
+    // Constants of the 3D solution.
     global_3dvs::gorho = global::g / 1000.0;
     global_3dvs::gorhooamb = global_3dvs::gorho * 0.5;
 
-    // 20. The heading of the run-time section, in the log and on the screen.
+    // The heading of the run-time section, in the log and on the screen.
     static const io::Format rule("(/,1X,79('_'))");
     static const io::Format heading("(//,1X,'LIMITED RUNTIME INFORMATION SECTION ',//)");
     io::units::write_line(16, io::format(rule));
@@ -138,7 +139,7 @@ void HYLOMA_Init() {
         io::units::flush(global::screenunit);
     }
 
-    // 21. The first step builds the continuity matrix.
+    // The first step builds the continuity matrix.
     global::ncchange = 1;
     global::unsetmessagesource();
 }

@@ -7,6 +7,8 @@
 // end a run after they have reported the error.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 #include <optional>
 
 namespace hyloma_mod {
@@ -20,5 +22,9 @@ void HYLOMA_Init();
 void HYLOMA_Run(std::optional<int> n = std::nullopt);
 void HYLOMA_Final();
 [[noreturn]] void HYLOMA_Terminate();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"hyloma_mod", itime_bgn, itime_end};
 
 }  // namespace hyloma_mod

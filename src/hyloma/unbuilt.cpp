@@ -1,5 +1,6 @@
 // Stops a run that asks for a feature this version cannot run yet, so that
-// nothing a user asked for is silently ignored.
+// nothing a user asked for is silently ignored: the common end of every
+// stand-in for an unbuilt subsystem.
 #include "hyloma/unbuilt.hpp"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The refusal of a feature that this version of the program does not have
-// yet: an ERROR naming the feature, then the common fatal exit.
+// yet: an ERROR naming the feature, then the common fatal exit. Every
+// stand-in for an unbuilt subsystem ends here when a run reaches it.
 #pragma once
 
 #include <string_view>

@@ -50,15 +50,4 @@ long TextReader::lines_left() const {
     return lines;
 }
 
-void TextReader::backspace() {
-    if (line_ == 0 || pos_ == 0) return;
-    // pos_ is the start of the next line; the previous line starts after the
-    // line end that precedes the one ending at pos_ - 1.
-    std::size_t p = pos_ - 1;  // the line end of the last line (or last byte)
-    if (buf_[p] != '\n') ++p;  // last line had no line end
-    std::size_t start = (p == 0) ? std::string::npos : buf_.rfind('\n', p - 1);
-    pos_ = (start == std::string::npos) ? 0 : start + 1;
-    --line_;
-}
-
 }  // namespace io

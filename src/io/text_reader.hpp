@@ -41,8 +41,6 @@ public:
         pos_ = 0;
         line_ = 0;
     }
-    // Steps back one line, so the line last handed out comes again.
-    void backspace();
 
 private:
     std::string buf_;

@@ -510,10 +510,10 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
     Carried& cc = carried;
     const int n = A.n;
 
-    // 1. Refine the eigenvalue estimate from the parameters so far.
+    // Refine the eigenvalue estimate from the parameters so far.
     if (itcom2.adaptive) chgcon(t, k);
 
-    // 2, 3. w = B d (B = I - A_s, the Jacobi matrix of the scaled system) and
+    // w = B d (B = I - A_s, the Jacobi matrix of the scaled system) and
     //       the inner products (d, d), (d, w) and, only when the stopping test
     //       takes a new one, (u, u).
     const bool need_unorm = !cc.q1 && (k <= 5 || k % 5 == 0);
@@ -533,11 +533,11 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
     }
     r.dsq = dsq;
 
-    // 4. Stopping test.
+    // Stopping test: the estimated error of this iterate against the tolerance.
     pstop_nrms(k, unorm, dsq, r.cme);
 
     if (!itcom2.converged) {
-        // 5. Acceleration parameters.
+        // Acceleration parameters.
         cc.gamold = r.gamma;
         cc.rhoold = r.rho;
         r.gamma = 1.0 / (1.0 - dtnrm / dsq);
@@ -551,14 +551,14 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
         const double c3 = 1.0 - r.rho;
         const double c4 = r.rho * (1.0 - r.gamma);
 
-        // 6. Three-term recurrences into the older vectors.
+        // Three-term recurrences into the older vectors.
         for (int i = 0; i < n; ++i) {
             v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * v.u_old[i];
             v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * v.d_old[i];
         }
     }
 
-    // 7. Report.
+    // The iteration's line in the solver report, at report levels that ask for it.
     iterm(A, k, v.u);
 }
 
@@ -665,7 +665,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
                           u.size() >= static_cast<std::size_t>(n);
     const Ell A{jcoef.data(), coef.data(), static_cast<std::size_t>(std::max(ldim, 0)), n, nslot};
 
-    // 3. Solver state from the parameters.
+    // Solver state from the parameters.
     s2.adaptive = iparm[5] == 1 || iparm[5] == 3;
     s1.itmax = iparm[0];
     s1.level = iparm[1];
@@ -695,18 +695,18 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     if (level >= 5) print_system(A, rhs.data(), shape_ok);
     if (level >= 3) print_parameters(true, iparm, rparm);
 
-    // 4. A tolerance below what the arithmetic resolves is raised.
+    // A tolerance below what the arithmetic resolves is raised.
     const double zeta_floor = 512.0 * s3.srelpr;
     if (s3.zeta < zeta_floor) {
         if (level >= 1) put(zeta_warning, s3.zeta, s3.srelpr, zeta_floor);
         s3.zeta = zeta_floor;
     }
 
-    // 5. Digits as given, kept unless the estimates run.
+    // Digits as given, kept unless the estimates run.
     s3.digit1 = rparm[10];
     s3.digit2 = rparm[11];
 
-    // 6. Dimensions.
+    // Dimensions: a system whose shape the storage cannot hold is refused.
     if (!shape_ok) {
         ier = ier_bad_dimension;
         if (level < 0) return Finish::silent;
@@ -714,7 +714,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         return Finish::report;
     }
 
-    // 7. Scaling.
+    // Symmetric diagonal scaling, so the iteration works on a unit diagonal.
     ier = scal(A, rhs.data(), u.data());
     if (ier != 0) {
         if (level < 0) return Finish::silent;
@@ -730,7 +730,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     std::int32_t* perm = nullptr;
     int k = 0;
 
-    // 8. Row elimination, which needs n entries of the real workspace.
+    // Row elimination, which needs n entries of the real workspace.
     bool go = true;
     if (iparm[9] != 0) {
         if (wksp.size() < static_cast<std::size_t>(n)) {
@@ -742,7 +742,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         }
     }
 
-    // 9. Red-black handling.
+    // Red-black ordering, when asked for: the permutation needs its workspace.
     if (go && nb == -1) {
         if (iwksp.size() < 3 * static_cast<std::size_t>(n)) {
             ier = ier_workspace;
@@ -784,7 +784,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         }
     }
 
-    // 10. Workspace for the iteration limit asked for.
+    // Workspace for the iteration limit asked for.
     iparm[7] = clamp_int(need);
     if (go && static_cast<std::int64_t>(wksp.size()) < need) {
         ier = ier_workspace;
@@ -793,7 +793,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     }
 
     if (go) {
-        // 11. Initial pseudo-residual d0 = rhs - A_s u.
+        // Initial pseudo-residual d0 = rhs - A_s u.
         if (level >= 3) {
             put(rho_gamma);
             if (s2.adaptive) put(cme_meaning);
@@ -808,7 +808,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         subtract_offdiagonal(A, u.data(), w2, 0, n);
         for (std::size_t i = 0; i < nn; ++i) w2[i] = w2[i] - u[i];
 
-        // 12. Iterate; the four work vectors change roles by parity.
+        // Iterate; the four work vectors change roles by parity.
         const Tridiag t{w4 + nn, itmax};
         for (k = 0;; ++k) {
             s1.iter = k;
@@ -830,7 +830,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         if (k % 2 == 1) std::copy(w1, w1 + n, u.begin());
     }
 
-    // 13. Order back, error estimates.
+    // The original order back, and the error estimates of the result.
     if (permuted) {
         const std::int32_t* inverse = perm + n;
         permat(A, inverse, perm + 2 * n);
@@ -840,10 +840,10 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     if (iparm[11] >= 0 && !(ier == ier_workspace && iparm[8] == -1))
         peror(A, rhs.data(), u.data(), iparm[1] < 1 ? 0 : iparm[11]);
 
-    // 14. Unscale.
+    // Back from the scaled system to the caller's unknowns.
     unscal(A, rhs.data(), u.data(), wksp);
 
-    // 15. What the solve reached.
+    // What the solve reached, for the caller: iterations, convergence, workspace.
     iparm[7] = clamp_int(4 * (static_cast<std::int64_t>(n) + k));
     if (iparm[2] == 0) {
         iparm[0] = k;
@@ -885,20 +885,20 @@ void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<do
     static const io::Format header("(///1x,'i t p a c k      j c g      ')");
     static const io::Format successful("(/1x,'execution successful')");
 
-    // 1. Report level and unit.
+    // Report level and unit.
     ier = 0;
     itcom1.level = iparm[1];
     itcom1.nout = iparm[3];
     if (itcom1.level >= 1) put(header);
 
-    // 2. A limit of no iterations solves nothing.
+    // A limit of no iterations solves nothing.
     if (iparm[0] > 0) {
         if (solve(n, ldim, nslot, jcoef, coef, rhs, u, iwksp, wksp, iparm, rparm, ier) ==
             Finish::silent)
             return;
     }
 
-    // 16. Final parameters.
+    // The parameters the solve ended with, in the report when asked for.
     if (itcom1.level >= 3) print_parameters(false, iparm, rparm);
     if (ier == 0 && itcom1.level >= 1) put(successful);
 }
@@ -920,7 +920,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
         "(/1x,'*** w a r n i n g ************'//1x,   '    in itpackv routine zbrent'/1x,   '  "
         "  algorithm failed to converge'/1x,   '    in',i6,' iterations ')");
 
-    // 1. The ends must bracket a zero.
+    // The ends must bracket a zero.
     ier = 0;
     double fa = determ(m, t, a);
     double fb = determ(m, t, b);
@@ -930,7 +930,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
         if (itcom1.level >= 1) put(same_sign);
         return;
     }
-    // 2. Relative tolerance of the root.
+    // Relative tolerance of the root.
     const double digits_tol = std::pow(10.0, -ndigits);
     int ic = 2;
     double c = 0.0;
@@ -939,14 +939,14 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
     double e = 0.0;
     bool new_bracket = true;
     for (;;) {
-        // 3. c is the end that brackets the zero with b.
+        // Keep as c the end that brackets the zero with b.
         if (new_bracket) {
             c = a;
             fc = fa;
             step = b - a;
             e = step;
         }
-        // 4. b is the better of the two.
+        // Make b the better of the two ends, the current estimate of the root.
         if (std::fabs(fc) < std::fabs(fb)) {
             a = b;
             b = c;
@@ -955,7 +955,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
             fb = fc;
             fc = fa;
         }
-        // 5, 6. Converged.
+        // Converged.
         const double tol = digits_tol * std::max(std::fabs(b), 0.1);
         const double mid = (c - b) / 2.0;
         if (std::fabs(fb) <= ftol || std::fabs(c - b) <= tol) {
@@ -963,7 +963,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
             maxeval = ic;
             return;
         }
-        // 7. Out of function values.
+        // Out of function values.
         if (ic >= maxeval) {
             ier = 501;
             a = c;
@@ -971,7 +971,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
             if (itcom1.level >= 1) put(no_convergence, ic);
             return;
         }
-        // 8. Bisection, or interpolation when it is safe.
+        // Bisection, or interpolation when it is safe.
         if (std::fabs(e) < tol || std::fabs(fa) <= std::fabs(fb)) {
             e = step = mid;
         } else {
@@ -996,7 +996,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
                 step = p / q;
             }
         }
-        // 9. Next point.
+        // The next point: the step taken, at least half the tolerance.
         a = b;
         fa = fb;
         if (std::fabs(step) > tol / 2.0)
@@ -1005,7 +1005,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
             b = b + std::copysign(tol / 2.0, mid);
         fb = determ(m, t, b);
         ++ic;
-        // 10. Keep c while it still brackets the zero with b.
+        // Keep c while it still brackets the zero with b.
         const bool opposite = (fb > 0.0 && fc < 0.0) || (fb < 0.0 && fc > 0.0);
         new_bracket = !(fb == 0.0 || fc == 0.0 || opposite);
     }
@@ -1027,14 +1027,14 @@ void eqrt1s(std::span<double> diag, std::span<double> offsq, int m, int count, i
     const double eps = itcom3.srelpr;
     ier = 0;
 
-    // 2. Lower bound of the spectrum from the given off-diagonals.
+    // Lower bound of the spectrum from the given off-diagonals.
     double tot = d(1);
     for (int i = 1; i <= m; ++i) {
         const double p = i > 1 ? std::sqrt(std::fabs(e2(i))) : 0.0;
         const double q = i < m ? std::sqrt(std::fabs(e2(i + 1))) : 0.0;
         tot = std::min(tot, d(i) - p - q);
     }
-    // 1. Negligible couplings are dropped.
+    // Negligible couplings are dropped.
     e2(1) = 0.0;
     for (int i = 2; i <= m; ++i)
         if (std::sqrt(std::fabs(e2(i))) <= eps * (std::fabs(d(i)) + std::fabs(d(i - 1))))
@@ -1052,7 +1052,7 @@ void eqrt1s(std::span<double> diag, std::span<double> offsq, int m, int count, i
         }
     };
 
-    // 3. One eigenvalue after another, by rational QR sweeps from the bottom
+    // One eigenvalue after another, by rational QR sweeps from the bottom
     //    row up, each followed by a Newton shift towards the eigenvalue.
     double err = 0.0;
     double s = 0.0;

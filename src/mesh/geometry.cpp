@@ -108,7 +108,7 @@ void measure_elements() {
         const double x1 = X(k1), x2 = X(k2), x3 = X(k3);
         const double y1 = Y(k1), y2 = Y(k2), y3 = Y(k3);
 
-        // 1. Coordinates whose magnitude is more than 1e7 times an edge
+        // Coordinates whose magnitude is more than 1e7 times an edge
         //    leave too few digits in single precision for that edge.
         const double m =
             (std::abs(x1) + std::abs(x2) + std::abs(x3) + std::abs(y1) + std::abs(y2) + std::abs(y3)) / 6.0;
@@ -122,8 +122,8 @@ void measure_elements() {
             io::units::flush(log_unit);
         }
 
-        // 2. Twice the signed area, positive counter-clockwise; 3. the
-        //    centroid; 4. 1.5 times the circumradius a b c / (4 area).
+        // Twice the signed area, positive counter-clockwise; the centroid;
+        // 1.5 times the circumradius a b c / (4 area).
         areas(e) = (y1 - y3) * (x3 - x2) - (x1 - x3) * (y3 - y2);
         bcxy(1, e) = (x1 + x2 + x3) / 3.0;
         bcxy(2, e) = (y1 + y2 + y3) / 3.0;
@@ -178,27 +178,27 @@ void allocateNeighborArrays() {
 void initializeMesh() {
     global::ScopedSource source("initializeMesh");
 
-    // 1. The title for the output headers.
+    // The title for the output headers.
     aid4 = agrid;
     aid8 = agrid;
 
-    // 2. The projection centre, read in degrees.
+    // The projection centre, read in degrees.
     slam0 = slam0 * deg2rad;
     sfea0 = sfea0 * deg2rad;
 
-    // 3., 4. Plane coordinates and the spherical correction factor.
+    // Plane coordinates and the spherical correction factor.
     set_plane_coordinates();
     require_acceptable_coordinates();
 
-    // 5. The depth floor, unless the run wets and dries.
+    // The depth floor, unless the run wets and dries.
     if (global::NOLIFA < 2)
         for (int i = 1; i <= NP; ++i)
             if (DP(i) < global::h0) DP(i) = global::h0;
 
-    // 6. Width of the neighbour tables.
+    // Width of the neighbour tables.
     set_table_width();
 
-    // 7. The neighbour tables.
+    // The neighbour tables.
     allocateNeighborArrays();
     global::allmessage(global::INFO, "THE NEIGHBOR TABLE IS BEING COMPUTED.");
     neighb();
@@ -208,18 +208,18 @@ void initializeMesh() {
         "'. THE PARAMETER MNEI CAN BE SET AS SMALL AS ',i0,'.')");
     global::allmessage(global::INFO, io::format(completed, neimin, neimax, neimax));
 
-    // 8. Every element measured before any is judged, so all precision
+    // Every element measured before any is judged, so all precision
     //    warnings come first.
     measure_elements();
 
-    // 9. Orientation: the first clockwise or flat element ends the run.
+    // Orientation: the first clockwise or flat element ends the run.
     require_counterclockwise_elements();
 
-    // 10. Each element in the fan of each of its nodes; an element missing
+    // Each element in the fan of each of its nodes; an element missing
     //     from a fan overlaps another one.
     check_element_fans();
 
-    // 11. The derivative weights of every element, once for the run.
+    // The derivative weights of every element, once for the run.
     fem::measure_elements();
 }
 

@@ -312,7 +312,7 @@ void read14FindDims() {
     numsimplefluxboundaries = numexternalfluxboundaries = 0;
     numinternalfluxboundaries = numinternalfluxboundarieswithpipes = 0;
 
-    // 2. Title.
+    // 2. Title, kept for the output headers.
     read_title(in, pass);
     message_log(global::INFO, "Mesh file comment line: " + std::string(global::trim_trailing_blanks(agrid)));
     message_log(global::INFO, "Reading mesh file dimensions.");
@@ -490,10 +490,10 @@ void read14() {
     require_unchanged(count, NVEL, what_nvel, in.line_number());
     read_flow_segments(in);
 
-    // 7. Done with the file.
+    // 7. Done with the file: every value is in storage.
     io::units::close(mesh_unit);
 
-    // 8. The per-segment tables.
+    // 8. The per-segment tables, filled from the segment records.
     populateHYLOMANativeArrays();
     message_log(global::INFO, "Finished reading mesh file coordinates, connectivity, and boundary data.");
 }
@@ -527,13 +527,13 @@ void populateHYLOMANativeArrays() {
     global::ScopedSource source("populateHYLOMANativeArrays");
     using namespace boundaries;
 
-    // 1. Elevation segment nodes.
+    // Elevation segment nodes.
     for (int k = 1; k <= nope; ++k) {
         const Simpleboundary_t& r = elevationboundaries(k);
         for (int j = 1; j <= nvdll(k); ++j) nbdv.at(k, j) = r.nodes(j);
     }
 
-    // 2. Flow segment nodes and barrier values, each segment from the
+    // Flow segment nodes and barrier values, each segment from the
     //    record at its family's cursor.
     sfcount = efcount = ifcount = ifwpcount = 1;
     for (int k = 1; k <= nbou; ++k) {
@@ -585,7 +585,7 @@ void populateHYLOMANativeArrays() {
         }
     }
 
-    // 3. Types as used from here on, and 4. river segments held as their
+    // Types as used from here on, and river segments held as their
     //    specified-flux codes, listed with their nodes.
     for (int k = 1; k <= nbou; ++k) ibtype(k) = ibtype_orig(k);
     bcriversec = 0;
@@ -601,7 +601,7 @@ void populateHYLOMANativeArrays() {
     }
     if (bcriversec > 0) bndbcriver = true;
 
-    // 5. Whether normal-flux forcing must be read.
+    // Whether normal-flux forcing must be read.
     nfluxf = 0;
     for (int k = 1; k <= nbou && nfluxf == 0; ++k)
         for (int code : specifiedfluxboundarytypes)
@@ -613,29 +613,6 @@ void terminate() {
     global::setmessagesource("terminate");
     global::allmessage(global::INFO, "HYLOMA Terminating.");
     throw hyloma::ProgramStop{hyloma::exit_fatal};
-}
-
-void release_for_tests() {
-    for (auto* a : {&slam, &sfea, &X, &Y, &DP, &totalarea, &sfac, &csi, &sii, &areas, &Rmax})
-        if (a->allocated()) hyloma::deallocate(*a);
-    for (auto* a : {&labels, &nneigh, &mju, &nodele, &lbarray_pointer})
-        if (a->allocated()) hyloma::deallocate(*a);
-    if (nm.allocated()) hyloma::deallocate(nm);
-    if (bcxy.allocated()) hyloma::deallocate(bcxy);
-    if (neitab.allocated()) hyloma::deallocate(neitab);
-    if (neitabele.allocated()) hyloma::deallocate(neitabele);
-    if (nneighele.allocated()) hyloma::deallocate(nneighele);
-    if (node_dict.allocated()) hashtable::close_dict(node_dict);
-    for (auto* a : {&fem::elem_b, &fem::elem_c})
-        if (a->allocated()) hyloma::deallocate(*a);
-    if (fem::elem_a2.allocated()) hyloma::deallocate(fem::elem_a2);
-    NP = NE = 0;
-    neimin = neimax = 0;
-    agrid.clear();
-    aid4.clear();
-    aid8.clear();
-    ICS = 0;
-    slam0 = sfea0 = 0.0;
 }
 
 }  // namespace mesh

@@ -19,6 +19,7 @@
 
 #include "hyloma/arrays.hpp"
 #include "hashtable/hashtable.hpp"
+#include "hyloma/controls.hpp"
 
 namespace mesh {
 
@@ -127,8 +128,8 @@ void freeMesh();
 // per-segment temporaries.
 void initializeBoundaries();
 
-// Releases every array and the dictionary and resets the scalars, so a test
-// can read another mesh.
-void release_for_tests();
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"mesh", NP, NE, agrid, aid4, aid8, ICS, slam0, sfea0, node_dict, neimin, neimax};
 
 }  // namespace mesh

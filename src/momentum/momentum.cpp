@@ -625,11 +625,4 @@ void mom_eqs_new_conserv() {
     solve_conservative();
 }
 
-void release_for_tests() {
-    if (auv.allocated()) hyloma::deallocate(auv);
-    if (auv11.allocated()) hyloma::deallocate(auv11);
-    if (auv12.allocated()) hyloma::deallocate(auv12);
-    dto2 = go2 = auv21 = auv22 = 0.0;
-}
-
 }  // namespace momentum

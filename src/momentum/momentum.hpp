@@ -44,8 +44,4 @@ void mom_eqs_new_nc();
 // The conservative form: fluxes first.
 void mom_eqs_new_conserv();
 
-// Releases the matrix storage, so that a test can set up again. A run never
-// calls it.
-void release_for_tests();
-
 }  // namespace momentum

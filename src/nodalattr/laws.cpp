@@ -52,7 +52,7 @@ double pile_drag(int i, double speed, double H, double G) {
 void apply2dbottomfriction(const hyloma::Array1<double>& UU, const hyloma::Array1<double>& VV,
                            const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
                            int NP, hyloma::Array1<double>& TK) {
-    // 1.-2. The coefficient from Manning's n, then from Chezy values, which
+    // The coefficient from Manning's n, then from Chezy values, which
     // win where both are loaded.
     if (loadmanningsn) {
         for (int i = 1; i <= NP; ++i) {
@@ -65,7 +65,7 @@ void apply2dbottomfriction(const hyloma::Array1<double>& UU, const hyloma::Array
         for (int i = 1; i <= NP; ++i) FRIC(i) = G / (chezy(i) * chezy(i));
     }
 
-    // 3. The friction law. The depth-dependent parts are formed only for the
+    // The friction law. The depth-dependent parts are formed only for the
     // law that uses them, so a linear law stays finite at a node of zero
     // depth.
     const bool nonlinear = ifnlbf != 0 || ifhybf != 0;
@@ -81,7 +81,7 @@ void apply2dbottomfriction(const hyloma::Array1<double>& UU, const hyloma::Array
         TK(i) = FRIC(i) * law;
     }
 
-    // 4. Bridge piles add their form drag.
+    // Bridge piles add their form drag.
     if (loadbridgepilings) {
         for (int i = 1; i <= NP; ++i) {
             const double speed = std::sqrt(UU(i) * UU(i) + VV(i) * VV(i));

@@ -240,14 +240,14 @@ void readnodalattr(int NSCREEN, int ScreenUnit, int MYPROC, int NABOUT) {
 void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPROC, int NABOUT) {
     global::ScopedSource source("readnodalattr");
 
-    // 1. A negative count is not allowed.
+    // A negative count is not allowed.
     if (NWP < 0) {
         static const io::Format message(
             "(/,1X,'Your selection of NWP (a UNIT 15 input ',        'parameter) is not an allowable value')");
         hyloma::report_input_error(io::list_line("NWP =", NWP), io::format(message), hyloma::FrameEnd::plain_stop);
     }
 
-    // 2. No attributes: the file is not used.
+    // No attributes: the file is not used.
     if (NWP == 0) {
         static const io::Format unused(
             "(/,5X,'NWP = ',I2,        /,9X,'A Nodal Attributes File (unit 13)',        /,9X,'will not be used.')");
@@ -256,7 +256,7 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
         return;
     }
 
-    // 3. The attribute names of the run control file.
+    // The attribute names of the run control file.
     static const io::Format need("(/,9X,'Need to load ',I2,' nodal attribute(s):')");
     static const io::Format name_line("(14X,A80)");
     to_log(io::format(need, NWP));
@@ -269,13 +269,13 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
             report_invalid_name(15, name, NSCREEN, ScreenUnit, MYPROC);
     }
 
-    // 4.-5. The file is needed; its XDMF form is refused.
+    // The file is needed; its XDMF form is refused.
     static const io::Format must_read("(/,5X,'NWP = ',I2,     /,9X,'Must read Nodal Attributes File (unit 13).')");
     to_log(io::format(must_read, NWP));
     io::units::flush(log_unit);
     if (sizes::natype == 7) readnodalattrxdmf();
 
-    // 6. Open "fort.13" of the input directory.
+    // Open "fort.13" of the input directory.
     static const io::Format file_head("('ERROR: The Nodal Attributes File (unit 13)')");
     static const io::Format not_found("('was not found.')");
     static const io::Format cannot_open("('exists but cannot be opened.')");
@@ -296,14 +296,14 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
     }
     io::TextReader& in = io::units::reader(attribute_unit);
 
-    // 7. The comment line.
+    // The comment line.
     static const io::Format comment_head("(/,9X,'User comment line from unit 13:')");
     static const io::Format comment_line("(14X,A80,/)");
     const std::string comment = io::read_text(in, text_length);
     to_log(io::format(comment_head));
     to_log(io::format(comment_line, comment));
 
-    // 8. The node count must be the mesh's.
+    // The node count must be the mesh's.
     read_line_values(in, numofnodes);
     if (numofnodes != mesh::NP) {
         static const io::Format mismatch(
@@ -313,7 +313,7 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
         refuse(io::format(mismatch, mesh::NP, numofnodes));
     }
 
-    // 9. The headers: name, units, values per node, default(s).
+    // The headers: name, units, values per node, default(s).
     read_line_values(in, nattr);
     if (nattr < 0)
         refuse("The nodal attributes file (unit 13) gives a negative number of attributes, " +
@@ -352,11 +352,11 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
         if (r.status != io::read_ok) io::report_read_error(in, r);
     }
 
-    // 10.-11. Every requested attribute needs a header; then the arrays.
+    // Every requested attribute needs a header; then the arrays.
     checkformissingnodalattributes();
     allocatenodalattributes();
 
-    // 12.-13. The data blocks, in any order.
+    // The data blocks, in any order.
     static const io::Format now_reading("(/,9X,'Now reading ',I2,' nodal attribute(s).')");
     static const io::Format attribute_no("(/,9X,'Attribute ',I2,':')");
     static const io::Format finished("(/,9X,A18,A80)");
@@ -548,7 +548,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         d = std::trunc((Tau0 - b) * 10.0 - 0.5);
     }
 
-    // 1. The loaded attributes must agree with the run control values.
+    // The loaded attributes must agree with the run control values.
     if (NWP != 0 && NP != numofnodes) {
         static const io::Format mismatch(
             "(////,1X,'!!!!!!!!!!  FATAL ERROR  !!!!!!!!!',        //,1X,'The number of nodes in the grid file "
@@ -574,7 +574,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         fatal_frame(NSCREEN, ScreenUnit, MYPROC, io::format(no_base, Tau0));
     }
 
-    // 2. Canopy coefficients other than 0 and 1 are kept, with a warning.
+    // Canopy coefficients other than 0 and 1 are kept, with a warning.
     if (loadcanopycoef) {
         for (int i = 1; i <= NP; ++i) {
             if (vcanopy(i) != 0.0 && vcanopy(i) != 1.0) {
@@ -585,10 +585,10 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         }
     }
 
-    // 3. Every node starts wet unless the file says otherwise.
+    // Every node starts wet unless the file says otherwise.
     if (!loadstartdry) StartDry.fill(0.0);
 
-    // 4.-6. The weighting factor: a constant, a depth rule, or the file's
+    // The weighting factor: a constant, a depth rule, or the file's
     // values with the depth rule where they are negative.
     if (!loadtau0) {
         if (Tau0 >= 0.0) {
@@ -618,7 +618,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
             if (tau0var(i) < 0.0) tau0var(i) = tau0nodalvalue(tau0defval, DP(i));
     }
 
-    // 7. The time-varying options.
+    // The time-varying options.
     if (b == -3.0 || b == -6.0 || b == -7.0) {
         highrestimevaryingtau0 = true;
         for (int i = 1; i <= NP; ++i) tau0base(i) = tau0var(i);
@@ -646,12 +646,12 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         for (int i = 1; i <= NP; ++i) lasttau0(i) = tau0base(i);
     }
 
-    // 8. The bottom friction law.
+    // The bottom friction law.
     iflinbf = nolibf == 0 ? 1 : 0;
     ifnlbf = nolibf == 1 ? 1 : 0;
     ifhybf = nolibf == 2 ? 1 : 0;
 
-    // 9. Bottom friction where no friction attribute is loaded.
+    // Bottom friction where no friction attribute is loaded.
     if (global::C2DDI) {
         if (loadquadraticfric) {
             if (loadmanningsn) bfcdllimit = cf;
@@ -671,7 +671,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         }
     }
 
-    // 10. Bridge piles: the third parameter in the form the drag law uses.
+    // Bridge piles: the third parameter in the form the drag law uses.
     // A pile node must have non-zero third and fourth parameters, or the law
     // would divide by zero.
     if (loadbridgepilings) {
@@ -686,7 +686,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
         }
     }
 
-    // 11. Eddy viscosity and diffusivity where not loaded.
+    // Eddy viscosity and diffusivity where not loaded.
     if (!loadevm) EVM.fill(eslm);
     if (!loadevc && eslc != 0.0) EVC.fill(eslc);
     io::units::flush(log_unit);
@@ -773,30 +773,6 @@ void readlegacystartdryfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC) {
     }
     io::units::flush(log_unit);
     io::units::close(12);
-}
-
-void release_state_for_tests() {
-    auto release = [](auto& a) {
-        if (a.allocated()) hyloma::deallocate(a);
-    };
-    for (const Attribute& a : attribute_table) {
-        if (a.vec) release(*a.vec);
-        if (a.mat) release(*a.mat);
-    }
-    release(tau0base);
-    release(tau0temp);
-    release(lasttau0);
-    release(elemental_slope_limiter_active);
-    release(elemental_slope_limiter_max_exceeded);
-    na.clear();
-    NWP = numofnodes = nattr = 0;
-    nolibf = 0;
-    TAU = cf = Tau0 = tau0fulldomainmin = tau0fulldomainmax = eslm = 0.0;
-    iflinbf = ifnlbf = ifhybf = 0;
-    bfcdllimit = 0.0;
-    tau0minmaxdefval.fill(0.0);
-    overlandreductionfactordefaultvalue = 0.0;
-    initnamodule();
 }
 
 }  // namespace nodalattributes

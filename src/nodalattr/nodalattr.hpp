@@ -37,6 +37,7 @@
 
 #include "hyloma/arrays.hpp"
 #include "io/text_reader.hpp"
+#include "hyloma/controls.hpp"
 
 namespace nodalattributes {
 
@@ -273,9 +274,6 @@ double tau0nodalvalue(double code, double depth);
 void readlegacybottomfrictionfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC, int NABOUT);
 void readlegacystartdryfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC);
 
-// Releases every array of this module and resets its bookkeeping, so that a
-// test can read a file again. A run never calls it.
-void release_state_for_tests();
 
 // --- The laws that apply the attributes during the run -------------------------
 // (nodalattr/laws.cpp). Nodal arrays run over nodes 1..NP; the total depth
@@ -321,5 +319,27 @@ void applycanopycoefficient(int node, double& WX, double& WY);
 // clockwise from the x axis): sector k holds ((k - 1) * 30 - 15,
 // (k - 1) * 30 + 15].
 int wind_sector(double direction_degrees);
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"nodalattributes", NWP, numofnodes, nattr, nolibf, TAU, cf, hbreak, ftheta, fgamma,
+    Tau0, tau0fulldomainmin, tau0fulldomainmax, eslm, eslc, outputtau0, highrestimevaryingtau0,
+    fulldomaintimevaryingtau0, timeaveragedtau0, backloadedtimeaveragedtau0, iflinbf, ifnlbf, ifhybf, bfcdllimit,
+    loadadvectionstate, foundadvectionstate, advectionstateunits, advectionstatenoofvals, advectionstatedefval, loadevc,
+    foundevc, evcunits, evcnoofvals, evcdefval, loadevm, foundevm, evmunits, evmnoofvals, evmdefval, loadz0b_var,
+    foundz0b_var, z0b_varunits, z0b_varnoofvals, z0b_vardefval, loadbridgepilings, foundbridgepilings,
+    bridgepilingsunits, bridgepilingsnoofvals, bridgepilingsdefval, loadchezy, foundchezy, chezyunits, chezynoofvals,
+    chezydefval, loadeleslopelim, foundeleslopelim, eleslopelimunits, eleslopelimnoofvals, eleslopelimdefval,
+    loadriver_et_wse, foundriver_et_wse, river_et_wseunits, river_et_wsenoofvals, river_et_wsedefval, loadit_fric,
+    foundit_fric, it_fricunits, it_fricnoofvals, it_fricdefval, loadmanningsn, foundmanningsn, manningsnunits,
+    manningsnnoofvals, manningsndefval, loadtau0minmax, foundtau0minmax, tau0minmaxunits, tau0minmaxnoofvals,
+    tau0minmaxdefval, loadoverlandreductionfactor, foundoverlandreductionfactor, overlandreductionfactorunits,
+    overlandreductionfactornoofvals, overlandreductionfactordefaultvalue, loadtau0, foundtau0, tau0units, tau0noofvals,
+    tau0defval, loadquadraticfric, foundquadraticfric, quadraticfricunits, quadraticfricnoofvals, quadraticfricdefval,
+    loadgeoidoffset, foundgeoidoffset, geoidoffsetunits, geoidoffsetnoofvals, geoidoffsetdefval, loadcanopycoef,
+    foundcanopycoef, canopycoefunits, canopycoefnoofvals, canopycoefdefval, loaddireffrlen, founddireffrlen,
+    direffrlenunits, direffrlennoofvals, direffrlendefval, loadstartdry, foundstartdry, startdryunits, startdrynoofvals,
+    startdrydefval, loadswanwaverefrac, foundswanwaverefrac, swanwaverefracunits, swanwaverefracnoofvals,
+    swanwaverefracdefval};
 
 }  // namespace nodalattributes

@@ -187,49 +187,6 @@ void read_density_forcing(io::TextReader& in) {
     if (global::C2DDI) global::C2D_BTrans = true;
 }
 
-// The formulation flags in the order of their echo, with their labels.
-struct EchoedFlag {
-    const char* name;
-    const bool* value;
-};
-
-const std::array<EchoedFlag, 31>& echoed_flags() {
-    static const std::array<EchoedFlag, 31> flags = {{
-        {"C2DDI", &global::C2DDI},
-        {"C3D", &global::C3D},
-        {"C3DDSS", &global::C3DDSS},
-        {"C3DVS", &global::C3DVS},
-        {"C2D_BTrans", &global::C2D_BTrans},
-        {"C2D_PTrans", &global::C2D_PTrans},
-        {"C3D_PTrans", &global_3dvs::C3D_PTrans},
-        {"CBaroclinic", &global::CBaroclinic},
-        {"CGWCE_Lump", &global::CGWCE_Lump},
-        {"CGWCE_LS_KGQ", &global::CGWCE_LS_KGQ},
-        {"CGWCE_LS_2PartQ", &global::CGWCE_LS_2PartQ},
-        {"CGWCE_LS_2PartV", &global::CGWCE_LS_2PartV},
-        {"CGWCE_LS_2PartSQ", &global::CGWCE_LS_2PartSQ},
-        {"CGWCE_LS_2PartSV", &global::CGWCE_LS_2PartSV},
-        {"CGWCE_Advec_NC", &global::CGWCE_Advec_NC},
-        {"CGWCE_Advec_C1", &global::CGWCE_Advec_C1},
-        {"CGWCE_Advec_C2", &global::CGWCE_Advec_C2},
-        {"CME_Orig", &global::CME_Orig},
-        {"CME_New_NC", &global::CME_New_NC},
-        {"CME_New_C1", &global::CME_New_C1},
-        {"CME_New_C2", &global::CME_New_C2},
-        {"CME_LS_IBPQ", &global::CME_LS_IBPQ},
-        {"CME_LS_IBPV", &global::CME_LS_IBPV},
-        {"CME_LS_IBPSQ", &global::CME_LS_IBPSQ},
-        {"CME_LS_IBPSV", &global::CME_LS_IBPSV},
-        {"CME_LS_2PartQ", &global::CME_LS_2PartQ},
-        {"CME_LS_2PartV", &global::CME_LS_2PartV},
-        {"CME_AreaInt_Orig", &global::CME_AreaInt_Orig},
-        {"CME_AreaInt_Corr", &global::CME_AreaInt_Corr},
-        {"CTIP", &global::CTIP},
-        {"CHARMV", &harm::CHARMV},
-    }};
-    return flags;
-}
-
 void read_model_type(io::TextReader& in) {
     io::read_values(in, global::IM);
     write_log(io::list_line(" "));
@@ -242,7 +199,7 @@ void read_model_type(io::TextReader& in) {
 
     write_log(io::list_line(" "));
     write_log(io::list_line("     The HYLOMA logical variables are set to:"));
-    for (const EchoedFlag& flag : echoed_flags()) {
+    for (const hyloma::FormulationFlag& flag : hyloma::formulation_flags()) {
         std::string label = "         " + std::string(flag.name);
         label.resize(9 + 17, ' ');
         label += "= ";
@@ -373,6 +330,43 @@ void read_identity_and_formulation(io::TextReader& in) {
 }  // namespace read_input_steps
 
 namespace hyloma {
+
+std::span<const FormulationFlag> formulation_flags() {
+    static const std::array<FormulationFlag, 31> flags = {{
+        {"C2DDI", &global::C2DDI},
+        {"C3D", &global::C3D},
+        {"C3DDSS", &global::C3DDSS},
+        {"C3DVS", &global::C3DVS},
+        {"C2D_BTrans", &global::C2D_BTrans},
+        {"C2D_PTrans", &global::C2D_PTrans},
+        {"C3D_PTrans", &global_3dvs::C3D_PTrans},
+        {"CBaroclinic", &global::CBaroclinic},
+        {"CGWCE_Lump", &global::CGWCE_Lump},
+        {"CGWCE_LS_KGQ", &global::CGWCE_LS_KGQ},
+        {"CGWCE_LS_2PartQ", &global::CGWCE_LS_2PartQ},
+        {"CGWCE_LS_2PartV", &global::CGWCE_LS_2PartV},
+        {"CGWCE_LS_2PartSQ", &global::CGWCE_LS_2PartSQ},
+        {"CGWCE_LS_2PartSV", &global::CGWCE_LS_2PartSV},
+        {"CGWCE_Advec_NC", &global::CGWCE_Advec_NC},
+        {"CGWCE_Advec_C1", &global::CGWCE_Advec_C1},
+        {"CGWCE_Advec_C2", &global::CGWCE_Advec_C2},
+        {"CME_Orig", &global::CME_Orig},
+        {"CME_New_NC", &global::CME_New_NC},
+        {"CME_New_C1", &global::CME_New_C1},
+        {"CME_New_C2", &global::CME_New_C2},
+        {"CME_LS_IBPQ", &global::CME_LS_IBPQ},
+        {"CME_LS_IBPV", &global::CME_LS_IBPV},
+        {"CME_LS_IBPSQ", &global::CME_LS_IBPSQ},
+        {"CME_LS_IBPSV", &global::CME_LS_IBPSV},
+        {"CME_LS_2PartQ", &global::CME_LS_2PartQ},
+        {"CME_LS_2PartV", &global::CME_LS_2PartV},
+        {"CME_AreaInt_Orig", &global::CME_AreaInt_Orig},
+        {"CME_AreaInt_Corr", &global::CME_AreaInt_Corr},
+        {"CTIP", &global::CTIP},
+        {"CHARMV", &harm::CHARMV},
+    }};
+    return flags;
+}
 
 namespace {
 

@@ -125,11 +125,11 @@ struct OutputLine {
 }
 
 void read_output_line(io::TextReader& in, const OutputLine& o) {
-    // 1. The format code, start and stop days and spool interval.
+    // The format code, start and stop days and spool interval.
     io::read_values(in, o.NOUT, o.TOUTS, o.TOUTF, o.NSPOOL);
     const std::string where = where_line(in, in.line_number());
 
-    // 2. to 4. The heading with the code, which must be one this line
+    // The heading with the code, which must be one this line
     //    accepts, and what the code means.
     write_log(io::format(o.heading, o.NOUT));
     const std::int64_t code = std::abs(static_cast<std::int64_t>(o.NOUT));
@@ -140,14 +140,14 @@ void read_output_line(io::TextReader& in, const OutputLine& o) {
     if (code == 7) refuse_xdmf(o, where);
     if (o.NOUT == 0) return;
 
-    // 5. An output that is on needs a spool interval of at least one step.
+    // An output that is on needs a spool interval of at least one step.
     if (o.NSPOOL < 1) {
         global::allmessage(global::ERROR, "***** INVALID ENTRY " + where + " (UNIT 15): " + o.spool_name + " = " +
                                               std::to_string(o.NSPOOL) + " ****");
         stop_with_error(spool_message(o.kind, o.NSPOOL));
     }
 
-    // 6. The days as steps, the stop limited to the run, the data sets
+    // The days as steps, the stop limited to the run, the data sets
     //    between them, and the echo.
     const double first = read_input_steps::days_to_steps(o.TOUTS, o.rounded);
     double last = read_input_steps::days_to_steps(o.TOUTF, o.rounded);
@@ -542,21 +542,21 @@ double days_to_steps(double days, bool rounded) {
 }
 
 void read_output_controls(io::TextReader& in) {
-    // 1. The heading of the section.
+    // The heading of the section.
     static const io::Format rule("(/,1X,79('_'))");
     static const io::Format heading("(//,1X,'OUTPUT INFORMATION WILL BE PROVIDED AS'  ,' FOLLOWS :')");
     write_log(io::format(rule));
     write_log(io::format(heading));
     station_files = StationFileFlags{};
 
-    // 2. and 3. Elevation and velocity stations: the output line, then the
+    // Elevation and velocity stations: the output line, then the
     //    stations.
     read_output_line(in, elevation_stations_line());
     read_station_group(in, elevation_stations());
     read_output_line(in, velocity_stations_line());
     read_station_group(in, velocity_stations());
 
-    // 4. Concentration stations, only in a run with the passive scalar.
+    // Concentration stations, only in a run with the passive scalar.
     global::NOUTC = 0;
     global::noutgc = 0;
     if (global::IM == 10) {
@@ -564,7 +564,7 @@ void read_output_controls(io::TextReader& in) {
         read_station_group(in, concentration_stations());
     }
 
-    // 5. Meteorological stations, only in a run with meteorological forcing.
+    // Meteorological stations, only in a run with meteorological forcing.
     global::NOUTM = 0;
     global::nstam = 0;
     if (global::NWS != 0) {
@@ -572,7 +572,7 @@ void read_output_controls(io::TextReader& in) {
         read_station_group(in, meteorological_stations());
     }
 
-    // 6. The outputs at every node, with the weir heights after the
+    // The outputs at every node, with the weir heights after the
     //    velocity line.
     read_output_line(in, all_node_elevation_line());
     read_output_line(in, all_node_velocity_line());
@@ -587,7 +587,7 @@ void read_output_controls(io::TextReader& in) {
 void checkAndFillIOParameters(std::int32_t NOUT, std::string_view label, double STARTT, std::int32_t NSPOOL,
                               double& TOUTS, double& TOUTF, std::int32_t& NTCYS, std::int32_t& NTCYF,
                               std::int32_t& NDSETS, std::int32_t& COUNTER, std::int32_t& RECORD) {
-    // 1. The line's counters start afresh.
+    // The line's counters start afresh.
     global::ScopedSource source("checkAndFillIOParameters");
     COUNTER = 0;
     RECORD = 0;
@@ -597,7 +597,7 @@ void checkAndFillIOParameters(std::int32_t NOUT, std::string_view label, double 
     static const io::Format invalid_entry("('***** INVALID ENTRY IN THE 3D INPUT SECTION OF',     ' FILE (UNIT 15) "
                                           "****')");
 
-    // 2. and 3. The format code and what it means.
+    // The format code and what it means.
     static const io::Format specifier("(A,' output specifier = ',I2)");
     global::logmessage(global::ECHO, io::format(specifier, trimmed, NOUT));
     switch (std::abs(static_cast<std::int64_t>(NOUT))) {
@@ -627,13 +627,13 @@ void checkAndFillIOParameters(std::int32_t NOUT, std::string_view label, double 
     }
     if (NOUT == 0) return;
 
-    // 4. A spool interval of at least one step.
+    // A spool interval of at least one step.
     if (NSPOOL < 1) {
         global::allmessage(global::ERROR, io::format(invalid_entry));
         stop_with_error(spool_message(full_label, NSPOOL));
     }
 
-    // 5. The days as steps (86400 times the days, then divided by the time
+    // The days as steps (86400 times the days, then divided by the time
     //    step), with a start before STARTT moved to it and a stop before the
     //    start moved to the start.
     double first = std::trunc(((TOUTS - STARTT) * 86400.0) / global::dtdp + 0.5);
@@ -666,6 +666,6 @@ void checkAndFillIOParameters(std::int32_t NOUT, std::string_view label, double 
     }
     NTCYF = step_number(last, "The end time", TOUTF, where);
 
-    // 6. The data sets between them.
+    // The data sets between them.
     NDSETS = data_sets(NTCYS, NTCYF, NSPOOL, where);
 }

@@ -107,15 +107,6 @@ void require_lines(const io::TextReader& source, long long n, const std::string&
     io::report_read_error(source, fault);
 }
 
-void stop_input_incomplete(std::string_view from) {
-    // What has been read may already ask for something this version cannot
-    // run: say so first, as the end of input would.
-    refuse_requests_not_built();
-    global::allmessage(global::INFO, "Input reading is incomplete in this version of the program: the lines of "
-                                     "fort.15 from " + std::string(from) + " on are not read yet; the run stops.");
-    throw hyloma::ProgramStop{hyloma::exit_fatal};
-}
-
 void write_banner(int unit) {
     static const io::Format banner("(//,1X,'HYLOMA  -  FINITE ELEMENT MODEL OF COASTAL WATER LEVELS ',"
                                    "'AND CURRENTS',/,1X,'VERSION ',A,/)");

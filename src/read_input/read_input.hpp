@@ -7,6 +7,7 @@
 // the framed report of an unacceptable run control value.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,5 +69,14 @@ void write_screen_then_log(std::string_view text);
 // Decodes the model type code IM into the formulation flags and ilump and
 // writes its echo lines to the log. False when no rule accepts the code.
 bool decode_model_type(int IM);
+
+// A formulation flag that the echo after IM lists, with its label.
+struct FormulationFlag {
+    const char* name;
+    bool* value;
+};
+// Every flag the echo lists, in the order of the echo: those the decoding of
+// IM sets, then CTIP and CHARMV, which the echo shows beside them.
+std::span<const FormulationFlag> formulation_flags();
 
 }  // namespace hyloma

@@ -1,5 +1,5 @@
-// The 3D section of the run control file. This version has no 3D solution:
-// reaching the section refuses the run.
+// The 3D section of the run control file, a stand-in until the 3D solution
+// is built: reaching the section refuses the run.
 #include "read_input/read_input_3d.hpp"
 
 #include "global/global.hpp"

@@ -4,8 +4,8 @@
 //
 // read_input calls read_input_3D right after the solver line, only when the
 // model type makes the run three-dimensional (global::C3D); nothing of
-// "fort.15" is read after it. This version has no 3D solution, so the call
-// refuses the run.
+// "fort.15" is read after it. A stand-in until the 3D solution is built:
+// the call refuses the run.
 #pragma once
 
 #include <cstdint>

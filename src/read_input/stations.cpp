@@ -121,7 +121,7 @@ void readStations(hyloma::Array1<std::string>& names, int n, hyloma::Array1<std:
     const bool plane = mesh::ICS == 1;
 
     for (int i = 1; i <= n; ++i) {
-        // 1. The line, cut to its first 132 characters, split into the two
+        // The line, cut to its first 132 characters, split into the two
         //    coordinate words and the name.
         elements(i) = 0;
         const std::string line = io::read_text(in, station_line_length);
@@ -130,7 +130,7 @@ void readStations(hyloma::Array1<std::string>& names, int n, hyloma::Array1<std:
         const double first = station_coordinate(fields[0], plane ? "x coordinate" : "longitude", label, i, in);
         const double second = station_coordinate(fields[1], plane ? "y coordinate" : "latitude", label, i, in);
 
-        // 2. The position in the plane of the mesh: as read, or the
+        // The position in the plane of the mesh: as read, or the
         //    longitude and latitude in radians projected about the centre.
         if (plane) {
             x(i) = first;
@@ -141,7 +141,7 @@ void readStations(hyloma::Array1<std::string>& names, int n, hyloma::Array1<std:
             mesh::cpp(x(i), y(i), lon(i), lat(i), mesh::slam0, mesh::sfea0);
         }
 
-        // 3. The containing element; 4. the echo; 5. the weights.
+        // The containing element, the echo, and the interpolation weights.
         kdtsearch(x(i), y(i), elements(i), i, label);
         if (plane) {
             io::units::write_line(log_unit, io::format(plane_echo, i, elements(i), x(i), y(i)));
@@ -157,12 +157,12 @@ void readStations(hyloma::Array1<std::string>& names, int n, hyloma::Array1<std:
 void kdtsearch(double x, double y, std::int32_t& element, int station, std::string_view label) {
     global::ScopedSource source("kdtsearch");
 
-    // 1. The srchdp nearest element centres, nearest first.
+    // The srchdp nearest element centres, nearest first.
     const double point[2] = {x, y};
     const std::span<kdtree2_module::Kdtree2_result> results(global::kdresults.data(), global::kdresults.size());
     kdtree2_module::kdtree2_n_nearest(*global::tree, point, global::srchdp, results);
 
-    // 2. to 4. The first candidate within its search radius that contains
+    // The first candidate within its search radius that contains
     //    the point; on a shared edge or node that is the nearest centre.
     for (int k = 0; k < global::srchdp; ++k) {
         const int e = results[k].idx;
@@ -176,7 +176,7 @@ void kdtsearch(double x, double y, std::int32_t& element, int station, std::stri
         }
     }
 
-    // 5. The point lies in no element.
+    // The point lies in no element.
     static const io::Format warning(
         "(///,1X,'!!!!!!!!!!  WARNING - NONFATAL ',     'INPUT ERROR  !!!!!!!!!',//     ,1X,A30,1X,I6,' DOES ',     "
         "'NOT LIE WITHIN ANY ELEMENT IN THE DEFINED',     /,1X,'COMPUTATIONAL DOMAIN.   PLEASE CHECK THE ',     "

@@ -4,6 +4,8 @@
 // reads unit 15 from where the previous one stopped.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -127,10 +129,9 @@ void require_lines(const io::TextReader& source, long long n, const std::string&
 // unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.
 void refuse_requests_not_built();
 
-// Ends a run whose control file is read only up to the line named by from:
-// refuses what has been asked for and cannot run, then an INFO line and
-// exit status 1.
-[[noreturn]] void stop_input_incomplete(std::string_view from);
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"read_input", station_files};
 
 }  // namespace read_input_steps
 

@@ -330,7 +330,7 @@ void read_tidal_forcing(io::TextReader& in) {
     read_tidal_potential_constituents(in);
     check_tidal_potential_selection();
 
-    // 2. Row 34.
+    // 2. Row 34, the elevation boundary constituents.
     read_elevation_boundary_constituents(in);
 
     // 3. Row 35; the flat flow-boundary arrays need its angle and NBFR.

@@ -8,6 +8,8 @@
 // file names from here.
 #pragma once
 
+#include "hyloma/controls.hpp"
+
 #include <string>
 #include <vector>
 
@@ -64,5 +66,13 @@ inline std::vector<std::string> program_arguments;
 
 void make_dirname();
 void get_numwriters();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"sizes", MyPROC, MNPROC, mnallproc, mnwproc, mnwproh, isplit, MNP, MNE, MNEI,
+    MNOPE, MNETA, MNBOU, MNVEL, MNTIF, MNBFR, MNFFR, MNSTAE, MNSTAV, MNSTAC, MNSTAM, MNHARF, mnfen, ROOTDIR, INPUTDIR,
+    GBLINPUTDIR, GLOBALDIR, LOCALDIR, meshfilename, meshfilenamespecified, meshtype, nafilename, nafilenamespecified,
+    natype, write_local_files, write_local_hot_start_files, read_local_hot_start_files, write_local_harm_files,
+    program_arguments};
 
 }  // namespace sizes

@@ -26,8 +26,10 @@ void update_ramp_factors(int it);
 // 3 sin^2 - 1, sin 2 phi and cos^2. Start-up runs this once.
 void set_tidal_latitude_factors();
 
-// The parts of the step's forcing that come with the hydrodynamic core. In
-// this version they leave the state as it is: the normal fluxes of
+// Stand-ins for the parts of the step's forcing that come with the flux,
+// baroclinic and barrier subsystems, which are not built: they leave the
+// state as it is, and the input refuses every run that would need them. What
+// they will set: the normal fluxes of
 // specified and radiation boundaries into qn2 (it is the step number), the
 // depth-integrated baroclinic gradient of a 2D run into vidbcpdxoh and
 // vidbcpdyoh (with mesh::totalarea cleared and totalled anew), the barrier

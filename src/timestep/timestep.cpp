@@ -11,9 +11,9 @@
 // Features the input refuses in this version (meteorological, wave and ice
 // forcing, time-varying bathymetry, the 3D solution, the passive scalar,
 // subdomains, hot start files) cannot reach a step; their places in the
-// order stop the run with an ERROR should one ever be reached. The services
-// of the hydrodynamic core and the output are stand-ins that leave the state
-// as it is, as the cold start has reported.
+// order stop the run with an ERROR should one ever be reached. The flux,
+// baroclinic and barrier forcing services are stand-ins that leave the state
+// as it is.
 #include "timestep/timestep.hpp"
 
 #include <cmath>
@@ -51,7 +51,7 @@ std::int32_t truncated_steps(double steps) {
     return static_cast<std::int32_t>(steps);
 }
 
-// 1. The model time, the harmonic time and the end of the flux settling
+// The model time, the harmonic time and the end of the flux settling
 // period of step it.
 void set_clocks(int it) {
     using namespace global;
@@ -73,7 +73,7 @@ void set_clocks(int it) {
     TimeH = (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
 }
 
-// 2. The new level becomes the current one, node by node in one pass; the
+// The new level becomes the current one, node by node in one pass; the
 // load vectors and the new forcing levels start empty. The surface
 // elevation moves inside the continuity solve instead.
 void shift_levels() {
@@ -113,7 +113,7 @@ void shift_levels() {
     }
 }
 
-// 6. The boundary fluxes move one level back; the new level starts at zero.
+// The boundary fluxes move one level back; the new level starts at zero.
 void shift_boundary_fluxes() {
     using namespace global;
     for (int i = 1; i <= boundaries::NVEL; ++i) {
@@ -154,7 +154,7 @@ StepExtremes find_extremes() {
     return x;
 }
 
-// 27. Progress every |NSCREEN| steps, the warning above WarnElev and the
+// Progress every |NSCREEN| steps, the warning above WarnElev and the
 // end of the run above errorelev. The largest elevation is searched in
 // every step, so a blow-up ends the run also without screen output; then
 // its lines go to the log only.
@@ -207,11 +207,11 @@ void timestep(int& it) {
     global::ScopedSource source("timestep");
     using namespace global;
 
-    // 1.-2. Clocks, then the level shift.
+    // Clocks, then the level shift.
     set_clocks(it);
     shift_levels();
 
-    // 3. The dynamic water level correction of the last step becomes the
+    // The dynamic water level correction of the last step becomes the
     // current one.
     if (usingdynamicwaterlevelcorrection) {
         for (int i = 1; i <= mesh::NP; ++i) {
@@ -220,10 +220,10 @@ void timestep(int& it) {
         }
     }
 
-    // 4. Time-varying bathymetry.
+    // Time-varying bathymetry.
     if (std::abs(NDDT) == 1 || std::abs(NDDT) == 2) hyloma::refuse_unbuilt_feature("The time-varying bathymetry");
 
-    // 5. Bottom friction and internal tide drag from the level-1 velocity
+    // Bottom friction and internal tide drag from the level-1 velocity
     // and the depth of this step.
     if (C2DDI) {
         nodalattributes::apply2dbottomfriction(uu1, vv1, mesh::DP, eta2, g, ifnlfa, mesh::NP, tk);
@@ -231,22 +231,22 @@ void timestep(int& it) {
     }
     if (C3D) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
 
-    // 6.-7. Boundary flux levels, then the ramps of this step's time.
+    // Boundary flux levels, then the ramps of this step's time.
     shift_boundary_fluxes();
     hyloma::update_ramp_factors(it);
 
-    // 8.-11. Ice, the water level correction, meteorology and waves.
+    // Ice, the water level correction, meteorology and waves.
     if (NCICE != 0) hyloma::refuse_unbuilt_feature("The ice concentration forcing");
     if (usingdynamicwaterlevelcorrection) wind::getDynamicWaterLevelCorrections(dynamicwaterlevelcorrection2, TimeLoc);
     wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
     if (NRS != 0) hyloma::refuse_unbuilt_feature("The wave radiation stress forcing");
 
-    // 12.-21. The hydrodynamics, unless the run follows the meteorology only.
+    // The hydrodynamics, unless the run follows the meteorology only.
     if (!metonly) {
-        // 14. Tidal potential of the new level.
+        // Tidal potential of the new level.
         if (CTIP) hyloma::add_tidal_potential();
 
-        // 15. Baroclinic pressure gradient. The 2D gradient also totals the
+        // Baroclinic pressure gradient. The 2D gradient also totals the
         // wet area per node anew.
         for (int i = 1; i <= mesh::NP; ++i) {
             vidbcpdxoh(i) = 0.0;
@@ -254,33 +254,33 @@ void timestep(int& it) {
         }
         if (CBaroclinic && C2DDI) hyloma::set_baroclinic_gradient_2d();
 
-        // 16.-18. Specified and radiation fluxes, barrier and culvert
+        // Specified and radiation fluxes, barrier and culvert
         // fluxes, subdomain boundary records.
         hyloma::set_normal_flow_boundary_fluxes(it);
         hyloma::set_barrier_fluxes();
         if (subdomain::subdomainOn) hyloma::refuse_unbuilt_feature("Subdomain modelling");
 
-        // 19. The solution of the step.
+        // The solution of the step.
         gwce::solvegwce(it, TimeLoc, TimeH);
         wetdry::computewettinganddrying(it);
         momentum::solvemomentumeq();
 
-        // 20.-21. Vertical solution and passive scalar.
+        // Vertical solution and passive scalar.
         if (C3DVS) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
         if (C2D_PTrans) hyloma::refuse_unbuilt_feature("The 2D passive scalar transport");
     }
 
-    // 22.-24. Maxima and minima, inundation, harmonic analysis.
+    // Maxima and minima, inundation, harmonic analysis.
     write_output::collectMinMaxData(TimeLoc);
     if (inundationOutput) write_output::collectInundationData(TimeLoc, it);
     harm::updateHarmonicAnalysis(it, TimeH);
 
-    // 25. Hot start file.
+    // Hot start file.
     if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) hyloma::refuse_unbuilt_feature("The hot start output");
 
-    // 26. Barrier crests move to their new level.
+    // Barrier crests move to their new level.
     hyloma::move_barrier_crests();
 
-    // 27. Screen report and elevation watch.
+    // Screen report and elevation watch.
     report_step(it);
 }

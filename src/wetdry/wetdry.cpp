@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
@@ -24,14 +25,16 @@ namespace wetdry {
 
 namespace {
 
-double total_depth(int n) { return mesh::DP(n) + global::eta2(n); }
+// The water column DP + eta2 at node n, by which the passes judge a node
+// wet or dry whatever the finite amplitude switch says.
+double water_column(int n) { return fem::water_column(global::eta2(n), mesh::DP(n)); }
 
 // The drag coefficient of node n: FRIC, or from Manning's n (floored at the
 // lower limit and stored into FRIC).
 double drag_coefficient(int n) {
     using namespace nodalattributes;
     if (!loadmanningsn) return FRIC(n);
-    const double Hf = global::ifnlfa * global::eta2(n) + mesh::DP(n);
+    const double Hf = fem::total_depth(global::eta2(n), mesh::DP(n));
     double Cd = global::g * (manningsn(n) * manningsn(n)) / std::pow(Hf, 1.0 / 3.0);
     if (Cd < bfcdllimit) Cd = bfcdllimit;
     FRIC(n) = Cd;
@@ -48,7 +51,7 @@ double friction_factor(double H) {
 // the node flags.
 bool barrier_flow() { return boundaries::nfluxib == 1 || boundaries::nfluxibp == 1; }
 
-// 4. Wetting of the one dry node of an element from its higher wet
+// Wetting of the one dry node of an element from its higher wet
 // neighbour, in a depth-integrated run.
 void wet_from_neighbour(int e) {
     using namespace global;
@@ -58,21 +61,21 @@ void wet_from_neighbour(int e) {
     while (nodecode(k[di]) != 0) ++di;
     const int after = k[(di + 1) % 3];
     const int other = k[(di + 2) % 3];
-    if (total_depth(after) < hoff || total_depth(other) < hoff) return;
+    if (water_column(after) < hoff || water_column(other) < hoff) return;
 
-    // 4.1 The supplying node: the higher wet node, the one after the dry
+    // The supplying node: the higher wet node, the one after the dry
     // node in element order on a tie.
     const int d = k[di];
     const int s = eta2(other) > eta2(after) ? other : after;
 
-    // 4.2 Distance, head and depth at the supplying node.
+    // Distance, head and depth at the supplying node.
     const double dx = mesh::X(d) - mesh::X(s);
     const double dy = mesh::Y(d) - mesh::Y(s);
     const double DIST = std::sqrt(dx * dx + dy * dy);
     const double DELETA = std::max(0.0, eta2(s) - eta2(d));
-    const double H = total_depth(s);
+    const double H = water_column(s);
 
-    // 4.3 The velocity the head drives against the friction of a flow at
+    // The velocity the head drives against the friction of a flow at
     // velmin; the friction of the supplying node follows the flow.
     if (!C2DDI) return;
     const double Cd = drag_coefficient(s);
@@ -87,12 +90,12 @@ void wet_from_neighbour(int e) {
     }
 }
 
-// 8. Whether element e stands too shallow on its higher side: one node
+// Whether element e stands too shallow on its higher side: one node
 // strictly lowest and either of the two others shallower than hoff.
 bool too_shallow(int e) {
     const int k1 = mesh::nm(e, 1), k2 = mesh::nm(e, 2), k3 = mesh::nm(e, 3);
     const double e1 = global::eta2(k1), e2 = global::eta2(k2), e3 = global::eta2(k3);
-    const double h1 = total_depth(k1), h2 = total_depth(k2), h3 = total_depth(k3);
+    const double h1 = water_column(k1), h2 = water_column(k2), h3 = water_column(k3);
     if (e1 >= e2 && e2 > e3) return h1 < hoff || h2 < hoff;
     if (e2 >= e3 && e3 > e1) return h2 < hoff || h3 < hoff;
     if (e3 >= e1 && e1 > e2) return h3 < hoff || h1 < hoff;
@@ -121,25 +124,25 @@ void computewettinganddrying(int) {
     const int NE = mesh::NE;
     using mesh::nm;
 
-    // 1.-2. Barrier counts from zero; every element starts switched on.
+    // Barrier counts from zero; every element starts switched on.
     for (int n = 1; n <= NP; ++n) nibcnt(n) = 0;
     for (int e = 1; e <= NE; ++e) {
         noffold(e) = noff(e);
         noff(e) = 1;
     }
 
-    // 3. Nodes whose water has fallen to h0 dry; below 0.8 h0 the surface
+    // Nodes whose water has fallen to h0 dry; below 0.8 h0 the surface
     // is lifted so that the depth stays at that level.
     for (int n = 1; n <= NP; ++n) {
-        if (nodecode(n) == 1 && total_depth(n) <= h0) {
-            if (total_depth(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
+        if (nodecode(n) == 1 && water_column(n) <= h0) {
+            if (water_column(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
             nnodecode(n) = 0;
             nodecode(n) = 0;
             ++ncchange;
         }
     }
 
-    // 4. Wetting from wet neighbours, reading the codes as step 3 left
+    // Wetting from wet neighbours, reading the codes as the drying pass left
     // them, and the barrier count of every node.
     const bool barriers = barrier_flow();
     for (int e = 1; e <= NE; ++e) {
@@ -150,11 +153,11 @@ void computewettinganddrying(int) {
         }
     }
 
-    // 7. Nodes at or beside barrier flow are wet.
+    // Nodes at or beside barrier flow are wet.
     for (int n = 1; n <= NP; ++n)
         if (nibcnt(n) > 0 && nnodecode(n) == 0) nnodecode(n) = 1;
 
-    // 8. Elements too shallow on their higher side are switched off, unless
+    // Elements too shallow on their higher side are switched off, unless
     // all three nodes take part in barrier flow.
     if (noffactive) {
         for (int e = 1; e <= NE; ++e) {
@@ -163,7 +166,7 @@ void computewettinganddrying(int) {
         }
     }
 
-    // 9. Active elements and wet area per node; a wet node without an
+    // Active elements and wet area per node; a wet node without an
     // active element is landlocked and dries.
     for (int n = 1; n <= NP; ++n) {
         mesh::mju(n) = 0;
@@ -183,7 +186,7 @@ void computewettinganddrying(int) {
         if (mesh::mju(n) == 0) mesh::mju(n) = 1;
     }
 
-    // 11.-12. The new codes, and every change of a node or an element.
+    // The new codes, and every change of a node or an element.
     for (int n = 1; n <= NP; ++n) {
         if (nnodecode(n) != nodecode(n)) {
             nodecode(n) = nnodecode(n);
@@ -192,12 +195,6 @@ void computewettinganddrying(int) {
     }
     for (int e = 1; e <= NE; ++e)
         if (noff(e) != noffold(e)) ++ncchange;
-}
-
-void release_for_tests() {
-    if (nibcnt.allocated()) hyloma::deallocate(nibcnt);
-    if (noffold.allocated()) hyloma::deallocate(noffold);
-    hoff = habsmin = 0.0;
 }
 
 }  // namespace wetdry

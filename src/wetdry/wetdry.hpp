@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace wetdry {
 
@@ -39,8 +40,8 @@ void initializewettinganddrying();
 // Wetting and drying after the continuity solve of step it.
 void computewettinganddrying(int it);
 
-// Releases the arrays, so that a test can set up again. A run never calls
-// it.
-void release_for_tests();
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"wetdry", noffactive, velmin, hoff, habsmin};
 
 }  // namespace wetdry

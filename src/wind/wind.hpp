@@ -1,12 +1,15 @@
-// Module wind: the meteorological forcing state. This version holds the
-// settings the run control file and the namelists give it, the calendar
-// conversion, the table of accepted input types, and the start-up call.
+// Module wind: the meteorological forcing state. A stand-in until the
+// meteorological forcing is built: it holds the settings the run control
+// file and the namelists give it, the calendar conversion, the table of
+// accepted input types and the start-up call; the forcing and the dynamic
+// water level correction are stand-ins.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace wind {
 
@@ -55,10 +58,22 @@ void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double
 void timeConv(int year, int month, int day, int hour, int minute, double second, double& result);
 [[noreturn]] void windTerminate();
 
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, irefhr, irefmin, nwlat, nwlon, wlatmax,
+    wlonmin, wlatinc, wloninc, stormnumber, bladj, geofactor, purevortex, purebackground, wreftim, windreftime,
+    WindDragLimit, draglawstring, dynamicwaterlevelcorrectionfilename, dynamicwaterlevelcorrectionskipsnaps,
+    dynamicwaterlevelcorrectionmultiplier, dynamicWaterLevelCorrectionRampStart, dynamicWaterLevelCorrectionRampEnd,
+    dynamicWaterLevelCorrectionRampReferenceTime, prbckgrnd_mh2o};
+
 }  // namespace wind
 
 namespace owiwind {
 
 inline int npowellsearchdomains = -1;
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"owiwind", npowellsearchdomains};
 
 }  // namespace owiwind

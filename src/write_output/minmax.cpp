@@ -81,7 +81,7 @@ void collectInundationData(double timeloc, int it) {
     using namespace global;
     const int NP = mesh::NP;
 
-    // 1. Initially wet nodes count every step as inundated. An initially dry
+    // Initially wet nodes count every step as inundated. An initially dry
     //    node counts while wet and at least inunthresh deep; its deepest
     //    water is kept whatever the threshold.
     for (int i = 1; i <= NP; ++i) {
@@ -101,8 +101,8 @@ void collectInundationData(double timeloc, int it) {
         }
     }
 
-    // 2. The step before the last keeps its wet/dry codes; 3. the last step
-    //    flags the initially dry nodes wet at both and still rising.
+    // The step before the last keeps its wet/dry codes; the last step
+    // flags the initially dry nodes wet at both and still rising.
     if (it == nt - 1) {
         for (int i = 1; i <= NP; ++i) {
             endrisinginun(i) = 0;
@@ -116,7 +116,7 @@ void collectInundationData(double timeloc, int it) {
         }
     }
 
-    // 4. Nodes dry at the end of the step. The dry time of a node counts from
+    // Nodes dry at the end of the step. The dry time of a node counts from
     //    0 at its first dry step, in place of the no-value marker.
     for (int i = 1; i <= NP; ++i) {
         if (nodecode(i) != 0) continue;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "global_io/global_io.hpp"
 #include "harm/harm.hpp"
@@ -116,23 +117,23 @@ void stationArrayInterp(const Outputdatadescript_t& d, const hyloma::Array1<doub
     const auto& DP = mesh::DP;
     const auto& nodecode = global::nodecode;
     for (int i = 1; i <= d.points; ++i) {
-        // 1. The station's element, its nodes and weights.
+        // The station's element, its nodes and weights.
         const int e = (*d.station_elements)(i);
         const int N[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
         const double W[3] = {(*d.station_weight1)(i), (*d.station_weight2)(i), (*d.station_weight3)(i)};
 
-        // 2. The nodal values, divided by the total depth when asked.
+        // The nodal values, divided by the total depth when asked.
         double V[3];
         for (int k = 0; k < 3; ++k) {
             V[k] = nodal(N[k]);
-            if (d.divide_by_depth) V[k] = V[k] / (global::ifnlfa * eta2(N[k]) + DP(N[k]));
+            if (d.divide_by_depth) V[k] = V[k] / fem::total_depth(eta2(N[k]), DP(N[k]));
         }
 
-        // 3. The weighted sum; 4. the bathymetric depth at the station.
+        // The weighted sum, and the bathymetric depth at the station.
         stations(i) = (V[0] * W[0] + V[1] * W[1]) + V[2] * W[2];
         const double depth = (DP(N[0]) * W[0] + DP(N[1]) * W[1]) + DP(N[2]) * W[2];
 
-        // 5. In an element with a dry node: the value of the node with the
+        // In an element with a dry node: the value of the node with the
         //    largest weight when the partly wet fix allows it, else the
         //    alternate value.
         if (!d.consider_wet_dry || nodecode(N[0]) * nodecode(N[1]) * nodecode(N[2]) != 0) continue;

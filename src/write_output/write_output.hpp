@@ -17,6 +17,7 @@
 
 #include "hyloma/arrays.hpp"
 #include "global/output.hpp"
+#include "hyloma/controls.hpp"
 
 namespace io {
 class RecordFile;
@@ -124,5 +125,15 @@ void initInundationOutput();
 
 // The module's fatal exit: "HYLOMA Terminating." and the stop.
 [[noreturn]] void terminate();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"write_output", outputNodeCode, outputnoff, elevstadescript, velstadescript,
+    elevdescript, tau0descript, veldescript, prstadescript, windvelstadescript, prdescript, windveldescript,
+    concstadescript, concdescript, icedescript, icestadescript, etamaxdescript, umaxdescript, wvmaxdescript,
+    prmindescript, rsmaxdescript, spongedescript, esldescript, bathydescript, bathystadescript, rsdescript,
+    weirelevdescript, nodecodeoutdescript, noffoutdescript, inundationtimedescript, maxinundepthdescript,
+    endrisinginundescript, initiallydrydescript, everdrieddescript, winddragdescript,
+    dynamicwaterlevelcorrectiondescript, dynamicwaterlevelcorrectionstadescript, ptr};
 
 }  // namespace write_output

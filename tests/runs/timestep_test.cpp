@@ -52,18 +52,6 @@ protected:
         for (auto* a : {&global::eta2, &global::uu2, &global::vv2, &global::qx2, &global::qy2}) a->fill(0.0);
         global::nodecode.fill(1);
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::release_for_tests();
-        nodalattributes::release_state_for_tests();
-        sizes::MNP = sizes::MNE = sizes::MNVEL = sizes::MNTIF = 0;
-        global::C2DDI = global::CTIP = global::flag_eleverror = false;
-        global::ifnlfa = global::nt = global::NRAMP = global::ntif = 0;
-        global::dtdp = global::STATIM = global::reftim = global::dramp = 0.0;
-        global::WarnElev = global::errorelev = 0.0;
-        LogCapture::TearDown();
-    }
-
     // Runs steps first..last; the status of the stop that ended them, -1
     // when none did.
     static int run_steps(int first, int last) {

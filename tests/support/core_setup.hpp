@@ -29,22 +29,6 @@ inline const std::vector<std::array<int, 3>> grid_elements = {{1, 2, 5}, {2, 3, 
 
 class CoreState : public MeshSetup {
 protected:
-    void TearDown() override {
-        global::release_state_for_tests();
-        nodalattributes::release_state_for_tests();
-        momentum::release_for_tests();
-        wetdry::release_for_tests();
-        using namespace global;
-        C2DDI = CME_New_NC = CME_New_C1 = CME_New_C2 = CME_LS_IBPV = false;
-        CME_AreaInt_Corr = CME_AreaInt_Orig = CTIP = false;
-        ifnlfa = ifnlct = NOLIFA = 0;
-        dt = dtdp = 0.0;
-        nodalattributes::iflinbf = nodalattributes::ifnlbf = nodalattributes::ifhybf = 0;
-        wetdry::velmin = 0.0;
-        sizes::MNVEL = 0;
-        MeshSetup::TearDown();
-    }
-
     // Reads the mesh, allocates the state of a 2D run with nvel flow-boundary
     // entries, and sets it at rest with every node wet: linear friction
     // coefficient tau (tk and the tensor), Coriolis f, time step step.
@@ -96,7 +80,10 @@ protected:
         using namespace boundaries;
         if (nvelme == 0) {
             // The mesh without segments left empty tables behind.
-            boundaries::release_for_tests();
+            for (auto* a : {&me2gw, &nbv, &lbcodei})
+                if (a->allocated()) hyloma::deallocate(*a);
+            for (auto* a : {&csii, &siii})
+                if (a->allocated()) hyloma::deallocate(*a);
             const int nvel = sizes::MNVEL;
             hyloma::allocate(me2gw, "me2gw", nvel, 0);
             hyloma::allocate(nbv, "nbv", nvel, 0);

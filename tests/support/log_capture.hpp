@@ -1,20 +1,22 @@
 // A test fixture that sends the log (unit 16) and the screen to files of a
 // temporary directory, so tests can compare the exact lines a routine
-// reports.
+// reports; on the fresh shared state of FreshState.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "global/global.hpp"
 #include "io/units.hpp"
+#include "support/fresh_state.hpp"
 #include "support/run.hpp"
 
 namespace testing_support {
 
-class LogCapture : public ::testing::Test {
+class LogCapture : public FreshState {
 protected:
     static constexpr int test_screen_unit = 998;
     void SetUp() override {
+        FreshState::SetUp();
         global::initlogging();
         global::NABOUT = 0;
         global::NSCREEN = 1;
@@ -32,6 +34,7 @@ protected:
         global::NABOUT = 0;
         global::NSCREEN = 1;
         global::initlogging();
+        FreshState::TearDown();
     }
     std::string log() {
         io::units::flush(16);

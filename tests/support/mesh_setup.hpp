@@ -1,6 +1,7 @@
 // A test fixture that reads a small mesh from an inline mesh file and runs
-// the geometry set-up on it, with the log and the screen captured; and the
-// mesh file text for a list of nodes and elements.
+// the geometry set-up on it, with the log and the screen captured, on the
+// fresh shared state of FreshState; and the mesh file text for a list of
+// nodes and elements.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
@@ -57,22 +57,19 @@ class MeshSetup : public LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        reset();
         sizes::meshfilename = (dir / "fort.14").string();
         sizes::meshtype = 1;
+        mark_state();
     }
     void TearDown() override {
-        reset();
-        sizes::meshfilename = "fort.14";
+        io::units::close(14);
         LogCapture::TearDown();
     }
-    static void reset() {
+    // Back to the state of the fixture's set-up, for the next case of a
+    // table: no mesh.
+    void reset() {
         io::units::close(14);
-        mesh::release_for_tests();
-        boundaries::release_for_tests();
-        sizes::MNP = sizes::MNE = sizes::MNEI = sizes::MNOPE = sizes::MNETA = sizes::MNBOU = sizes::MNVEL = 0;
-        global::NTIP = global::NCOR = global::NOLIFA = 0;
-        global::h0 = 0.0;
+        back_to_mark();
     }
 
     // Reads the mesh file text; a read that stops fails the test.

@@ -1,5 +1,6 @@
 // One-based arrays and the allocation registry: bounds, memory layout,
-// initial values, the allocation messages and the index check.
+// initial values, the allocation messages, the release of every array and
+// the index check; and the control value groups that tests restore.
 #include <gtest/gtest.h>
 
 #include "support/stops.hpp"
@@ -7,8 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 #include "hyloma/stop.hpp"
 
 using hyloma::Array1;
@@ -158,6 +161,55 @@ TEST(Arrays, ReleaseAndAllocateAgain) {
     }
     EXPECT_EQ(hyloma::find_array("local"), nullptr);
     EXPECT_EQ(hyloma::allocated_bytes(), before);
+}
+
+TEST(Arrays, ReleaseOfEveryArrayKeepsOnlyTheNamedOnes) {
+    Array1<double> kept, moved_from, second;
+    Array2<int> table;
+    hyloma::allocate(kept, "Kept", 3, 1.0);
+    hyloma::allocate(moved_from, "moved", 2, 0.0);
+    hyloma::allocate(table, "table", 0, 2, 1, 4, 7);
+    // An array moved after its allocation is released where it now lives.
+    Array1<double> moved = std::move(moved_from);
+    hyloma::allocate(second, "second", 5, 0.0);
+
+    hyloma::release_arrays({"KEPT"});
+    EXPECT_TRUE(kept.allocated());
+    for (bool allocated : {moved.allocated(), table.allocated(), second.allocated()}) EXPECT_FALSE(allocated);
+    EXPECT_EQ(hyloma::array_names(), std::vector<std::string>{"kept"});
+    // Released arrays can be allocated again.
+    hyloma::allocate(table, "table", 2, 2, 0);
+    EXPECT_EQ(table.size(), 4u);
+    hyloma::release_arrays();
+    EXPECT_FALSE(kept.allocated());
+    EXPECT_TRUE(hyloma::array_names().empty());
+    EXPECT_EQ(hyloma::allocated_bytes(), 0u);
+}
+
+TEST(Controls, ValuesReturnToTheirStartAndToASnapshot) {
+    int count = 3;
+    std::string name = "start";
+    struct Pair {
+        double a = 1.5;
+        bool b = true;
+    } pair;
+    hyloma::ControlGroup group{"test", count, name, pair};
+    count = 7;
+    name = "snapshot";
+    pair.a = -2.0;
+    const hyloma::ControlSnapshot snapshot;
+    count = 9;
+    name = "changed";
+    pair = {0.0, false};
+    snapshot.restore();
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(name, "snapshot");
+    EXPECT_EQ(pair.a, -2.0);
+    EXPECT_TRUE(pair.b);
+    group.restore_start();
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(name, "start");
+    EXPECT_EQ(pair.a, 1.5);
 }
 
 TEST(ArraysDeathTest, IndexOutsideTheBoundsAborts) {

@@ -144,27 +144,21 @@ class BoundarySetup : public testing_support::LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        reset();
         sizes::meshfilename = (dir / "fort.14").string();
         sizes::meshtype = 1;
+        mesh::ICS = 1;
         global::NOLIFA = 2;  // depths stay as read: beds above the datum matter here
         global::C2DDI = true;
+        mark_state();
     }
     void TearDown() override {
-        reset();
-        sizes::meshfilename = "fort.14";
-        mesh::ICS = 0;
-        global::NOLIFA = 0;
-        global::C2DDI = false;
-        global::nbfr = 0;
+        io::units::close(14);
         LogCapture::TearDown();
     }
-    static void reset() {
+    // Back to the state of the set-up, for the next case of a table.
+    void reset() {
         io::units::close(14);
-        mesh::release_for_tests();
-        boundaries::release_for_tests();
-        sizes::MNP = sizes::MNE = sizes::MNOPE = sizes::MNETA = sizes::MNBOU = sizes::MNVEL = 0;
-        mesh::ICS = 1;
+        back_to_mark();
     }
     // Reads the mesh and builds its geometry; the stop status, -1 when both
     // ran through. What they logged is set aside.

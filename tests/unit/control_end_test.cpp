@@ -48,41 +48,15 @@ EndRows with(auto change) {
     return r;
 }
 
-void reset_end_state() {
-    harm::NFREQ = harm::nhainc = harm::ithas = harm::ithaf = harm::itmv = harm::iharind = 0;
-    harm::NHASE = harm::NHASV = harm::NHAGE = harm::NHAGV = 0;
-    harm::thas = harm::thaf = harm::fmv = 0.0;
-    harm::CHARMV = false;
-    sizes::MNHARF = 0;
-    global::NHSTAR = global::NHSINC = global::ititer = 0;
-    gwce::ISLDIA = gwce::itmax = 0;
-    gwce::convcr = 0.0;
-    global::usenetcdf = false;
-    global::statpartwetfix = false;
-    global::NFOVER = 0;
-    global::NWS = global::NRS = global::NCICE = global::NDDT = global::IHOT = global::IM = 0;
-    global::C2DDI = global::C3D = global::C2D_PTrans = global::use_tvw = false;
-    global::usingdynamicwaterlevelcorrection = false;
-    wind::dynamicwaterlevelcorrectionfilename = "null";
-    subdomain::subdomainOn = false;
-}
-
 class EndRowsTest : public testing_support::LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        reset_end_state();
         // A day of 30-second steps from day 0 of a 2D run.
         global::dtdp = 30.0;
-        global::STATIM = 0.0;
         global::nt = 2880;
         global::C2DDI = true;
-    }
-    void TearDown() override {
-        reset_end_state();
-        global::dtdp = global::STATIM = 0.0;
-        global::nt = 0;
-        LogCapture::TearDown();
+        mark_state();
     }
 
     // Reads the rows; the stop status, -1 when the rows were read through.
@@ -160,7 +134,7 @@ TEST_F(EndRowsTest, HotStartOutputLineInEachForm) {
          10, false},
     };
     for (const Case& c : cases) {
-        reset_end_state();
+        back_to_mark();
         EXPECT_EQ(read(end_rows(with([&](EndRows& r) { r.hotstart = c.line; }))), c.status) << c.line;
         std::string text = new_log();
         text = text.substr(text.find(head));
@@ -194,7 +168,7 @@ TEST_F(EndRowsTest, SolverReportLevelOutsideItsRange) {
         {"1 6 1.0e-6 30", 0, 1, warning + terminated, 6},
     };
     for (const Case& c : cases) {
-        reset_end_state();
+        back_to_mark();
         global::NFOVER = c.nfover;
         EXPECT_EQ(read(end_rows(with([&](EndRows& r) { r.solver = c.line; }))), c.status) << c.line;
         EXPECT_TRUE(new_log().ends_with(solver_heading + c.after_heading)) << c.line << "\n" << new_log();
@@ -224,7 +198,7 @@ TEST_F(EndRowsTest, HarmonicWindowFallsOnTimeSteps) {
         {0.0, "0.0 5.0 1 1.0", 0, 14400, 0, 0.0, 5.0},
     };
     for (const Case& c : cases) {
-        reset_end_state();
+        back_to_mark();
         global::STATIM = c.statim;
         EXPECT_EQ(read(end_rows(with([&](EndRows& r) { r.window = c.window; }))), -1) << c.window;
         EXPECT_EQ(harm::ithas, c.ithas) << c.window;
@@ -278,7 +252,7 @@ TEST_F(EndRowsTest, HarmonicSwitches) {
          {0, -4, 0, 0}, false},
     };
     for (const Case& c : cases) {
-        reset_end_state();
+        back_to_mark();
         global::NFOVER = c.nfover;
         EXPECT_EQ(read(end_rows(with([&](EndRows& r) { r.switches = c.line; }))), c.status) << c.line;
         const std::string text = new_log();
@@ -294,7 +268,7 @@ TEST_F(EndRowsTest, HarmonicSwitches) {
         // Without constituents no analysis runs.
         EXPECT_EQ(harm::iharind, 0);
     }
-    reset_end_state();
+    back_to_mark();
     ASSERT_EQ(read(end_rows(with([](EndRows& r) { r.switches = "0 5 0 0"; }))), -1);
     EXPECT_NE(new_log().find("ECHO: read_input: NHASE=0 NHASV=5 NHAGE=0 NHAGV=0.\n"), std::string::npos);
 }
@@ -312,7 +286,7 @@ TEST_F(EndRowsTest, CountsAndWindowsThatCannotBeHeldAreRefused) {
     {
         // A count far beyond the lines of the file ends at the file's end,
         // with nothing allocated for it.
-        reset_end_state();
+        back_to_mark();
         testing::internal::CaptureStderr();
         EXPECT_EQ(read("2000000000\nM2\n"), 2);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -334,7 +308,7 @@ TEST_F(EndRowsTest, CountsAndWindowsThatCannotBeHeldAreRefused) {
          "integer"},
     };
     for (const Case& c : cases) {
-        reset_end_state();
+        back_to_mark();
         EXPECT_EQ(read(end_rows(with([&](EndRows& r) { r.window = c.window; }))), 1) << c.window;
         EXPECT_TRUE(new_log().ends_with("\n\n\n\n !!!!!!!!!! INPUT ERROR !!!!!!!!!\n\n" + c.label + "\n\n" +
                                         c.message + "\n\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n" +
@@ -378,7 +352,7 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // A switch on asks for an analysis even without constituents.
-    reset_end_state();
+    back_to_mark();
     harm::NHAGV = 1;
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
               Features{"The harmonic analysis (NFREQ = 0, NHASE = 0, NHASV = 0, NHAGE = 0, NHAGV = 1)"});

@@ -9,46 +9,19 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "global_3dvs/global_3dvs.hpp"
 #include "read_input/read_input.hpp"
 #include "support/log_capture.hpp"
 
 namespace {
 
-// Every flag the decoding may set, by name.
+// Every flag the decoding may set, by name: the flags the echo lists, and
+// cgwce_new, which it does not.
 const std::map<std::string, bool*>& flags() {
-    static const std::map<std::string, bool*> all = {
-        {"cgwce_new", &global::cgwce_new},
-        {"C2DDI", &global::C2DDI},
-        {"C3D", &global::C3D},
-        {"C3DDSS", &global::C3DDSS},
-        {"C3DVS", &global::C3DVS},
-        {"C2D_BTrans", &global::C2D_BTrans},
-        {"C2D_PTrans", &global::C2D_PTrans},
-        {"C3D_PTrans", &global_3dvs::C3D_PTrans},
-        {"CBaroclinic", &global::CBaroclinic},
-        {"CGWCE_Lump", &global::CGWCE_Lump},
-        {"CGWCE_LS_KGQ", &global::CGWCE_LS_KGQ},
-        {"CGWCE_LS_2PartQ", &global::CGWCE_LS_2PartQ},
-        {"CGWCE_LS_2PartV", &global::CGWCE_LS_2PartV},
-        {"CGWCE_LS_2PartSQ", &global::CGWCE_LS_2PartSQ},
-        {"CGWCE_LS_2PartSV", &global::CGWCE_LS_2PartSV},
-        {"CGWCE_Advec_NC", &global::CGWCE_Advec_NC},
-        {"CGWCE_Advec_C1", &global::CGWCE_Advec_C1},
-        {"CGWCE_Advec_C2", &global::CGWCE_Advec_C2},
-        {"CME_Orig", &global::CME_Orig},
-        {"CME_New_NC", &global::CME_New_NC},
-        {"CME_New_C1", &global::CME_New_C1},
-        {"CME_New_C2", &global::CME_New_C2},
-        {"CME_LS_IBPQ", &global::CME_LS_IBPQ},
-        {"CME_LS_IBPV", &global::CME_LS_IBPV},
-        {"CME_LS_IBPSQ", &global::CME_LS_IBPSQ},
-        {"CME_LS_IBPSV", &global::CME_LS_IBPSV},
-        {"CME_LS_2PartQ", &global::CME_LS_2PartQ},
-        {"CME_LS_2PartV", &global::CME_LS_2PartV},
-        {"CME_AreaInt_Orig", &global::CME_AreaInt_Orig},
-        {"CME_AreaInt_Corr", &global::CME_AreaInt_Corr},
-    };
+    static const std::map<std::string, bool*> all = [] {
+        std::map<std::string, bool*> m = {{"cgwce_new", &global::cgwce_new}};
+        for (const hyloma::FormulationFlag& flag : hyloma::formulation_flags()) m[flag.name] = flag.value;
+        return m;
+    }();
     return all;
 }
 
@@ -74,14 +47,7 @@ std::set<std::string> defaults_and(std::initializer_list<std::string> more) {
     return s;
 }
 
-class ModelType : public testing_support::LogCapture {
-protected:
-    void TearDown() override {
-        clear_flags();
-        global::ilump = 0;
-        LogCapture::TearDown();
-    }
-};
+class ModelType : public testing_support::LogCapture {};
 
 }  // namespace
 

@@ -61,55 +61,18 @@ std::string plane_echo(int station, int element, double x, double y) {
     return line;
 }
 
-void reset_output_state() {
-    for (std::int32_t* v : {&global::NOUTE, &global::nspoole, &global::ntcyse, &global::ntcyfe, &global::ntrspe,
-                            &global::NOUTV, &global::nspoolv, &global::ntcysv, &global::ntcyfv, &global::ntrspv,
-                            &global::NOUTC, &global::nspoolc, &global::ntcysc, &global::ntcyfc, &global::ntrspc,
-                            &global::NOUTM, &global::nspoolm, &global::ntcysm, &global::ntcyfm, &global::ntrspm,
-                            &global::NOUTGE, &global::nspoolge, &global::ntcysge, &global::ntcyfge, &global::ndsetse,
-                            &global::NOUTGV, &global::nspoolgv, &global::ntcysgv, &global::ntcyfgv, &global::ndsetsv,
-                            &global::noutgc, &global::nspoolgc, &global::ntcysgc, &global::ntcyfgc, &global::ndsetsc,
-                            &global::NOUTGW, &global::nspoolgw, &global::ntcysgw, &global::ntcyfgw, &global::ndsetsw,
-                            &global::NSTAE, &global::NSTAV, &global::nstac, &global::nstam, &global::nout_tvw,
-                            &global::nspool_tvw, &global::ntcys_tvw, &global::ntcyf_tvw, &global::ndsets_tvw})
-        *v = 0;
-    for (double* v : {&global::toutse, &global::toutfe, &global::toutsv, &global::toutfv, &global::toutsc,
-                      &global::toutfc, &global::toutsm, &global::toutfm, &global::toutsge, &global::toutfge,
-                      &global::toutsgv, &global::toutfgv, &global::toutsgc, &global::toutfgc, &global::toutsgw,
-                      &global::toutfgw, &global::touts_tvw, &global::toutf_tvw})
-        *v = 0.0;
-    sizes::MNSTAE = sizes::MNSTAV = sizes::MNSTAC = sizes::MNSTAM = 0;
-    global::use_tvw = false;
-    global::usenetcdf = false;
-    read_input_steps::station_files = {};
-    global::release_state_for_tests();
-    if (global::tvw.allocated()) hyloma::deallocate(global::tvw);
-    io::units::close(151);
-}
-
 class OutputControls : public testing_support::MeshSetup {
 protected:
     void SetUp() override {
         MeshSetup::SetUp();
-        reset_output_state();
-        saved_inputdir_ = sizes::INPUTDIR;
         sizes::INPUTDIR = dir.path().string();
         // A day of 30-second steps from day 0.
         global::dtdp = 30.0;
-        global::STATIM = 0.0;
         global::nt = 2880;
-        global::IM = 0;
-        global::NWS = 0;
-        global::NFOVER = 0;
     }
     void TearDown() override {
-        reset_output_state();
-        if (global::kdresults.allocated()) hyloma::deallocate(global::kdresults);
+        io::units::close(151);
         kdtree2_module::kdtree2_destroy(global::tree);
-        global::srchdp = 100;
-        global::dtdp = global::STATIM = 0.0;
-        global::nt = global::IM = global::NWS = 0;
-        sizes::INPUTDIR = saved_inputdir_;
         MeshSetup::TearDown();
     }
 
@@ -134,6 +97,14 @@ protected:
         if (mesh::NE < global::srchdp) global::srchdp = mesh::NE;
         global::tree = kdtree2_module::kdtree2_create(mesh::bcxy.data(), 2, mesh::NE, std::nullopt, true, true);
         hyloma::allocate(global::kdresults, "kdresults", global::srchdp, kdtree2_module::Kdtree2_result{});
+        mark_state();
+    }
+
+    // Back to the grid and the settings made before mark_state, for the next
+    // case of a table.
+    void next_case() {
+        io::units::close(151);
+        back_to_mark();
     }
 
     // Reads the output rows from text as the stretch of read_input does; the
@@ -157,8 +128,6 @@ protected:
     io::TextReader in_;
     std::string out_log;
 
-private:
-    std::string saved_inputdir_;
 };
 
 // The four always-present lines with every output off and no stations.
@@ -311,7 +280,7 @@ TEST_F(OutputControls, FormatCodesEachLineAccepts) {
     grid();
     for (const Case& c : cases) {
         global::usenetcdf = false;
-        reset_output_state();
+        next_case();
         EXPECT_EQ(read(c.rows), c.status) << c.rows << out_log;
         if (c.status == -1) {
             EXPECT_NE(out_log.find(c.message), std::string::npos) << c.rows << out_log;
@@ -321,8 +290,8 @@ TEST_F(OutputControls, FormatCodesEachLineAccepts) {
         EXPECT_EQ(global::usenetcdf, c.netcdf) << c.rows;
     }
     // The concentration line at every node takes only 0, 1 and 2.
+    next_case();
     global::IM = 10;
-    reset_output_state();
     EXPECT_EQ(read(stations_off + "0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n3 0.0 1.0 10\n"), 1);
     EXPECT_TRUE(out_log.ends_with("ERROR: read_input: This NOUTGC value is invalid.\n" + terminating)) << out_log;
 }
@@ -345,8 +314,9 @@ TEST_F(OutputControls, DaysBecomeStepsOfTheRun) {
     };
     grid();
     global::STATIM = 10.0;
+    mark_state();
     for (const Case& c : cases) {
-        reset_output_state();
+        next_case();
         ASSERT_EQ(read(c.line + "\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n"), -1) << c.line << out_log;
         EXPECT_EQ((std::array{global::ntcyse, global::ntcyfe, global::ntrspe}), c.steps) << c.line;
     }
@@ -379,13 +349,13 @@ TEST_F(OutputControls, OutputOnWithoutSpoolIntervalIsRefused) {
     };
     grid();
     for (const Case& c : cases) {
-        reset_output_state();
+        next_case();
         EXPECT_EQ(read(c.rows), 1) << c.rows;
         EXPECT_TRUE(out_log.ends_with(c.messages + terminating)) << out_log;
         EXPECT_NE(screen().find(c.messages), std::string::npos);
     }
     // With the output off the interval is not looked at.
-    reset_output_state();
+    next_case();
     EXPECT_EQ(read(quiet_rows), -1) << out_log;
 }
 
@@ -440,8 +410,9 @@ TEST_F(OutputControls, StationFileThatCannotBeOpenedEndsTheRun) {
     };
     grid();
     global::NWS = 1;
+    mark_state();
     for (const Case& c : cases) {
-        reset_output_state();
+        next_case();
         EXPECT_EQ(read(c.rows), 1);
         EXPECT_TRUE(out_log.ends_with(c.log_end + terminating)) << out_log;
     }
@@ -463,7 +434,7 @@ TEST_F(OutputControls, StationCountBeyondTheFileIsAReadError) {
              ": the station count is 99, but only 1 lines follow: the file ends before the last line it needs\n"},
     };
     for (const Case& c : cases) {
-        reset_output_state();
+        next_case();
         const auto [status, err] = read_with_stderr(c.rows);
         EXPECT_EQ(status, 2);
         EXPECT_EQ(err, c.error);
@@ -502,7 +473,7 @@ TEST_F(OutputControls, WeirOutputTakesTheElevationSettingsLeftOut) {
 
     // Weir output on with the elevation output off and no interval of its
     // own: nothing would ever be written.
-    reset_output_state();
+    next_case();
     global::use_tvw = true;
     global::nout_tvw = 1;
     global::touts_tvw = global::toutf_tvw = global::missing_real;
@@ -517,7 +488,7 @@ TEST_F(OutputControls, WeirOutputTakesTheElevationSettingsLeftOut) {
         << out_log;
 
     // Weirs off: no weir output, whatever the elevation output.
-    reset_output_state();
+    next_case();
     global::nout_tvw = global::missing_int;
     ASSERT_EQ(read(rows), -1);
     EXPECT_FALSE(global::tvw.allocated());
@@ -531,13 +502,6 @@ protected:
         LogCapture::SetUp();
         global::dtdp = 30.0;
         global::nt = 2880;
-        global::usenetcdf = false;
-    }
-    void TearDown() override {
-        global::dtdp = 0.0;
-        global::nt = 0;
-        global::usenetcdf = false;
-        LogCapture::TearDown();
     }
     struct Result {
         int status;

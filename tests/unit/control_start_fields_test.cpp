@@ -23,8 +23,6 @@ class StartFields : public testing_support::LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        saved_np_ = mesh::NP;
-        saved_inputdir_ = sizes::INPUTDIR;
         mesh::NP = 3;
         sizes::INPUTDIR = dir.path().string();
         for (hyloma::Array1<double>* a : arrays()) {
@@ -32,22 +30,10 @@ protected:
             hyloma::allocate(*a, "start_field", 3, global::missing_real);
         }
     }
-    void TearDown() override {
-        for (hyloma::Array1<double>* a : arrays()) hyloma::deallocate(*a);
-        mesh::NP = saved_np_;
-        sizes::INPUTDIR = saved_inputdir_;
-        global::C2DDI = global::CBaroclinic = global::C2D_PTrans = false;
-        global::IDEN = 0;
-        LogCapture::TearDown();
-    }
     static std::vector<hyloma::Array1<double>*> arrays() {
         return {&global::dasigt, &global::dasalt, &global::datemp, &global::daconc};
     }
     static std::vector<double> values(const hyloma::Array1<double>& a) { return {a.begin(), a.end()}; }
-
-private:
-    int saved_np_ = 0;
-    std::string saved_inputdir_;
 };
 
 }  // namespace

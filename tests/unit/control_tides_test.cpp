@@ -85,14 +85,6 @@ protected:
     }
     void TearDown() override {
         io::units::close(24);
-        global::release_state_for_tests();
-        if (global::elevalpha.allocated()) hyloma::deallocate(global::elevalpha);
-        global::ntif = global::nbfr = global::nffr = 0;
-        global::NFOVER = 0;
-        global::CTIP = global::C2DDI = false;
-        sizes::MNTIF = sizes::MNBFR = sizes::MNFFR = 0;
-        sizes::INPUTDIR = ".";
-        boundaries::ANGINN = boundaries::costset = 0.0;
         MeshSetup::TearDown();
     }
 

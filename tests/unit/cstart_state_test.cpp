@@ -32,12 +32,6 @@ class ColdStart : public CoreState {
 protected:
     void TearDown() override {
         io::units::close(19);
-        sizes::INPUTDIR = ".";
-        global::STATIM = 0.0;
-        global::nbfr = 0;
-        global::NABOUT = 0;
-        nodalattributes::loadgeoidoffset = nodalattributes::loadstartdry = nodalattributes::loadriver_et_wse = false;
-        gwce::etiminc = gwce::etime1 = gwce::etime2 = 0.0;
         CoreState::TearDown();
     }
 };

@@ -13,6 +13,7 @@
 
 #include "global/state.hpp"
 #include "sizes/sizes.hpp"
+#include "support/fresh_state.hpp"
 #include "hyloma/stop.hpp"
 
 namespace {
@@ -294,19 +295,12 @@ void set_switches(bool on, int nrs) {
     NRS = nrs;
 }
 
-class GlobalState : public testing::Test {
+class GlobalState : public testing_support::FreshState {
 protected:
     void SetUp() override {
-        release_state_for_tests();
+        FreshState::SetUp();
         set_sizes();
         set_switches(false, 0);
-    }
-    void TearDown() override {
-        release_state_for_tests();
-        set_switches(false, 0);
-        sizes::MNP = sizes::MNE = sizes::MNEI = sizes::MNETA = sizes::MNVEL = 0;
-        sizes::MNTIF = sizes::MNBFR = sizes::MNFFR = 0;
-        sizes::MNSTAE = sizes::MNSTAV = sizes::MNSTAC = sizes::MNSTAM = 0;
     }
 };
 
@@ -350,7 +344,7 @@ TEST_F(GlobalState, RadiationStressForOutputOnlyForWaveInputsThreeAndFour) {
                  {1, false}, {2, false}, {-2, false}, {5, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nrs);
-        release_state_for_tests();
+        hyloma::release_arrays();
         NRS = c.nrs;
         alloc_main12();
         for (const char* name : {"rsnxout", "rsnyout"}) {
@@ -375,7 +369,7 @@ TEST_F(GlobalState, EmptyBoundariesAndNarrowNeighbourTables) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "MNP " << c.np << " MNETA " << c.neta << " MNEI " << c.nei);
-        release_state_for_tests();
+        hyloma::release_arrays();
         sizes::MNP = c.np;
         sizes::MNETA = c.neta;
         sizes::MNEI = c.nei;

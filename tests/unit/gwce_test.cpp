@@ -61,19 +61,6 @@ protected:
     void TearDown() override {
         io::units::close(33);
         io::units::close(19);
-        gwce::release_for_tests();
-        global::release_state_for_tests();
-        nodalattributes::release_state_for_tests();
-        if (boundaries::nbd.allocated()) hyloma::deallocate(boundaries::nbd);
-        boundaries::neta = boundaries::nope = 0;
-        global::ilump = global::ifnlfa = global::ifnlct = global::ifnlcat = global::ncchange = global::nbfr = 0;
-        global::cgwce_new = global::C2DDI = global::CGWCE_LS_KGQ = global::CGWCE_Advec_NC = false;
-        global::CGWCE_LS_2PartQ = global::CGWCE_LS_2PartV = global::CGWCE_LS_2PartSQ = global::CGWCE_LS_2PartSV = false;
-        global::dt = 0.0;
-        global::rampelev = 0.0;
-        gwce::a00 = gwce::b00 = gwce::c00 = gwce::convcr = 0.0;
-        gwce::itmax = gwce::ISLDIA = 0;
-        gwce::etiminc = gwce::etime1 = gwce::etime2 = 0.0;
         MeshSetup::TearDown();
     }
 

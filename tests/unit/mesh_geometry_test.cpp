@@ -238,9 +238,6 @@ TEST_F(MeshGeometry, WetAreaCountsOnlyActiveElements) {
         EXPECT_EQ(std::vector<int>(mesh::nodele.begin(), mesh::nodele.end()), (std::vector<int>{2, 1, 2, 1}));
         EXPECT_EQ(std::vector<double>(mesh::totalarea.begin(), mesh::totalarea.end()), c.totalarea);
     }
-    hyloma::deallocate(global::nnodecode);
-    hyloma::deallocate(global::nodecode);
-    hyloma::deallocate(global::noff);
 }
 
 TEST_F(MeshGeometry, CentroidsAndRadiiAreReleasedOnce) {

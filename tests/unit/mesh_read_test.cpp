@@ -96,21 +96,18 @@ class MeshRead : public testing_support::LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        reset();
         sizes::meshfilename = path();
         sizes::meshtype = 1;
+        mark_state();
     }
     void TearDown() override {
-        reset();
-        sizes::meshfilename = "fort.14";
-        sizes::meshtype = 1;
+        io::units::close(14);
         LogCapture::TearDown();
     }
-    static void reset() {
+    // Back to the state of the set-up, for another mesh file.
+    void reset() {
         io::units::close(14);
-        mesh::release_for_tests();
-        boundaries::release_for_tests();
-        sizes::MNP = sizes::MNE = sizes::MNOPE = sizes::MNETA = sizes::MNBOU = sizes::MNVEL = 0;
+        back_to_mark();
     }
     std::string path() const { return (dir / "fort.14").string(); }
     // Reads the text as the mesh file; the stop status, -1 when it read through.

@@ -9,13 +9,15 @@
 
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
+#include "support/fresh_state.hpp"
 #include "write_output/write_output.hpp"
 
 namespace {
 
-class CollectExtremes : public ::testing::Test {
+class CollectExtremes : public testing_support::FreshState {
 protected:
     void SetUp() override {
+        FreshState::SetUp();
         using namespace global;
         mesh::NP = 3;
         hyloma::allocate(eta2, "eta2", 3, 0.0);
@@ -33,11 +35,6 @@ protected:
         NOUTGE = NOUTGV = NOUTGW = 1;
         NRS = 1;
         NWS = 0;
-    }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::NP = 0;
-        global::NOUTGE = global::NOUTGV = global::NOUTGW = global::NRS = 0;
     }
 };
 

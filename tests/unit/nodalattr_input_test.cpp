@@ -33,27 +33,23 @@ class NodalAttributes : public testing_support::LogCapture {
 protected:
     void SetUp() override {
         LogCapture::SetUp();
-        reset();
         sizes::INPUTDIR = dir.path().string();
         sizes::meshfilename = (dir / "fort.14").string();
         global::C2DDI = true;
+        // As the run control reader does before the mesh is read.
+        na::initnamodule();
+        mark_state();
     }
     void TearDown() override {
-        reset();
-        sizes::INPUTDIR = ".";
-        sizes::meshfilename = "fort.14";
-        global::C2DDI = false;
-        global::C3D = false;
-        LogCapture::TearDown();
-    }
-    static void reset() {
         io::units::close(13);
         io::units::close(14);
-        mesh::release_for_tests();
-        boundaries::release_for_tests();
-        na::release_state_for_tests();
-        sizes::natype = 1;
-        sizes::MNP = sizes::MNE = sizes::MNOPE = sizes::MNETA = sizes::MNBOU = sizes::MNVEL = 0;
+        LogCapture::TearDown();
+    }
+    // Back to the state of the set-up, for another mesh and attribute file.
+    void reset() {
+        io::units::close(13);
+        io::units::close(14);
+        back_to_mark();
     }
 
     // Reads a strip mesh with the given depths (labels from the table above

@@ -11,25 +11,19 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "support/fresh_state.hpp"
 
 namespace na = nodalattributes;
 
 namespace {
 
-class NodalAttributeLaws : public ::testing::Test {
+class NodalAttributeLaws : public testing_support::FreshState {
 protected:
     void SetUp() override {
-        na::release_state_for_tests();
-        saved_g_ = global::g;
-        saved_h0_ = global::h0;
+        FreshState::SetUp();
+        na::initnamodule();
         global::g = 9.81;
-    }
-    void TearDown() override {
-        na::release_state_for_tests();
-        mesh::release_for_tests();
-        global::g = saved_g_;
-        global::h0 = saved_h0_;
-        global::ifnlct = global::ifnlcat = global::ifnlcte = global::ifnlcate = 0;
+        mark_state();
     }
 
     // Per-node arrays of the given values, and the attribute arrays the
@@ -51,10 +45,6 @@ protected:
     }
 
     hyloma::Array1<double> uu, vv, dp, eta, tk;
-
-private:
-    double saved_g_ = 0.0;
-    double saved_h0_ = 0.0;
 };
 
 TEST_F(NodalAttributeLaws, BottomFrictionByLawAndCoefficientSource) {
@@ -77,9 +67,7 @@ TEST_F(NodalAttributeLaws, BottomFrictionByLawAndCoefficientSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        na::release_state_for_tests();
-        for (auto* a : {&uu, &vv, &dp, &eta, &tk})
-            if (a->allocated()) hyloma::deallocate(*a);
+        back_to_mark();
         attribute_arrays(1);
         set_law(c.nolibf);
         na::hbreak = 1.0;

@@ -44,21 +44,6 @@ protected:
         global::dtdp = 100.0;
         global::dt = 100.0;
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::release_for_tests();
-        for (auto* a : {&first, &second}) release(*a);
-        release(codes);
-        global::rundes = global::runid = global::rdes8 = global::rid8 = mesh::agrid = mesh::aid8 = "";
-        global::FileFmtVersion = 0;
-        global::dtdp = global::dt = 0.0;
-        global::ndsetse = global::nspoolge = global::ntrspe = global::nspoole = 0;
-        LogCapture::TearDown();
-    }
-    template <class T>
-    static void release(hyloma::Array1<T>& a) {
-        if (a.allocated()) hyloma::deallocate(a);
-    }
 
     // n nodes labelled label0, label0 + 1, ..., all wet.
     void nodes(int n, int label0 = 1) {

@@ -53,16 +53,6 @@ protected:
         global::dtdp = 100.0;
         global::nt = 20;
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::release_for_tests();
-        sizes::GLOBALDIR = sizes::LOCALDIR = ".";
-        mesh::NP = global::np_g = global::nt = 0;
-        global::NOUTGE = global::ntcysge = global::ntcyfge = global::nspoolge = global::ndsetse = 0;
-        global::outputsponge = false;
-        global::dtdp = 0.0;
-        LogCapture::TearDown();
-    }
 
     // Elevation at every node in full text with the window and interval
     // given, run through steps 1 to last; the steps of its data sets.

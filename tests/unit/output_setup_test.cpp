@@ -28,13 +28,6 @@ protected:
         hyloma::allocate(global::etamax_time, "etamax_time", 2, 0.0);
         hyloma::allocate(global::umax, "umax", 2, 5.0);
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        sizes::GLOBALDIR = sizes::LOCALDIR = ".";
-        mesh::NP = 0;
-        global::NOUTGE = 0;
-        LogCapture::TearDown();
-    }
 };
 
 TEST_F(OutputSetup, EveryFileIsNamedInTheDirectoryOfItsFormat) {

@@ -27,16 +27,6 @@ protected:
         global::h0 = 2.5;
         global::ifnlfa = 1;
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        if (elements.allocated()) hyloma::deallocate(elements);
-        for (auto* a : {&w1, &w2, &w3, &values, &nodal})
-            if (a->allocated()) hyloma::deallocate(*a);
-        global::statpartwetfix = false;
-        global::how2fixstatpartwet = 0;
-        global::ifnlfa = 0;
-        MeshSetup::TearDown();
-    }
 
     // Stations at the points, located by the weights of the given elements.
     Outputdatadescript_t stations(const std::vector<std::array<double, 2>>& at, const std::vector<int>& in) {

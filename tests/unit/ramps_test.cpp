@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "global/global.hpp"
+#include "support/fresh_state.hpp"
 #include "timestep/forcing.hpp"
 
 namespace {
@@ -37,15 +38,7 @@ void set_durations(const Seven& d) {
     dramptip = d[4], drampmete = d[5], drampwrad = d[6];
 }
 
-class Ramps : public ::testing::Test {
-protected:
-    void TearDown() override {
-        global::NRAMP = 0;
-        set_durations({});
-        global::dunrampmete = global::dtdp = global::TimeLoc = 0.0;
-        global::fluxsettlingit = 0;
-    }
-};
+class Ramps : public testing_support::FreshState {};
 
 const double t1 = 0.7615941559557649;  // tanh(1)
 

@@ -59,10 +59,7 @@ struct Group {
 class Stations : public testing_support::MeshSetup {
 protected:
     void TearDown() override {
-        if (global::kdresults.allocated()) hyloma::deallocate(global::kdresults);
         kdtree2_module::kdtree2_destroy(global::tree);
-        global::srchdp = 100;
-        global::NFOVER = 0;
         MeshSetup::TearDown();
     }
 

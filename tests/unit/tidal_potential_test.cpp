@@ -9,6 +9,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
+#include "support/fresh_state.hpp"
 #include "timestep/forcing.hpp"
 
 namespace {
@@ -32,9 +33,10 @@ const std::vector<Constituent> constituents = {
 const double lon[3] = {0.0, -75.0, 140.0};
 const double lat[3] = {0.0, 45.0, -30.0};
 
-class TidalPotential : public ::testing::Test {
+class TidalPotential : public testing_support::FreshState {
 protected:
     void SetUp() override {
+        FreshState::SetUp();
         const int n = static_cast<int>(constituents.size());
         sizes::MNP = 3;
         sizes::MNTIF = n;
@@ -62,14 +64,6 @@ protected:
         global::saltamp(2, 3) = 0.05;
         global::saltpha(2, 3) = 0.7;
         hyloma::set_tidal_latitude_factors();
-    }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::release_for_tests();
-        sizes::MNP = sizes::MNTIF = 0;
-        global::CTIP = false;
-        global::ntif = 0;
-        global::TimeH = global::ramptip = 0.0;
     }
 
     // The potential straight from its definition, without taking whole

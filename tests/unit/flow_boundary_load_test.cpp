@@ -14,18 +14,19 @@
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "hyloma/arrays.hpp"
+#include "support/fresh_state.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 
 namespace {
 
-class FlowBoundaryLoad : public ::testing::Test {
+class FlowBoundaryLoad : public testing_support::FreshState {
 protected:
     // One edge of 900 m from node 1 to node 2, boundary entries 1 and 2,
     // both of type code; the water 4 m and 9 m deep, its surface at 0.2 m
     // and -0.1 m and rising by 0.03 m and 0.02 m in the last step of 10 s.
     void SetUp() override {
-        saved_g_ = global::g;
+        FreshState::SetUp();
         global::g = 9.81;
         global::ifnlfa = 1;
         global::dt = 10.0;
@@ -52,18 +53,6 @@ protected:
         hyloma::allocate(boundaries::lbcodei, "lbcodei", 2, 0);
         boundaries::NVEL = 2;
     }
-    void TearDown() override {
-        global::release_state_for_tests();
-        nodalattributes::release_state_for_tests();
-        boundaries::release_for_tests();
-        mesh::release_for_tests();
-        boundaries::NVEL = 0;
-        boundaries::nfluxf = boundaries::nfluxrbc = 0;
-        global::fluxsettlingit = 0;
-        global::ifnlfa = 0;
-        global::dt = gwce::dt2 = 0.0;
-        global::g = saved_g_;
-    }
 
     // The load at both nodes with both entries of type code at step it.
     static std::array<double, 2> load(int code, int it) {
@@ -73,8 +62,6 @@ protected:
         return {global::gwce_lv(1), global::gwce_lv(2)};
     }
 
-private:
-    double saved_g_ = 0.0;
 };
 
 // Wave speed, tau0, rise, flux change and level above the river's

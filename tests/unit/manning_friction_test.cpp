@@ -9,22 +9,15 @@
 
 #include "global/global.hpp"
 #include "hyloma/arrays.hpp"
+#include "support/fresh_state.hpp"
 #include "nodalattr/nodalattr.hpp"
 
 namespace na = nodalattributes;
 
 namespace {
 
-class ManningFriction : public ::testing::Test {
+class ManningFriction : public testing_support::FreshState {
 protected:
-    void TearDown() override {
-        na::release_state_for_tests();
-        for (auto* a : {&uu, &vv, &dp, &eta, &tk})
-            if (a->allocated()) hyloma::deallocate(*a);
-        na::loadmanningsn = false;
-        na::iflinbf = na::ifnlbf = na::ifhybf = 0;
-        na::bfcdllimit = 0.0;
-    }
     hyloma::Array1<double> uu, vv, dp, eta, tk;
 };
 

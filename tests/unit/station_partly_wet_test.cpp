@@ -12,18 +12,20 @@
 #include "global/global.hpp"
 #include "global/output.hpp"
 #include "hyloma/arrays.hpp"
+#include "support/fresh_state.hpp"
 #include "mesh/mesh.hpp"
 #include "write_output/write_output.hpp"
 
 namespace {
 
-class PartlyWetStation : public ::testing::Test {
+class PartlyWetStation : public testing_support::FreshState {
 protected:
     // One element of nodes 1, 2, 3 with beds 1, 3 and 5 m; node 3 dry; one
     // station with weights 0.6, 0.25, 0.15, so node 1 decides and the bed
     // at the station is 0.6 + 0.75 + 0.75 = 2.1 m. h0 is 2 m: the water
     // must stand above 1.6 m.
     void SetUp() override {
+        FreshState::SetUp();
         hyloma::allocate(mesh::nm, "nm", 1, 3, 0);
         for (int k = 1; k <= 3; ++k) mesh::nm(1, k) = k;
         hyloma::allocate(mesh::DP, "dp", 3, 0.0);
@@ -42,17 +44,6 @@ protected:
         global::h0 = 2.0;
         global::ifnlfa = 1;
         global::statpartwetfix = true;
-        global::how2fixstatpartwet = 0;
-    }
-    void TearDown() override {
-        global::release_state_for_tests();
-        mesh::release_for_tests();
-        for (auto* a : {&velocity, &w1, &w2, &w3, &value})
-            if (a->allocated()) hyloma::deallocate(*a);
-        if (element.allocated()) hyloma::deallocate(element);
-        global::h0 = 0.0;
-        global::ifnlfa = 0;
-        global::statpartwetfix = false;
         global::how2fixstatpartwet = 0;
     }
 

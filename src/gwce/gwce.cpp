@@ -344,13 +344,16 @@ void assemble_load() {
     for (int e = 1; e <= mesh::NE; ++e) {
         if (local_advection) nodalattributes::advectlocal(e);
         const LoadElement el = gather(fields, e);
-        const Vec2 MV = momentum_forcing_vector(el);
+        // The row factors first: their chain of divisions then runs
+        // alongside the forcing terms.
         const RowFactors r = row_factors(el);
+        const Vec2 MV = momentum_forcing_vector(el);
         const double T = tau0_gradient(el);
-        const double row[3] = {el.F * (mass(el, r, 0, 1, 2) + surface_gradient(el, r, 0) + momentum_forcing(el, MV, 0) + T),
-                               el.F * (mass(el, r, 1, 2, 0) + surface_gradient(el, r, 1) + momentum_forcing(el, MV, 1) + T),
-                               el.F * (mass(el, r, 2, 0, 1) + surface_gradient(el, r, 2) + momentum_forcing(el, MV, 2) + T)};
-        for (int i = 0; i < 3; ++i) lv[el.geo.n[i] - 1] += row[i];
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            lv[el.geo.n[i] - 1] +=
+                el.F * (mass(el, r, i, j, k) + surface_gradient(el, r, i) + momentum_forcing(el, MV, i) + T);
+        }
     }
 }
 

@@ -16,12 +16,12 @@
 // finite_amplitude, PH = g avg H / A2 with P = pr - tip - dwlc
 // surface_pressure_gradient, B bottom_friction, LS lateral_stress (the
 // Kolar-Gray or a two-part form), BC baroclinic, avg(tau0 Q) tau0_flux,
-// A advection (the NC, C1 or C2 form). Bars are element means, H the total
-// depth ifnlfa eta + DP and eta, ETAS, Q, U, V the values on entry: level k,
-// the previous change, flux and velocity of level k. Each term is a
-// function that returns its part with its sign, zero when its switch is
-// off, and the load adds them in the order above, so the arithmetic is the
-// same to the last bit whichever terms are on.
+// A advection (the NC, C1 or C2 form). Bars are element means and H is the
+// total depth ifnlfa eta + DP; eta is level k, ETAS the previous change and
+// Q, U, V the flux and velocity of level k, all as they are on entry. Each
+// term is a function that returns its part with its sign, zero when its
+// switch is off, and the load adds them in the order above, so the
+// arithmetic is the same to the last bit whichever terms are on.
 //
 // HYLOMA_Init calls initgwce once; the time-step driver calls solvegwce once
 // per step, after the boundary fluxes of the step and before wetting and
@@ -86,8 +86,16 @@ struct NodalFields {
 };
 NodalFields nodal_fields() {
     using namespace global;
-    return {nodalattributes::tau0var.data(), eta2.data(), eta1.data(), etas.data(), qx1.data(), qy1.data(),
-            uu1.data(),                      vv1.data(),  mesh::DP.data(), nodecode.data()};
+    return {nodalattributes::tau0var.data(),
+            eta2.data(),
+            eta1.data(),
+            etas.data(),
+            qx1.data(),
+            qy1.data(),
+            uu1.data(),
+            vv1.data(),
+            mesh::DP.data(),
+            nodecode.data()};
 }
 
 // The values of element e for this step; the advection switches are those

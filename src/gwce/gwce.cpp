@@ -343,6 +343,12 @@ inline double tau0_gradient(const LoadElement& el) {
     return (fem::Dx(el.geo, el.tau) * el.qxavg + fem::Dy(el.geo, el.tau) * el.qyavg) / 6.0;
 }
 
+// The load of row i (j, k the other two nodes): its terms in their order,
+// times the element factor.
+inline double row_load(const LoadElement& el, const RowFactors& r, Vec2 MV, double T, int i, int j, int k) {
+    return el.F * (mass(el, r, i, j, k) + surface_gradient(el, r, i) + momentum_forcing(el, MV, i) + T);
+}
+
 // The element load: one pass over the elements, each gathered once, its
 // three node rows added to gwce_lv.
 void assemble_load() {
@@ -357,11 +363,9 @@ void assemble_load() {
         const RowFactors r = row_factors(el);
         const Vec2 MV = momentum_forcing_vector(el);
         const double T = tau0_gradient(el);
-        for (int i = 0; i < 3; ++i) {
-            const int j = (i + 1) % 3, k = (i + 2) % 3;
-            lv[el.geo.n[i] - 1] +=
-                el.F * (mass(el, r, i, j, k) + surface_gradient(el, r, i) + momentum_forcing(el, MV, i) + T);
-        }
+        lv[el.geo.n[0] - 1] += row_load(el, r, MV, T, 0, 1, 2);
+        lv[el.geo.n[1] - 1] += row_load(el, r, MV, T, 1, 2, 0);
+        lv[el.geo.n[2] - 1] += row_load(el, r, MV, T, 2, 0, 1);
     }
 }
 

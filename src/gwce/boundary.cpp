@@ -1,15 +1,27 @@
-// The boundaries of the continuity equation: the elevation of level k+1 at
-// the elevation-specified nodes (tidal constituents or the aperiodic
-// elevation file "fort.19", plus the geoid offset and the inverted
-// barometer), the normal-flux integrals along the flow boundaries, and the
-// elevation-specified rows of the load, which make the solve return the
-// imposed change at those nodes.
+// The boundaries of the continuity equation.
+//
+// The elevation of level k+1 at an elevation-specified node K, written into
+// eta2 after the level shift:
+//   eta_b(K) = sum over constituents J of emo(J,K) ff(J) rampelev
+//                cos((TimeH - NCYC per(J)) amig(J) + FACE(J) - efa(J,K)),
+//   or (esbin1(K) + RAT (esbin2(K) - esbin1(K))) rampelev from "fort.19",
+//   + geoidoffset + (101300 / (g 1000) - pr2) rampmete + dwlc,
+// each addition only when its switch is on. The elevation-specified rows of
+// the load then make the solve return the imposed change eta_b - eta(k).
+//
+// Along the flow boundaries the normal flux q enters the load as the exact
+// integral of a linear flux against the linear test functions: for the
+// edge of entries J-1, J with nodes a, b and w = bndlen2o3 / 4,
+//   lv(a) += (2 q(J-1) + q(J)) w,  lv(b) += (q(J-1) + 2 q(J)) w,
+// with q = (qn2 - qn0) / (2 DT) + tau0 qn1 for specified fluxes, and the
+// radiation terms of codes 30 and 52 in the wave speed C = sqrt(g H).
 //
 // gwce_new calls the three in this order after its level shift. Unit 19 is
 // opened by the cold start, which also reads its first two record sets.
 #include <cmath>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "io/list_input.hpp"
@@ -47,7 +59,7 @@ void set_elevation_boundary_values(double timeloc, double timeh) {
     using boundaries::nbd;
     const int neta = boundaries::neta;
 
-    // 1. Base value: the periodic constituents or the aperiodic records.
+    // The base value: the periodic constituents or the aperiodic records.
     if (nbfr >= 1) {
         for (int J = 1; J <= nbfr; ++J) {
             // Whole periods, truncated toward zero; kept as a real so a long
@@ -64,17 +76,18 @@ void set_elevation_boundary_values(double timeloc, double timeh) {
         for (int K = 1; K <= neta; ++K) eta2(nbd(K)) = (esbin1(K) + rat * (esbin2(K) - esbin1(K))) * rampelev;
     }
 
-    // 3. Geoid offset.
+    // The geoid offset.
     if (nodalattributes::loadgeoidoffset)
         for (int K = 1; K <= neta; ++K) eta2(nbd(K)) = eta2(nbd(K)) + nodalattributes::geoidoffset(nbd(K));
 
-    // 4. Inverted barometer: the deviation from the reference pressure.
+    // The inverted barometer: the deviation from the reference pressure, in
+    // metres of water.
     if (invertedbarometeronelevationboundary) {
         for (int K = 1; K <= neta; ++K)
             eta2(nbd(K)) = eta2(nbd(K)) + (101300.0 / (g * 1000.0) - pr2(nbd(K))) * rampmete;
     }
 
-    // 5. Dynamic water level correction.
+    // The dynamic water level correction.
     if (usingdynamicwaterlevelcorrection) {
         for (int K = 1; K <= neta; ++K)
             eta2(nbd(K)) = eta2(nbd(K)) + dynamicwaterlevelcorrection1(nbd(K));
@@ -96,12 +109,12 @@ void add_flux_boundary_integrals(int it) {
         const int c = boundaries::lbcodei(J);
         const double t = tau(n);
         if (c == 30) {
-            const double C = std::sqrt(g * (ifnlfa * eta1(n) + mesh::DP(n)));
+            const double C = std::sqrt(g * fem::total_depth(eta1(n), mesh::DP(n)));
             return -C * etas(n) / dt - t * qn1(J);
         }
         double value = (qn2(J) - qn0(J)) / dt2 + t * qn1(J);
         if (c == 52 && it > fluxsettlingit) {
-            const double C = std::sqrt(g * (ifnlfa * eta1(n) + mesh::DP(n)));
+            const double C = std::sqrt(g * fem::total_depth(eta1(n), mesh::DP(n)));
             value = value - C * (etas(n) / dt + t * (eta1(n) - elevdisc(J)));
         }
         return value;

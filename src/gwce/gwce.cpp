@@ -2,6 +2,27 @@
 // element by element from the two older levels, the velocities, fluxes and
 // forcing, the solve for the change of the step and the new elevation.
 //
+// The load of node i from element e (nodes i, j, k; factor F, L = ilump):
+//   lv(i) += F [ m ((2 + 2L) ETAS(i) + (1 - L) (ETAS(j) + ETAS(k)))         mass
+//              - s (C00 (bi Gx1 + ci Gy1) + (A00 + B00) (bi Gx2 + ci Gy2))  surface_gradient
+//              + 0.5 (bi MX + ci MY)                                       momentum_forcing
+//              + T ]                                                       tau0_gradient
+// with m = ((1/DT - avg tau0/2) A2/2 / DT) / 12, s = g avg DP / (2 A2),
+// Gx2 = Dx eta(k), Gx1 = Dx eta(k-1) (0 in the lumped form),
+// T = (Dx tau0 QXbar + Dy tau0 QYbar) / 6, and the momentum forcing vector
+//   MX = WX + f QYbar - FA Dx(eta^2) - PH Dx P - BX + LSX - BCX + avg(tau0 QX) + AX,
+//   MY = WY - f QXbar - FA Dy(eta^2) - PH Dy P - BY + LSY - BCY + avg(tau0 QY) + AY,
+// term by term: W surface_stress, f Qbar coriolis, FA = g ifnlfa / (2 A2)
+// finite_amplitude, PH = g avg H / A2 with P = pr - tip - dwlc
+// surface_pressure_gradient, B bottom_friction, LS lateral_stress (the
+// Kolar-Gray or a two-part form), BC baroclinic, avg(tau0 Q) tau0_flux,
+// A advection (the NC, C1 or C2 form). Bars are element means and H is the
+// total depth ifnlfa eta + DP; eta is level k, ETAS the previous change and
+// Q, U, V the flux and velocity of level k, all as they are on entry. Each
+// term is a function that returns its part with its sign, zero when its
+// switch is off, and the load adds them in the order above, so the
+// arithmetic is the same to the last bit whichever terms are on.
+//
 // HYLOMA_Init calls initgwce once; the time-step driver calls solvegwce once
 // per step, after the boundary fluxes of the step and before wetting and
 // drying. The matrix lives in gwce/matrix.cpp, the boundaries in
@@ -28,161 +49,328 @@ namespace {
 
 constexpr int solver_unit = 33;
 
-// Element load, step 4 of the continuity step: one pass over the elements,
-// each gathering its nodal values once.
-void assemble_load() {
+// A two-part lateral stress form is selected.
+inline bool two_part_lateral_stress() {
     using namespace global;
-    using mesh::nm;
-    const int L = ilump;
-    const bool surface_forcing = NWS != 0 || NRS != 0;
-    const bool kolar_gray = CGWCE_LS_KGQ;
-    const bool two_part = CGWCE_LS_2PartQ || CGWCE_LS_2PartV || CGWCE_LS_2PartSQ || CGWCE_LS_2PartSV;
-    const bool local_advection = nodalattributes::loadadvectionstate;
-    const auto& tau = nodalattributes::tau0var;
-    const auto& E = nodalattributes::EVM;
-    const double ab = a00 + b00;
-    // The nodal arrays read in every element, as plain pointers (node n at
-    // [n - 1]), so the gathers need no reload of the array descriptors.
-    const double* const tau_p = tau.data();
-    const double* const eta2_p = eta2.data();
-    const double* const eta1_p = eta1.data();
-    const double* const etas_p = etas.data();
-    const double* const qx_p = qx1.data();
-    const double* const qy_p = qy1.data();
-    const double* const u_p = uu1.data();
-    const double* const v_p = vv1.data();
-    const double* const dp_p = mesh::DP.data();
-    const std::int32_t* const wet_p = nodecode.data();
-    const int* const nm_p = nm.data();
-    const std::size_t mne = static_cast<std::size_t>(sizes::MNE);
-    double* const lv_p = gwce_lv.data();
-    const double nlfa = ifnlfa;
+    return CGWCE_LS_2PartQ || CGWCE_LS_2PartV || CGWCE_LS_2PartSQ || CGWCE_LS_2PartSV;
+}
 
+// The x and y parts of a term of the momentum forcing vector MV.
+struct Vec2 {
+    double x;
+    double y;
+};
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+constexpr Vec2 zero{0.0, 0.0};
+
+// The element as the load reads it: its geometry, its factor F and the
+// advection switches of the element, and the nodal values that several
+// terms read, each gathered once.
+struct LoadElement {
+    fem::Element geo;
+    double F;
+    double nlct, nlcat;
+    // tau0, eta of levels k and k-1, the previous change, flux, velocity,
+    // still-water depth, total depth H and surface pressure P at the nodes.
+    double tau[3], eta2[3], eta1[3], etas[3], qx[3], qy[3], u[3], v[3], dp[3], H[3], P[3];
+    // The element means of the flux.
+    double qxavg, qyavg;
+};
+
+// The nodal arrays that every element reads, as plain pointers (node n at
+// [n - 1]), taken once per load: a gather through them needs no reload of
+// the arrays' bounds after each call.
+struct NodalFields {
+    const double *tau, *eta2, *eta1, *etas, *qx, *qy, *u, *v, *dp;
+    const std::int32_t* wet;
+};
+NodalFields nodal_fields() {
+    using namespace global;
+    return {nodalattributes::tau0var.data(),
+            eta2.data(),
+            eta1.data(),
+            etas.data(),
+            qx1.data(),
+            qy1.data(),
+            uu1.data(),
+            vv1.data(),
+            mesh::DP.data(),
+            nodecode.data()};
+}
+
+// The values of element e for this step; the advection switches are those
+// nodalattributes::advectlocal has just set for it.
+inline LoadElement gather(const NodalFields& f, int e) {
+    using namespace global;
+    LoadElement el;
+    el.geo = fem::element(e);
+    std::size_t n0[3];
+    for (int k = 0; k < 3; ++k) n0[k] = static_cast<std::size_t>(el.geo.n[k] - 1);
+    el.F = f.wet[n0[0]] * f.wet[n0[1]] * f.wet[n0[2]] * noff(e);
+    el.nlct = ifnlct;
+    el.nlcat = ifnlcat;
+    const bool surface_forcing = NWS != 0 || NRS != 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t i = n0[k];
+        el.tau[k] = f.tau[i];
+        el.eta2[k] = f.eta2[i];
+        el.eta1[k] = f.eta1[i];
+        el.etas[k] = f.etas[i];
+        el.qx[k] = f.qx[i];
+        el.qy[k] = f.qy[i];
+        el.u[k] = f.u[i];
+        el.v[k] = f.v[i];
+        el.dp[k] = f.dp[i];
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int n = el.geo.n[k];
+        double p = 0.0;
+        if (surface_forcing) p = pr1(n);
+        if (CTIP) p = p - tip1(n);
+        if (usingdynamicwaterlevelcorrection) p = p - dynamicwaterlevelcorrection1(n);
+        el.P[k] = p;
+    }
+    for (int k = 0; k < 3; ++k) el.H[k] = fem::total_depth(el.eta2[k], el.dp[k]);
+    el.qxavg = fem::average(el.qx);
+    el.qyavg = fem::average(el.qy);
+    return el;
+}
+
+// The element mean of a nodal array.
+inline double element_mean(const hyloma::Array1<double>& a, const int n[3]) {
+    const double f[3] = {a(n[0]), a(n[1]), a(n[2])};
+    return fem::average(f);
+}
+
+// W: the mean surface stress (wind, and waves when NRS is set), when
+// meteorological or wave forcing is on.
+inline Vec2 surface_stress(const LoadElement& el) {
+    if (global::NWS == 0 && global::NRS == 0) return zero;
+    return {element_mean(global::wsx1, el.geo.n), element_mean(global::wsy1, el.geo.n)};
+}
+
+// f (QYbar, -QXbar): the Coriolis force on the mean flux, with the mean
+// Coriolis parameter.
+inline Vec2 coriolis(const LoadElement& el) {
+    const double f = element_mean(global::corif, el.geo.n);
+    return {f * el.qyavg, -(f * el.qxavg)};
+}
+
+// -FA grad(eta^2), FA = g ifnlfa / (2 A2): the finite-amplitude part of the
+// surface gradient, with the squares taken node by node; ifnlfa = 0 makes it
+// zero.
+inline Vec2 finite_amplitude(const LoadElement& el) {
+    const double fa = global::g * global::ifnlfa / (2.0 * el.geo.A2);
+    const double sq[3] = {el.eta2[0] * el.eta2[0], el.eta2[1] * el.eta2[1], el.eta2[2] * el.eta2[2]};
+    return {-(fa * fem::Dx(el.geo, sq)), -(fa * fem::Dy(el.geo, sq))};
+}
+
+// -PH grad P, PH = g avg H / A2: the gradient of the atmospheric pressure
+// head less the tidal potential and the dynamic water level correction
+// (each part gathered only when its switch is on).
+inline Vec2 surface_pressure_gradient(const LoadElement& el) {
+    const double ph = global::g * fem::average(el.H) / el.geo.A2;
+    return {-(ph * fem::Dx(el.geo, el.P)), -(ph * fem::Dy(el.geo, el.P))};
+}
+
+// -B: the mean bottom stress of the friction tensor of a 2D run,
+// (tkm1 QX + tkm3 QY, tkm2 QY + tkm3 QX) node by node.
+inline Vec2 bottom_friction(const LoadElement& el) {
+    using global::tkm;
+    if (!global::C2DDI) return zero;
+    double bx[3], by[3];
+    for (int k = 0; k < 3; ++k) {
+        // The three components of node n lie side by side.
+        const double* const t = &tkm(1, el.geo.n[k]);
+        bx[k] = t[0] * el.qx[k] + t[2] * el.qy[k];
+        by[k] = t[1] * el.qy[k] + t[2] * el.qx[k];
+    }
+    return {-fem::average(bx), -fem::average(by)};
+}
+
+// LS, Kolar-Gray flux form: (Dx QX Ex + Dx QY Ey - Dx ETAS Ebar) / A2 and
+// the same with Dy, with Ex = Dx E / A2, Ey = Dy E / A2, Ebar = avg E / DT
+// of the eddy viscosity E.
+inline Vec2 lateral_stress_kolar_gray(const LoadElement& el) {
+    if (!global::CGWCE_LS_KGQ) return zero;
+    const auto& E = nodalattributes::EVM;
+    const int* const N = el.geo.n;
+    const fem::Element& g = el.geo;
+    const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
+    const double Ex = fem::Dx(g, Ev) / g.A2, Ey = fem::Dy(g, Ev) / g.A2, Ebar = fem::average(Ev) / global::dt;
+    return {(fem::Dx(g, el.qx) * Ex + fem::Dx(g, el.qy) * Ey - fem::Dx(g, el.etas) * Ebar) / g.A2,
+            (fem::Dy(g, el.qx) * Ex + fem::Dy(g, el.qy) * Ey - fem::Dy(g, el.etas) * Ebar) / g.A2};
+}
+
+// LS, two-part forms: the divergence of the nodal stress of
+// gwce/lateral.cpp, ((Dx lsxx + Dy lsxy) / A2, (Dx lsyx + Dy lsyy) / A2).
+inline Vec2 lateral_stress_two_part(const LoadElement& el) {
+    if (!two_part_lateral_stress()) return zero;
+    const int* const N = el.geo.n;
+    const double xx[3] = {lsxx(N[0]), lsxx(N[1]), lsxx(N[2])};
+    const double xy[3] = {lsxy(N[0]), lsxy(N[1]), lsxy(N[2])};
+    const double yx[3] = {lsyx(N[0]), lsyx(N[1]), lsyx(N[2])};
+    const double yy[3] = {lsyy(N[0]), lsyy(N[1]), lsyy(N[2])};
+    return {(fem::Dx(el.geo, xx) + fem::Dy(el.geo, xy)) / el.geo.A2,
+            (fem::Dx(el.geo, yx) + fem::Dy(el.geo, yy)) / el.geo.A2};
+}
+
+// LS: the lateral stress of the form the run selected (one form is).
+inline Vec2 lateral_stress(const LoadElement& el) {
+    return lateral_stress_kolar_gray(el) + lateral_stress_two_part(el);
+}
+
+// -BC: the mean depth-integrated baroclinic pressure gradient,
+// avg(vidbcpdxoh H) and avg(vidbcpdyoh H) node by node.
+inline Vec2 baroclinic(const LoadElement& el) {
+    if (!global::CBaroclinic) return zero;
+    double bcx[3], bcy[3];
+    for (int k = 0; k < 3; ++k) {
+        const int n = el.geo.n[k];
+        bcx[k] = global::vidbcpdxoh(n) * el.H[k];
+        bcy[k] = global::vidbcpdyoh(n) * el.H[k];
+    }
+    return {-fem::average(bcx), -fem::average(bcy)};
+}
+
+// avg(tau0 Q): the mean of the nodal products of tau0 and the flux, which
+// the weighting of the wave continuity equation adds to the momentum.
+inline Vec2 tau0_flux(const LoadElement& el) {
+    const double tqx[3] = {el.tau[0] * el.qx[0], el.tau[1] * el.qx[1], el.tau[2] * el.qx[2]};
+    const double tqy[3] = {el.tau[0] * el.qy[0], el.tau[1] * el.qy[1], el.tau[2] * el.qy[2]};
+    return {fem::average(tqx), fem::average(tqy)};
+}
+
+// A, non-conservative form:
+// -ifnlct (Dx U QXbar + Dy U QYbar) / A2 + ifnlcat avg U avg ETAS / DT, and
+// the same with V.
+inline Vec2 advection_nc(const LoadElement& el) {
+    if (!global::CGWCE_Advec_NC) return zero;
+    const fem::Element& g = el.geo;
+    const double es = fem::average(el.etas);
+    return {-(el.nlct * (fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) / g.A2 +
+                el.nlcat * fem::average(el.u) * es / global::dt,
+            -(el.nlct * (fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) / g.A2 +
+                el.nlcat * fem::average(el.v) * es / global::dt};
+}
+
+// A, conservative form 1: -ifnlct (Dx(U QX) + Dy(U QY)) / A2 and the same
+// with V, the products node by node.
+inline Vec2 advection_c1(const LoadElement& el) {
+    if (!global::CGWCE_Advec_C1) return zero;
+    double uqx[3], uqy[3], vqx[3], vqy[3];
+    for (int k = 0; k < 3; ++k) {
+        uqx[k] = el.u[k] * el.qx[k];
+        uqy[k] = el.u[k] * el.qy[k];
+        vqx[k] = el.v[k] * el.qx[k];
+        vqy[k] = el.v[k] * el.qy[k];
+    }
+    const fem::Element& g = el.geo;
+    return {-(el.nlct * (fem::Dx(g, uqx) + fem::Dy(g, uqy))) / g.A2,
+            -(el.nlct * (fem::Dx(g, vqx) + fem::Dy(g, vqy))) / g.A2};
+}
+
+// A, conservative form 2:
+// -ifnlct (avg U (Dx QX + Dy QY) + Dx U QXbar + Dy U QYbar) / A2 and the
+// same with V.
+inline Vec2 advection_c2(const LoadElement& el) {
+    if (!global::CGWCE_Advec_C2) return zero;
+    const fem::Element& g = el.geo;
+    const double div = fem::Dx(g, el.qx) + fem::Dy(g, el.qy);
+    return {-(el.nlct * (fem::average(el.u) * div + fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) /
+                g.A2,
+            -(el.nlct * (fem::average(el.v) * div + fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) /
+                g.A2};
+}
+
+// A: the advective terms of the form the run selected; were several set,
+// they would add in this order.
+inline Vec2 advection(const LoadElement& el) { return advection_nc(el) + advection_c1(el) + advection_c2(el); }
+
+// MV, the momentum forcing vector of the element: its terms in their order.
+inline Vec2 momentum_forcing_vector(const LoadElement& el) {
+    return surface_stress(el) + coriolis(el) + finite_amplitude(el) + surface_pressure_gradient(el) +
+           bottom_friction(el) + lateral_stress(el) + baroclinic(el) + tau0_flux(el) + advection(el);
+}
+
+// The parts of the node rows that are the same for the three nodes: the
+// mass factor m, the surface-gradient factor s (on the still-water depth;
+// the finite amplitude enters through MV) and the gradients of levels k and
+// k-1, the latter only in the consistent form.
+struct RowFactors {
+    int L;
+    double m, s, Gx2, Gy2, Gx1, Gy1;
+    // The time weights of level k-1 and of level k.
+    double c00, ab;
+};
+inline RowFactors row_factors(const LoadElement& el) {
+    const fem::Element& g = el.geo;
+    const int L = global::ilump;
+    const bool consistent = L == 0;
+    return {L,
+            ((1.0 / global::dt - fem::average(el.tau) / 2.0) * g.A2 / 2.0 / global::dt) / 12.0,
+            global::g * fem::average(el.dp) / (2.0 * g.A2),
+            fem::Dx(g, el.eta2),
+            fem::Dy(g, el.eta2),
+            consistent ? fem::Dx(g, el.eta1) : 0.0,
+            consistent ? fem::Dy(g, el.eta1) : 0.0,
+            c00,
+            a00 + b00};
+}
+
+// Mass of row i (j, k the other two nodes), the previous change weighted by
+// the mass matrix: m ((2 + 2L) ETAS(i) + (1 - L) (ETAS(j) + ETAS(k))).
+inline double mass(const LoadElement& el, const RowFactors& r, int i, int j, int k) {
+    return r.m * ((2 + 2 * r.L) * el.etas[i] + (1 - r.L) * (el.etas[j] + el.etas[k]));
+}
+
+// Surface gradient of row i, the old levels through the stiffness:
+// -s (C00 (bi Gx1 + ci Gy1) + (A00 + B00) (bi Gx2 + ci Gy2)).
+inline double surface_gradient(const LoadElement& el, const RowFactors& r, int i) {
+    const double b = el.geo.b[i], c = el.geo.c[i];
+    return -(r.s * (r.c00 * (b * r.Gx1 + c * r.Gy1) + r.ab * (b * r.Gx2 + c * r.Gy2)));
+}
+
+// Momentum forcing of row i, MV against the gradient of the test function:
+// 0.5 (bi MX + ci MY).
+inline double momentum_forcing(const LoadElement& el, Vec2 MV, int i) {
+    return 0.5 * (el.geo.b[i] * MV.x + el.geo.c[i] * MV.y);
+}
+
+// T, the gradient of tau0 along the mean flux, the same for the three rows:
+// (Dx tau0 QXbar + Dy tau0 QYbar) / 6.
+inline double tau0_gradient(const LoadElement& el) {
+    return (fem::Dx(el.geo, el.tau) * el.qxavg + fem::Dy(el.geo, el.tau) * el.qyavg) / 6.0;
+}
+
+// The load of row i (j, k the other two nodes): its terms in their order,
+// times the element factor.
+inline double row_load(const LoadElement& el, const RowFactors& r, Vec2 MV, double T, int i, int j, int k) {
+    return el.F * (mass(el, r, i, j, k) + surface_gradient(el, r, i) + momentum_forcing(el, MV, i) + T);
+}
+
+// The element load: one pass over the elements, each gathered once, its
+// three node rows added to gwce_lv.
+void assemble_load() {
+    const bool local_advection = nodalattributes::loadadvectionstate;
+    const NodalFields fields = nodal_fields();
+    double* const lv = global::gwce_lv.data();
     for (int e = 1; e <= mesh::NE; ++e) {
         if (local_advection) nodalattributes::advectlocal(e);
-        const double nlct = ifnlct, nlcat = ifnlcat;
-        const std::size_t e0 = static_cast<std::size_t>(e - 1);
-        const int N[3] = {nm_p[e0], nm_p[e0 + mne], nm_p[e0 + 2 * mne]};
-        const double F = wet_p[N[0] - 1] * wet_p[N[1] - 1] * wet_p[N[2] - 1] * noff(e);
-        const double b[3] = {fem::elem_b(1, e), fem::elem_b(2, e), fem::elem_b(3, e)};
-        const double c[3] = {fem::elem_c(1, e), fem::elem_c(2, e), fem::elem_c(3, e)};
-        const double A2 = fem::elem_a2(e);
-
-        // The nodal values of the element.
-        double t[3], e2[3], e1[3], es[3], qx[3], qy[3], u[3], v[3], h[3], p[3], dp[3];
-        for (int k = 0; k < 3; ++k) {
-            const int n = N[k];
-            const std::size_t n0 = static_cast<std::size_t>(n - 1);
-            t[k] = tau_p[n0];
-            e2[k] = eta2_p[n0];
-            e1[k] = eta1_p[n0];
-            es[k] = etas_p[n0];
-            qx[k] = qx_p[n0];
-            qy[k] = qy_p[n0];
-            u[k] = u_p[n0];
-            v[k] = v_p[n0];
-            dp[k] = dp_p[n0];
-            h[k] = nlfa * e2[k] + dp[k];
-            double pk = 0.0;
-            if (surface_forcing) pk = pr1(n);
-            if (CTIP) pk = pk - tip1(n);
-            if (usingdynamicwaterlevelcorrection) pk = pk - dynamicwaterlevelcorrection1(n);
-            p[k] = pk;
-        }
-        auto Dx = [&](const double* f) { return b[0] * f[0] + b[1] * f[1] + b[2] * f[2]; };
-        auto Dy = [&](const double* f) { return c[0] * f[0] + c[1] * f[1] + c[2] * f[2]; };
-        auto avg = [](const double* f) { return (f[0] + f[1] + f[2]) / 3.0; };
-
-        // 1.-3. Mass and surface-gradient factors, the old levels' gradients.
-        const double tavg = avg(t);
-        const double m = ((1.0 / dt - tavg / 2.0) * A2 / 2.0 / dt) / 12.0;
-        const double s = g * ((dp[0] + dp[1] + dp[2]) / 3.0) / (2.0 * A2);
-        const double Gx2 = Dx(e2), Gy2 = Dy(e2);
-        const double Gx1 = L == 0 ? Dx(e1) : 0.0;
-        const double Gy1 = L == 0 ? Dy(e1) : 0.0;
-
-        // 4. The momentum forcing vector, term by term.
-        const double qxavg = avg(qx), qyavg = avg(qy);
-        double WX = 0.0, WY = 0.0;
-        if (surface_forcing) {
-            WX = (wsx1(N[0]) + wsx1(N[1]) + wsx1(N[2])) / 3.0;
-            WY = (wsy1(N[0]) + wsy1(N[1]) + wsy1(N[2])) / 3.0;
-        }
-        const double cor = (corif(N[0]) + corif(N[1]) + corif(N[2])) / 3.0;
-        const double e2sq[3] = {e2[0] * e2[0], e2[1] * e2[1], e2[2] * e2[2]};
-        const double fa = g * ifnlfa / (2.0 * A2);
-        const double ph = g * avg(h) / A2;
-        double BX = 0.0, BY = 0.0;
-        if (C2DDI) {
-            double bx[3], by[3];
-            for (int k = 0; k < 3; ++k) {
-                bx[k] = tkm(1, N[k]) * qx[k] + tkm(3, N[k]) * qy[k];
-                by[k] = tkm(2, N[k]) * qy[k] + tkm(3, N[k]) * qx[k];
-            }
-            BX = avg(bx);
-            BY = avg(by);
-        }
-        double LSX = 0.0, LSY = 0.0;
-        if (kolar_gray) {
-            const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
-            const double Ex = Dx(Ev) / A2, Ey = Dy(Ev) / A2, Ebar = avg(Ev) / dt;
-            LSX = (Dx(qx) * Ex + Dx(qy) * Ey - Dx(es) * Ebar) / A2;
-            LSY = (Dy(qx) * Ex + Dy(qy) * Ey - Dy(es) * Ebar) / A2;
-        } else if (two_part) {
-            const double xx[3] = {lsxx(N[0]), lsxx(N[1]), lsxx(N[2])};
-            const double xy[3] = {lsxy(N[0]), lsxy(N[1]), lsxy(N[2])};
-            const double yx[3] = {lsyx(N[0]), lsyx(N[1]), lsyx(N[2])};
-            const double yy[3] = {lsyy(N[0]), lsyy(N[1]), lsyy(N[2])};
-            LSX = (Dx(xx) + Dy(xy)) / A2;
-            LSY = (Dx(yx) + Dy(yy)) / A2;
-        }
-        double BCX = 0.0, BCY = 0.0;
-        if (CBaroclinic) {
-            double bcx[3], bcy[3];
-            for (int k = 0; k < 3; ++k) {
-                bcx[k] = vidbcpdxoh(N[k]) * h[k];
-                bcy[k] = vidbcpdyoh(N[k]) * h[k];
-            }
-            BCX = avg(bcx);
-            BCY = avg(bcy);
-        }
-        const double tqx[3] = {t[0] * qx[0], t[1] * qx[1], t[2] * qx[2]};
-        const double tqy[3] = {t[0] * qy[0], t[1] * qy[1], t[2] * qy[2]};
-        double AX = 0.0, AY = 0.0;
-        if (CGWCE_Advec_NC) {
-            AX = AX + (-(nlct * (Dx(u) * qxavg + Dy(u) * qyavg)) / A2 + nlcat * avg(u) * avg(es) / dt);
-            AY = AY + (-(nlct * (Dx(v) * qxavg + Dy(v) * qyavg)) / A2 + nlcat * avg(v) * avg(es) / dt);
-        }
-        if (CGWCE_Advec_C1) {
-            const double uqx[3] = {u[0] * qx[0], u[1] * qx[1], u[2] * qx[2]};
-            const double uqy[3] = {u[0] * qy[0], u[1] * qy[1], u[2] * qy[2]};
-            const double vqx[3] = {v[0] * qx[0], v[1] * qx[1], v[2] * qx[2]};
-            const double vqy[3] = {v[0] * qy[0], v[1] * qy[1], v[2] * qy[2]};
-            AX = AX + (-(nlct * (Dx(uqx) + Dy(uqy))) / A2);
-            AY = AY + (-(nlct * (Dx(vqx) + Dy(vqy))) / A2);
-        }
-        if (CGWCE_Advec_C2) {
-            const double div = Dx(qx) + Dy(qy);
-            AX = AX + (-(nlct * (avg(u) * div + Dx(u) * qxavg + Dy(u) * qyavg)) / A2);
-            AY = AY + (-(nlct * (avg(v) * div + Dx(v) * qxavg + Dy(v) * qyavg)) / A2);
-        }
-        const double MX = WX + cor * qyavg - fa * Dx(e2sq) - ph * Dx(p) - BX + LSX - BCX + avg(tqx) + AX;
-        const double MY = WY - cor * qxavg - fa * Dy(e2sq) - ph * Dy(p) - BY + LSY - BCY + avg(tqy) + AY;
-
-        // 5. The gradient of tau0, the same for the three nodes.
-        const double T = (Dx(t) * qxavg + Dy(t) * qyavg) / 6.0;
-
-        // 6. The three node rows.
-        for (int i = 0; i < 3; ++i) {
-            const int j = (i + 1) % 3, k = (i + 2) % 3;
-            lv_p[N[i] - 1] += F * (m * ((2 + 2 * L) * es[i] + (1 - L) * (es[j] + es[k])) -
-                                 s * (c00 * (b[i] * Gx1 + c[i] * Gy1) + ab * (b[i] * Gx2 + c[i] * Gy2)) +
-                                 0.5 * (b[i] * MX + c[i] * MY) + T);
-        }
+        const LoadElement el = gather(fields, e);
+        // The row factors first: their chain of divisions then runs
+        // alongside the forcing terms.
+        const RowFactors r = row_factors(el);
+        const Vec2 MV = momentum_forcing_vector(el);
+        const double T = tau0_gradient(el);
+        lv[el.geo.n[0] - 1] += row_load(el, r, MV, T, 0, 1, 2);
+        lv[el.geo.n[1] - 1] += row_load(el, r, MV, T, 1, 2, 0);
+        lv[el.geo.n[2] - 1] += row_load(el, r, MV, T, 2, 0, 1);
     }
 }
 
-// 5. Level shift: level k becomes the old level, the new level starts at 0.
+// Level shift: level k becomes the old level, the new level starts at 0;
+// a predictor-corrector run keeps the entry values for its corrector pass.
 void shift_levels() {
     using namespace global;
     for (int i = 1; i <= mesh::NP; ++i) {
@@ -195,7 +383,9 @@ void shift_levels() {
     }
 }
 
-// 10. The solve for the change of the step and the new elevation.
+// The solve for the change of the step, by the Jacobi conjugate-gradient
+// solver or by the lumped division, and the new elevation
+// eta2 = eta1 + nodecode etas: a dry node keeps its level-k elevation.
 void solve_and_update(int it) {
     using namespace global;
     const int np = mesh::NP;
@@ -242,7 +432,7 @@ void initgwce() {
     global::ScopedSource source("initgwce");
     using hyloma::allocate;
     const int mnp = sizes::MNP;
-    // 1. Work arrays; the solver workspace holds what the solver asks for.
+    // The work arrays; the solver workspace holds what the solver asks for.
     allocate(lsxx, "lsxx", mnp, 0.0);
     allocate(lsxy, "lsxy", mnp, 0.0);
     allocate(lsyx, "lsyx", mnp, 0.0);
@@ -254,10 +444,10 @@ void initgwce() {
                                        itpackv::workspace_size(mesh::NP, itmax));
     allocate(wksp, "wksp", static_cast<int>(words), 0.0);
     nonconverged_solves = 0;
-    // 2. The element measures and matrix slots, once for the run.
+    // The matrix slots of the elements, once for the run.
     dt2 = 2.0 * global::dt;
     measure_elements();
-    // 3.-4. Matrix storage and solver parameters.
+    // The matrix storage, and the solver parameters of the consistent form.
     if (global::ilump != 0) {
         global::alloc_main11_lumped();
         return;
@@ -280,18 +470,19 @@ void solvegwce(int it, double timeloc, double timeh) {
 
 void gwce_new(int it, double timeloc, double timeh) {
     global::ScopedSource source("gwce_new");
-    // 2. The matrix, when the wet/dry state changed.
+    // The matrix only changes with the wet/dry state.
     if (global::ncchange >= 1) build_matrix();
-    // 3.-4. Lateral stress at the nodes, then the element load.
-    if (global::CGWCE_LS_2PartQ || global::CGWCE_LS_2PartV || global::CGWCE_LS_2PartSQ || global::CGWCE_LS_2PartSV)
-        compute_nodal_lateral_stress();
+    // The nodal stress of a two-part lateral stress form, which the element
+    // load takes the divergence of.
+    if (two_part_lateral_stress()) compute_nodal_lateral_stress();
     assemble_load();
-    // 5.-8. Level shift, boundary values, boundary integrals, boundary rows.
+    // The old levels move down; then the new level starts from the imposed
+    // boundary values, the flow boundaries add their fluxes and the
+    // elevation-specified rows return the imposed change.
     shift_levels();
     set_elevation_boundary_values(timeloc, timeh);
     add_flux_boundary_integrals(it);
     set_elevation_rows();
-    // 10. Solve and update.
     solve_and_update(it);
 }
 

@@ -1,15 +1,24 @@
 // Module gwce: the generalized wave continuity equation, solved each step
-// for the elevation change etas = eta(k+1) - eta(k) of every node.
+// for the elevation change etas = eta(k+1) - eta(k) of every node:
+//   ((1/DT^2 + tau0/(2 DT)) M + g A00 DP K) etas
+//     = (1/DT^2 - tau0/(2 DT)) M etas(old)
+//       - g DP K ((A00 + B00) eta(k) + C00 eta(k-1))
+//       + integral grad(phi) . MV + integral phi grad(tau0) . Q
+//       + the flow-boundary integral,
+// with M the mass and K the stiffness matrix of the linear triangles, phi
+// the test functions, Q the flux and MV the momentum forcing vector of each
+// element (its terms in gwce/gwce.cpp). The lumped form has a diagonal M
+// and neither the A00 term on the left nor the C00 term on the right.
 //
 // HYLOMA_Init calls initgwce once, after the run control file and before the
 // cold start: it allocates the work arrays and the matrix storage, sets the
-// solver parameters and measures every element once (gwce/matrix.cpp). The
-// time-step driver calls solvegwce once per step; gwce_new assembles the load
-// (this file's gwce.cpp), writes the elevation boundary values and the
-// boundary integrals (gwce/boundary.cpp), adds the lateral stress
-// (gwce/lateral.cpp), rebuilds the matrix when the wet/dry state changed,
-// solves by the Jacobi conjugate-gradient solver or by the lumped division,
-// and forms the new elevation eta2. HYLOMA_Final calls
+// solver parameters and finds the matrix slots of every element
+// (gwce/matrix.cpp). The time-step driver calls solvegwce once per step;
+// gwce_new assembles the load (gwce/gwce.cpp), writes the elevation
+// boundary values and the boundary integrals (gwce/boundary.cpp), adds the
+// lateral stress (gwce/lateral.cpp), rebuilds the matrix when the wet/dry
+// state changed, solves by the Jacobi conjugate-gradient solver or by the
+// lumped division, and forms the new elevation eta2. HYLOMA_Final calls
 // report_solver_failures at the end of the run.
 #pragma once
 

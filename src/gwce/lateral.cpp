@@ -1,15 +1,20 @@
-// The nodal lateral stress of the two-part forms of the continuity equation:
-// element gradients of the flux (or of the velocity) times the element
-// viscosity, gathered at the nodes and divided by the wet area around each
-// node (or scaled by the total depth over that area). The element loop of
-// gwce_new then takes their divergence. The Kolar-Gray flux form needs no
-// nodal arrays and is formed inside the element loop.
+// The nodal lateral stress of the two-part forms of the continuity
+// equation, which the element load takes the divergence of:
+//   LSX = (Dx lsxx + Dy lsxy) / A2,  LSY = (Dx lsyx + Dy lsyy) / A2,
+// with, at node i, the element viscosity times the element gradients of the
+// flux (or of the velocity), summed over the elements around i:
+//   lsxx(i) = sum nu 0.5 Dx QX,  lsxy(i) = sum nu 0.5 Dy QX,
+//   lsyx(i) = sum nu 0.5 Dx QY,  lsyy(i) = sum nu 0.5 Dy QY,
+// (U, V in place of QX, QY in the velocity forms), divided by the wet area
+// TA around i in the flux forms and times the total depth over it, H / TA,
+// in the velocity forms. The symmetric forms share the cross terms out,
+// lsxy = lsyx = (lsxy + lsyx) / 2. The element viscosity is
+// nu = F avg(EVM), or with a Smagorinsky viscosity F avg(EVM) times the
+// element area times the strain rate, bounded when asked. The Kolar-Gray
+// flux form needs no nodal arrays and is formed inside the element loop.
 //
 // gwce_new calls compute_nodal_lateral_stress once per step, before the
 // element loop, when a two-part form is selected.
-#include <algorithm>
-#include <cmath>
-
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
@@ -20,46 +25,45 @@ namespace gwce {
 
 void compute_nodal_lateral_stress() {
     using namespace global;
-    using mesh::nm;
     const int np = mesh::NP;
     const bool flux_form = CGWCE_LS_2PartQ || CGWCE_LS_2PartSQ;
     const bool velocity_form = CGWCE_LS_2PartV || CGWCE_LS_2PartSV;
     const bool smagorinsky = csmag_eh || SMAG_COMP_FLAG;
     const auto& E = nodalattributes::EVM;
+    const auto& X = flux_form ? qx1 : uu1;
+    const auto& Y = flux_form ? qy1 : vv1;
 
-    // 1. Start from zero.
     for (int i = 1; i <= np; ++i) lsxx(i) = lsxy(i) = lsyx(i) = lsyy(i) = 0.0;
 
-    // 2.-3. Element viscosity times the element gradients, at its nodes.
+    // Each element adds its viscosity times its gradients to its nodes.
     for (int e = 1; e <= mesh::NE; ++e) {
-        const int n1 = nm(e, 1), n2 = nm(e, 2), n3 = nm(e, 3);
-        const double b1 = fem::elem_b(1, e), b2 = fem::elem_b(2, e), b3 = fem::elem_b(3, e);
-        const double c1 = fem::elem_c(1, e), c2 = fem::elem_c(2, e), c3 = fem::elem_c(3, e);
-        const double F = nodecode(n1) * nodecode(n2) * nodecode(n3) * noff(e);
-        double nu = F * ((E(n1) + E(n2) + E(n3)) / 3.0);
+        const fem::Element el = fem::element(e);
+        const int* const n = el.n;
+        const double F = nodecode(n[0]) * nodecode(n[1]) * nodecode(n[2]) * noff(e);
+        const double Ev[3] = {E(n[0]), E(n[1]), E(n[2])};
+        double nu = F * fem::average(Ev);
         if (smagorinsky) {
-            const double ux = 0.5 * (b1 * uu1(n1) + b2 * uu1(n2) + b3 * uu1(n3));
-            const double uy = 0.5 * (c1 * uu1(n1) + c2 * uu1(n2) + c3 * uu1(n3));
-            const double vx = 0.5 * (b1 * vv1(n1) + b2 * vv1(n2) + b3 * vv1(n3));
-            const double vy = 0.5 * (c1 * vv1(n1) + c2 * vv1(n2) + c3 * vv1(n3));
-            nu = nu * std::sqrt((ux - vy) * (ux - vy) + (uy + vx) * (uy + vx));
-            if (SMAG_COMP_FLAG) nu = std::max(smag_lower_lim, std::min(nu, smag_upper_lim));
+            const double u[3] = {uu1(n[0]), uu1(n[1]), uu1(n[2])};
+            const double v[3] = {vv1(n[0]), vv1(n[1]), vv1(n[2])};
+            nu = fem::smagorinsky_viscosity(nu, 0.5 * fem::Dx(el, u), 0.5 * fem::Dy(el, u), 0.5 * fem::Dx(el, v),
+                                            0.5 * fem::Dy(el, v), SMAG_COMP_FLAG);
         }
-        const auto& X = flux_form ? qx1 : uu1;
-        const auto& Y = flux_form ? qy1 : vv1;
-        const double dxx = nu * 0.5 * (b1 * X(n1) + b2 * X(n2) + b3 * X(n3));
-        const double dxy = nu * 0.5 * (c1 * X(n1) + c2 * X(n2) + c3 * X(n3));
-        const double dyx = nu * 0.5 * (b1 * Y(n1) + b2 * Y(n2) + b3 * Y(n3));
-        const double dyy = nu * 0.5 * (c1 * Y(n1) + c2 * Y(n2) + c3 * Y(n3));
-        for (const int n : {n1, n2, n3}) {
-            lsxx(n) += dxx;
-            lsxy(n) += dxy;
-            lsyx(n) += dyx;
-            lsyy(n) += dyy;
+        const double x[3] = {X(n[0]), X(n[1]), X(n[2])};
+        const double y[3] = {Y(n[0]), Y(n[1]), Y(n[2])};
+        const double dxx = nu * 0.5 * fem::Dx(el, x);
+        const double dxy = nu * 0.5 * fem::Dy(el, x);
+        const double dyx = nu * 0.5 * fem::Dx(el, y);
+        const double dyy = nu * 0.5 * fem::Dy(el, y);
+        for (int k = 0; k < 3; ++k) {
+            lsxx(n[k]) += dxx;
+            lsxy(n[k]) += dxy;
+            lsyx(n[k]) += dyx;
+            lsyy(n[k]) += dyy;
         }
     }
 
-    // 4. Per node: over the wet area, or times the depth over it.
+    // Per node: over the wet area, or times the depth over it; a node with
+    // no wet area has no stress.
     for (int i = 1; i <= np; ++i) {
         const double TA = mesh::totalarea(i);
         if (TA == 0.0) {
@@ -67,7 +71,7 @@ void compute_nodal_lateral_stress() {
             continue;
         }
         if (velocity_form) {
-            const double r = (ifnlfa * eta2(i) + mesh::DP(i)) / TA;
+            const double r = fem::total_depth(eta2(i), mesh::DP(i)) / TA;
             if (CGWCE_LS_2PartV) {
                 lsxx(i) *= r;
                 lsxy(i) *= r;

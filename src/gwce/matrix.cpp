@@ -1,9 +1,19 @@
-// The left-hand side of the continuity equation: the element measures and
-// matrix slots found once at start-up, the rebuild of the consistent matrix
-// (mass and surface-gradient stiffness in fixed-width rows COEF) or of the
-// lumped diagonal coefd whenever the wet/dry state has changed, the
-// elevation-specified rows, and the check of the diagonal with its report.
+// The left-hand side of the continuity equation, per element e with
+// factor F and nodes i, j (L = ilump):
+//   COEF(i, i) += F (Kii + wd),  COEF(i, j) += F (Kij + wo)   consistent form,
+//   coefd(i) += F wd                                           lumped form,
+// the mass (1/DT^2 + tau0/(2 DT)) M and the surface-gradient stiffness
+// g A00 DP K of the new level, with
+//   w = (avg tau0 0.5 + 1/DT) (A2 0.5) / DT / 12,  wd = (2 + 2L) w,
+//   wo = (1 - L) w,  Kij = (bi bj + ci cj) s,  s = avg DP g A00 / (2 A2).
+// The lumped form has no stiffness: its surface gradient is explicit.
+// The elevation-specified rows keep the diagonal ep (the root mean square
+// of the assembled diagonal) alone, their columns moving to obccoef, and a
+// zero diagonal becomes ep.
 //
+// The element slots are found once at start-up; the matrix (fixed-width
+// rows COEF, or the lumped diagonal coefd) is rebuilt whenever the wet/dry
+// state has changed, and a negative diagonal is reported and ends the run.
 // initgwce calls measure_elements once; gwce_new calls build_matrix when
 // ncchange is positive, before it assembles the load.
 #include <cmath>
@@ -39,7 +49,8 @@ int slot_of(int ni, int nj) {
     return 0;
 }
 
-// 2. Tau0 follows the friction of the step when it varies in time.
+// Tau0 follows the friction of the step when it varies in time; it changes
+// only with the matrix, so the matrix and the load read the same tau0.
 void update_time_varying_tau0() {
     using namespace global;
     if (!nodalattributes::fulldomaintimevaryingtau0 && !nodalattributes::highrestimevaryingtau0) return;
@@ -50,17 +61,19 @@ void update_time_varying_tau0() {
     nodalattributes::calculatetimevaryingtau0(tk, mesh::nneigh, mesh::neitab, mesh::NP);
 }
 
-// 3. Element assembly.
+// The mass and stiffness of every element into COEF, or the mass into
+// coefd.
 void assemble_elements() {
     using namespace global;
-    using mesh::nm;
     const int L = ilump;
     const auto& tau = nodalattributes::tau0var;
     for (int e = 1; e <= mesh::NE; ++e) {
-        const int n1 = nm(e, 1), n2 = nm(e, 2), n3 = nm(e, 3);
+        const fem::Element el = fem::element(e);
+        const int n1 = el.n[0], n2 = el.n[1], n3 = el.n[2];
         const double F = nodecode(n1) * nodecode(n2) * nodecode(n3) * noff(e);
-        const double A2 = fem::elem_a2(e);
-        const double w = ((tau(n1) + tau(n2) + tau(n3)) / 3.0 * 0.5 + 1.0 / dt) * (A2 * 0.5) / dt / 12.0;
+        const double A2 = el.A2;
+        const double t[3] = {tau(n1), tau(n2), tau(n3)};
+        const double w = (fem::average(t) * 0.5 + 1.0 / dt) * (A2 * 0.5) / dt / 12.0;
         const double wd = (2 + 2 * L) * w;
         if (L != 0) {
             coefd(n1) += F * wd;
@@ -69,24 +82,26 @@ void assemble_elements() {
             continue;
         }
         const double wo = (1 - L) * w;
-        const double s = (mesh::DP(n1) + mesh::DP(n2) + mesh::DP(n3)) / 3.0 * g * a00 / (2.0 * A2);
-        const int n[4] = {0, n1, n2, n3};
-        for (int i = 1; i <= 3; ++i) {
-            const double bi = fem::elem_b(i, e), ci = fem::elem_c(i, e);
-            COEF(n[i], 1) += F * ((bi * bi + ci * ci) * s + wd);
+        const double dp[3] = {mesh::DP(n1), mesh::DP(n2), mesh::DP(n3)};
+        const double s = fem::average(dp) * g * a00 / (2.0 * A2);
+        for (int i = 0; i < 3; ++i) {
+            const double bi = el.b[i], ci = el.c[i];
+            COEF(el.n[i], 1) += F * ((bi * bi + ci * ci) * s + wd);
         }
         for (int k = 0; k < 6; ++k) {
             const int p = elem_slot(k + 1, e);
             if (p == 0) continue;
-            const int i = pair_i[k], j = pair_j[k];
-            const double Kij = (fem::elem_b(i, e) * fem::elem_b(j, e) + fem::elem_c(i, e) * fem::elem_c(j, e)) * s;
-            COEF(n[i], p) += F * (Kij + wo);
+            const int i = pair_i[k] - 1, j = pair_j[k] - 1;
+            const double Kij = (el.b[i] * el.b[j] + el.c[i] * el.c[j]) * s;
+            COEF(el.n[i], p) += F * (Kij + wo);
         }
     }
 }
 
-// 5. Elevation-specified rows: the diagonal ep alone, and the couplings of
-// the neighbours to the boundary node moved into obccoef.
+// Elevation-specified rows: the diagonal ep alone, and the couplings of the
+// neighbours to the boundary node moved into obccoef. All boundary rows are
+// cleared before the columns move, so two neighbouring boundary nodes keep
+// a zero coupling in obccoef.
 void set_boundary_rows() {
     using namespace global;
     const int neta = boundaries::neta;
@@ -161,27 +176,26 @@ void measure_elements() {
 void build_matrix() {
     using namespace global;
     const int np = mesh::NP;
-    // 1. Start from zero.
     ncchange = 0;
     if (ilump != 0) {
         coefd.fill(0.0);
     } else {
         COEF.fill(0.0);
     }
-    // 2.-3. Tau0 of the step, then the elements.
     update_time_varying_tau0();
     assemble_elements();
 
-    // 4. Root mean square of the diagonal.
+    // The root mean square of the assembled diagonal, boundary and dry
+    // nodes included.
     double sum = 0.0;
     for (int i = 1; i <= np; ++i) sum += diagonal(i) * diagonal(i);
     ep = std::sqrt(sum / np);
 
-    // 5. Elevation-specified rows.
     set_boundary_rows();
 
-    // 6. A zero diagonal becomes ep; a negative one is reported and, once
-    // every node has been looked at, ends the run.
+    // A zero diagonal (a node with no active element) becomes ep; a
+    // negative one is reported and, once every node has been looked at,
+    // ends the run.
     bool failed = false;
     for (int i = 1; i <= np; ++i) {
         double& d = diagonal(i);

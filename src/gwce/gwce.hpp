@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 #include "itpackv/itpackv.hpp"
 
 namespace gwce {
@@ -104,5 +105,11 @@ void add_flux_boundary_integrals(int it);
 void set_elevation_rows();
 // The nodal lateral stress of the two-part forms (gwce/lateral.cpp).
 void compute_nodal_lateral_stress();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"gwce", a00, b00, c00, ISLDIA, convcr, itmax,
+                                     invertedbarometeronelevationboundary, numitr, etiminc, etime1, etime2, dt2,
+                                     ep, iparm, rparm, nw, nonconverged_solves};
 
 }  // namespace gwce

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "hyloma/arrays.hpp"
+#include "hyloma/controls.hpp"
 
 namespace momentum {
 
@@ -43,5 +44,9 @@ void solvemomentumeq();
 void mom_eqs_new_nc();
 // The conservative form: fluxes first.
 void mom_eqs_new_conserv();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// a value that joins this module joins this list.
+inline hyloma::ControlGroup controls{"momentum", auv21, auv22, dto2, go2};
 
 }  // namespace momentum

@@ -127,15 +127,6 @@ protected:
     }
     void TearDown() override {
         io::units::close(33);
-        gwce::release_for_tests();
-        using namespace global;
-        cgwce_new = CTIP = CBaroclinic = usingdynamicwaterlevelcorrection = false;
-        CGWCE_Advec_NC = CGWCE_Advec_C1 = CGWCE_Advec_C2 = false;
-        CGWCE_LS_KGQ = CGWCE_LS_2PartQ = CGWCE_LS_2PartV = CGWCE_LS_2PartSQ = CGWCE_LS_2PartSV = false;
-        csmag_eh = SMAG_COMP_FLAG = false;
-        NWS = ilump = ifnlcat = ncchange = 0;
-        gwce::a00 = gwce::b00 = gwce::c00 = gwce::convcr = 0.0;
-        gwce::itmax = 0;
         CoreState::TearDown();
     }
 

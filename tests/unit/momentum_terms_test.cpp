@@ -59,11 +59,6 @@ protected:
         return f == Form::NonConservative ? "non-conservative" : f == Form::ConservativeC1 ? "C1" : "C2";
     }
 
-    void TearDown() override {
-        saved.restore();
-        CoreState::TearDown();
-    }
-
     // The triangle with the still-water depths dp at its nodes, everything
     // else as the core fixture sets it up (no friction, no Coriolis, no
     // viscosity, at rest, flat surface, finite amplitude on).
@@ -106,33 +101,6 @@ protected:
     static void nodal(const hyloma::Array1<double>& a, double f[3]) {
         for (int i = 0; i < 3; ++i) f[i] = a(i + 1);
     }
-
-private:
-    // The control values these tests set beyond those the core fixture
-    // resets.
-    struct Switches {
-        bool ibpq = global::CME_LS_IBPQ, ibpsq = global::CME_LS_IBPSQ, ibpsv = global::CME_LS_IBPSV;
-        bool smag = global::SMAG_COMP_FLAG, csmag = global::csmag_eh, baroclinic = global::CBaroclinic;
-        bool correction = global::usingdynamicwaterlevelcorrection;
-        int nws = global::NWS, nrs = global::NRS, ifwind = global::ifwind;
-        double lower = global::smag_lower_lim, upper = global::smag_upper_lim;
-        void restore() const {
-            using namespace global;
-            CME_LS_IBPQ = ibpq;
-            CME_LS_IBPSQ = ibpsq;
-            CME_LS_IBPSV = ibpsv;
-            SMAG_COMP_FLAG = smag;
-            csmag_eh = csmag;
-            CBaroclinic = baroclinic;
-            usingdynamicwaterlevelcorrection = correction;
-            NWS = nws;
-            NRS = nrs;
-            global::ifwind = ifwind;
-            smag_lower_lim = lower;
-            smag_upper_lim = upper;
-        }
-    };
-    const Switches saved;
 };
 
 constexpr double uniform_depth[3] = {10.0, 10.0, 10.0};

@@ -39,8 +39,6 @@ Element element(int e) {
     return el;
 }
 
-double total_depth(double eta, double dp) { return global::ifnlfa * eta + dp; }
-
 double smagorinsky_viscosity(double coefficient, double ux, double uy, double vx, double vy, bool bounded) {
     const double nu = coefficient * std::sqrt((ux - vy) * (ux - vy) + (uy + vx) * (uy + vx));
     if (!bounded) return nu;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "global/state.hpp"
 #include "hyloma/arrays.hpp"
 
 namespace fem {
@@ -55,7 +56,7 @@ inline double average(const double f[3]) { return (f[0] + f[1] + f[2]) / 3.0; }
 
 // The total depth of the equations, H = ifnlfa eta + DP: the finite
 // amplitude switch ifnlfa = 0 keeps the still-water depth.
-double total_depth(double eta, double dp);
+inline double total_depth(double eta, double dp) { return global::ifnlfa * eta + dp; }
 
 // The physical water column DP + eta, whatever the finite amplitude switch
 // says: wetting and drying judges a node by it.

@@ -45,6 +45,19 @@ struct Element {
 // The geometry of element e, with its nodes in mesh::nm order.
 Element element(int e);
 
+// The element factor F: 1 when all three nodes are wet and the element is
+// switched on, else 0; it multiplies every element contribution.
+inline int element_factor(const int n[3], int e) {
+    return global::nodecode(n[0]) * global::nodecode(n[1]) * global::nodecode(n[2]) * global::noff(e);
+}
+
+// The x and y components of a vector term of an equation.
+struct Vec2 {
+    double x;
+    double y;
+};
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+
 // Dx f = b1 f1 + b2 f2 + b3 f3 of the nodal values f of an element.
 inline double Dx(const double b[3], const double f[3]) { return b[0] * f[0] + b[1] * f[1] + b[2] * f[2]; }
 inline double Dx(const Element& el, const double f[3]) { return Dx(el.b, f); }

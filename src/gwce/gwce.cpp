@@ -56,11 +56,7 @@ inline bool two_part_lateral_stress() {
 }
 
 // The x and y parts of a term of the momentum forcing vector MV.
-struct Vec2 {
-    double x;
-    double y;
-};
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+using fem::Vec2;
 constexpr Vec2 zero{0.0, 0.0};
 
 // The element as the load reads it: its geometry, its factor F and the
@@ -82,7 +78,6 @@ struct LoadElement {
 // the arrays' bounds after each call.
 struct NodalFields {
     const double *tau, *eta2, *eta1, *etas, *qx, *qy, *u, *v, *dp;
-    const std::int32_t* wet;
 };
 NodalFields nodal_fields() {
     using namespace global;
@@ -94,8 +89,7 @@ NodalFields nodal_fields() {
             qy1.data(),
             uu1.data(),
             vv1.data(),
-            mesh::DP.data(),
-            nodecode.data()};
+            mesh::DP.data()};
 }
 
 // The values of element e for this step; the advection switches are those
@@ -106,7 +100,7 @@ inline LoadElement gather(const NodalFields& f, int e) {
     el.geo = fem::element(e);
     std::size_t n0[3];
     for (int k = 0; k < 3; ++k) n0[k] = static_cast<std::size_t>(el.geo.n[k] - 1);
-    el.F = f.wet[n0[0]] * f.wet[n0[1]] * f.wet[n0[2]] * noff(e);
+    el.F = fem::element_factor(el.geo.n, e);
     el.nlct = ifnlct;
     el.nlcat = ifnlcat;
     const bool surface_forcing = NWS != 0 || NRS != 0;

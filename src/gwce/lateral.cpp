@@ -39,7 +39,7 @@ void compute_nodal_lateral_stress() {
     for (int e = 1; e <= mesh::NE; ++e) {
         const fem::Element el = fem::element(e);
         const int* const n = el.n;
-        const double F = nodecode(n[0]) * nodecode(n[1]) * nodecode(n[2]) * noff(e);
+        const double F = fem::element_factor(n, e);
         const double Ev[3] = {E(n[0]), E(n[1]), E(n[2])};
         double nu = F * fem::average(Ev);
         if (smagorinsky) {

@@ -70,7 +70,7 @@ void assemble_elements() {
     for (int e = 1; e <= mesh::NE; ++e) {
         const fem::Element el = fem::element(e);
         const int n1 = el.n[0], n2 = el.n[1], n3 = el.n[2];
-        const double F = nodecode(n1) * nodecode(n2) * nodecode(n3) * noff(e);
+        const double F = fem::element_factor(el.n, e);
         const double A2 = el.A2;
         const double t[3] = {tau(n1), tau(n2), tau(n3)};
         const double w = (fem::average(t) * 0.5 + 1.0 / dt) * (A2 * 0.5) / dt / 12.0;

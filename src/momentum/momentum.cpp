@@ -79,10 +79,7 @@ constexpr double isotropy_tolerance = 2.220446049250313e-16;
 
 enum class Form { NonConservative, Conservative };
 
-// The x and y components of a term.
-struct Vec2 {
-    double x, y;
-};
+using fem::Vec2;
 
 // One active element as the terms read it: its stored geometry, its area
 // A, and the state of both levels at its nodes.
@@ -149,8 +146,8 @@ void gather(int e, Form form, Element& el) {
 
 // Whether the element takes part: all three nodes wet, element switched on.
 bool active(int e) {
-    using global::nodecode;
-    return nodecode(mesh::nm(e, 1)) * nodecode(mesh::nm(e, 2)) * nodecode(mesh::nm(e, 3)) * global::noff(e) != 0;
+    const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
+    return fem::element_factor(n, e) != 0;
 }
 
 // The lateral eddy viscosity nu of the element: the mean of EVM, or under

@@ -387,11 +387,16 @@ void solve_and_update(int it) {
         itpackv::set_limits(iparm, rparm, itmax, convcr);
         iparm[0] = itmax;
         const std::size_t table = static_cast<std::size_t>(sizes::MNP) * static_cast<std::size_t>(sizes::MNEI);
+        const std::span<double> rhs(gwce_lv.data(), gwce_lv.size()), u(etas.data(), etas.size());
+        const std::span<double> work(wksp.data(), static_cast<std::size_t>(nw));
         int ier = 0;
-        itpackv::jcg(np, sizes::MNP, sizes::MNEI, std::span<std::int32_t>(mesh::neitab.data(), table),
-                     std::span<double>(COEF.data(), table), std::span<double>(gwce_lv.data(), gwce_lv.size()),
-                     std::span<double>(etas.data(), etas.size()), std::span<std::int32_t>(iwksp.data(), iwksp.size()),
-                     std::span<double>(wksp.data(), static_cast<std::size_t>(nw)), iparm, rparm, ier);
+        if (scaled_matrix.ready) {
+            itpackv::jcg_kept(scaled_matrix, rhs, u, work, iparm, rparm, ier);
+        } else {
+            itpackv::jcg(np, sizes::MNP, sizes::MNEI, std::span<std::int32_t>(mesh::neitab.data(), table),
+                         std::span<double>(COEF.data(), table), rhs, u,
+                         std::span<std::int32_t>(iwksp.data(), iwksp.size()), work, iparm, rparm, ier);
+        }
         numitr = iparm[0];
         if (ier == itpackv::ier_no_convergence) {
             if (nonconverged_solves == 0) {
@@ -447,6 +452,16 @@ void initgwce() {
         return;
     }
     global::alloc_main11();
+    const int table = mnp * sizes::MNEI;
+    allocate(coef_scaled, "coef_scaled", table, 0.0);
+    allocate(jcoef_scaled, "jcoef_scaled", table, 0);
+    allocate(coef_root, "coef_root", mnp, 0.0);
+    allocate(coef_scratch, "coef_scratch", mnp, 0.0);
+    scaled_matrix = itpackv::ScaledMatrix{};
+    scaled_matrix.jcoef = std::span<std::int32_t>(jcoef_scaled.data(), jcoef_scaled.size());
+    scaled_matrix.coef = std::span<double>(coef_scaled.data(), coef_scaled.size());
+    scaled_matrix.root = std::span<double>(coef_root.data(), coef_root.size());
+    scaled_matrix.scratch = std::span<double>(coef_scratch.data(), coef_scratch.size());
     itpackv::dfault(iparm, rparm);
     iparm[0] = itmax;
     iparm[1] = ISLDIA;

@@ -67,6 +67,13 @@ inline itpackv::RealParams rparm{};
 inline hyloma::Array1<std::int32_t> iwksp;
 inline hyloma::Array1<double> wksp;
 inline int nw = 0;
+// The consistent matrix as the solver keeps it scaled between solves (its
+// storage allocated once; taken anew at every rebuild of COEF).
+inline hyloma::Array1<double> coef_scaled;
+inline hyloma::Array1<std::int32_t> jcoef_scaled;
+inline hyloma::Array1<double> coef_root;
+inline hyloma::Array1<double> coef_scratch;
+inline itpackv::ScaledMatrix scaled_matrix{};
 // Solves that stopped at the iteration limit in this run.
 inline int nonconverged_solves = 0;
 
@@ -110,6 +117,6 @@ void compute_nodal_lateral_stress();
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"gwce", a00, b00, c00, ISLDIA, convcr, itmax,
                                      invertedbarometeronelevationboundary, numitr, etiminc, etime1, etime2, dt2,
-                                     ep, iparm, rparm, nw, nonconverged_solves};
+                                     ep, iparm, rparm, nw, scaled_matrix, nonconverged_solves};
 
 }  // namespace gwce

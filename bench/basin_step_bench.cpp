@@ -5,7 +5,8 @@
 // the program's start-up and the first steps, then times the time-step
 // loop (continuity, momentum, the step report) step by step. Prints the
 // microseconds per node per step (the mean and the fastest step), the mean
-// solver iterations, the core seconds per simulated day and checksums of
+// solver iterations, the core seconds per simulated day, the same figures in
+// processor time of the thread, and checksums of
 // the last state (the same in every build that keeps the arithmetic).
 //
 // Usage: basin_step_bench [consistent|lumped] [DTDP s] [steps] [nx ny]
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "basin_files.hpp"
@@ -29,6 +31,18 @@
 #include "mesh/mesh.hpp"
 #include "timestep/timestep.hpp"
 #include "write_output/write_output.hpp"
+
+namespace {
+
+// The processor time of this thread (s): on a shared machine it leaves out
+// the time the thread waited for its core.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const bool lumped = argc > 1 && std::strcmp(argv[1], "lumped") == 0;
@@ -61,7 +75,7 @@ int main(int argc, char** argv) {
     bench::write_basin_control(dir / "fort.15", ny, steps, control);
     std::filesystem::current_path(dir);
 
-    double total = 0.0, fastest = 1e300;
+    double total = 0.0, fastest = 1e300, cpu_total = 0.0, cpu_fastest = 1e300;
     long iterations = 0, loop_allocations = 0;
     double checksum[3] = {0.0, 0.0, 0.0};
     try {
@@ -74,11 +88,15 @@ int main(int argc, char** argv) {
         const long before = allocation_count::allocations;
         for (global::itime = warm + 1; global::itime <= steps; ++global::itime) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_seconds();
             timestep(global::itime);
             write_output::writeOutput2D(global::itime, global::TimeLoc);
+            const double cpu = thread_seconds() - cpu_start;
             const double t = bench::seconds_since(start);
             total += t;
             fastest = std::min(fastest, t);
+            cpu_total += cpu;
+            cpu_fastest = std::min(cpu_fastest, cpu);
             iterations += gwce::numitr;
         }
         loop_allocations = allocation_count::allocations - before;
@@ -99,6 +117,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(iterations) / timed);
     std::printf("step: %.4f us per node per step (mean), %.4f (fastest step); %.1f core s per simulated day\n",
                 1e6 * mean / np, 1e6 * fastest / np, mean * 86400.0 / dt);
+    std::printf("processor time: %.4f us per node per step (mean), %.4f (fastest step)\n",
+                1e6 * cpu_total / timed / np, 1e6 * cpu_fastest / np);
     std::printf("checksums of the last state: %.17g %.17g %.17g\n", checksum[0], checksum[1], checksum[2]);
     std::printf("allocations in the time-step loop: %ld\n", loop_allocations);
     std::filesystem::current_path(std::filesystem::temp_directory_path());

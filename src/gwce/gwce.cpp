@@ -66,6 +66,9 @@ struct LoadElement {
     fem::Element geo;
     double F;
     double nlct, nlcat;
+    // The factors of the element that change only with tau0 and the depths
+    // (element_load_factors).
+    const double* k;
     // tau0, eta of levels k and k-1, the previous change, flux, velocity,
     // still-water depth, total depth H and surface pressure P at the nodes.
     double tau[3], eta2[3], eta1[3], etas[3], qx[3], qy[3], u[3], v[3], dp[3], H[3], P[3];
@@ -92,30 +95,46 @@ NodalFields nodal_fields() {
             mesh::DP.data()};
 }
 
+// Which nodal values the terms that are switched on read: level k-1 only
+// in the consistent form, the velocities only with advection.
+struct Gathered {
+    bool eta1, velocity;
+};
+Gathered gathered() {
+    using namespace global;
+    return {ilump == 0, CGWCE_Advec_NC || CGWCE_Advec_C1 || CGWCE_Advec_C2};
+}
+
 // The values of element e for this step; the advection switches are those
-// nodalattributes::advectlocal has just set for it.
-inline LoadElement gather(const NodalFields& f, int e) {
+// nodalattributes::advectlocal has just set for it. Values no term reads
+// are left unset.
+inline LoadElement gather(const NodalFields& f, Gathered want, const double* factors, int e) {
     using namespace global;
     LoadElement el;
-    el.geo = fem::element(e);
+    fem::element(e, el.geo);
     std::size_t n0[3];
     for (int k = 0; k < 3; ++k) n0[k] = static_cast<std::size_t>(el.geo.n[k] - 1);
     el.F = fem::element_factor(el.geo.n, e);
     el.nlct = ifnlct;
     el.nlcat = ifnlcat;
+    el.k = factors + static_cast<std::size_t>(load_factor_count) * static_cast<std::size_t>(e - 1);
     const bool surface_forcing = NWS != 0 || NRS != 0;
     for (int k = 0; k < 3; ++k) {
         const std::size_t i = n0[k];
         el.tau[k] = f.tau[i];
         el.eta2[k] = f.eta2[i];
-        el.eta1[k] = f.eta1[i];
         el.etas[k] = f.etas[i];
         el.qx[k] = f.qx[i];
         el.qy[k] = f.qy[i];
-        el.u[k] = f.u[i];
-        el.v[k] = f.v[i];
         el.dp[k] = f.dp[i];
     }
+    if (want.eta1)
+        for (int k = 0; k < 3; ++k) el.eta1[k] = f.eta1[n0[k]];
+    if (want.velocity)
+        for (int k = 0; k < 3; ++k) {
+            el.u[k] = f.u[n0[k]];
+            el.v[k] = f.v[n0[k]];
+        }
     for (int k = 0; k < 3; ++k) {
         const int n = el.geo.n[k];
         double p = 0.0;
@@ -146,7 +165,7 @@ inline Vec2 surface_stress(const LoadElement& el) {
 // f (QYbar, -QXbar): the Coriolis force on the mean flux, with the mean
 // Coriolis parameter.
 inline Vec2 coriolis(const LoadElement& el) {
-    const double f = element_mean(global::corif, el.geo.n);
+    const double f = el.k[coriolis_mean];
     return {f * el.qyavg, -(f * el.qxavg)};
 }
 
@@ -154,7 +173,7 @@ inline Vec2 coriolis(const LoadElement& el) {
 // surface gradient, with the squares taken node by node; ifnlfa = 0 makes it
 // zero.
 inline Vec2 finite_amplitude(const LoadElement& el) {
-    const double fa = global::g * global::ifnlfa / (2.0 * el.geo.A2);
+    const double fa = el.k[finite_amplitude_factor];
     const double sq[3] = {el.eta2[0] * el.eta2[0], el.eta2[1] * el.eta2[1], el.eta2[2] * el.eta2[2]};
     return {-(fa * fem::Dx(el.geo, sq)), -(fa * fem::Dy(el.geo, sq))};
 }
@@ -187,11 +206,8 @@ inline Vec2 bottom_friction(const LoadElement& el) {
 // of the eddy viscosity E.
 inline Vec2 lateral_stress_kolar_gray(const LoadElement& el) {
     if (!global::CGWCE_LS_KGQ) return zero;
-    const auto& E = nodalattributes::EVM;
-    const int* const N = el.geo.n;
     const fem::Element& g = el.geo;
-    const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
-    const double Ex = fem::Dx(g, Ev) / g.A2, Ey = fem::Dy(g, Ev) / g.A2, Ebar = fem::average(Ev) / global::dt;
+    const double Ex = el.k[viscosity_dx], Ey = el.k[viscosity_dy], Ebar = el.k[viscosity_mean];
     return {(fem::Dx(g, el.qx) * Ex + fem::Dx(g, el.qy) * Ey - fem::Dx(g, el.etas) * Ebar) / g.A2,
             (fem::Dy(g, el.qx) * Ex + fem::Dy(g, el.qy) * Ey - fem::Dy(g, el.etas) * Ebar) / g.A2};
 }
@@ -302,8 +318,8 @@ inline RowFactors row_factors(const LoadElement& el) {
     const int L = global::ilump;
     const bool consistent = L == 0;
     return {L,
-            ((1.0 / global::dt - fem::average(el.tau) / 2.0) * g.A2 / 2.0 / global::dt) / 12.0,
-            global::g * fem::average(el.dp) / (2.0 * g.A2),
+            el.k[mass_factor],
+            el.k[surface_gradient_factor],
             fem::Dx(g, el.eta2),
             fem::Dy(g, el.eta2),
             consistent ? fem::Dx(g, el.eta1) : 0.0,
@@ -334,7 +350,7 @@ inline double momentum_forcing(const LoadElement& el, Vec2 MV, int i) {
 // T, the gradient of tau0 along the mean flux, the same for the three rows:
 // (Dx tau0 QXbar + Dy tau0 QYbar) / 6.
 inline double tau0_gradient(const LoadElement& el) {
-    return (fem::Dx(el.geo, el.tau) * el.qxavg + fem::Dy(el.geo, el.tau) * el.qyavg) / 6.0;
+    return (el.k[tau0_dx] * el.qxavg + el.k[tau0_dy] * el.qyavg) / 6.0;
 }
 
 // The load of row i (j, k the other two nodes): its terms in their order,
@@ -348,10 +364,13 @@ inline double row_load(const LoadElement& el, const RowFactors& r, Vec2 MV, doub
 void assemble_load() {
     const bool local_advection = nodalattributes::loadadvectionstate;
     const NodalFields fields = nodal_fields();
+    const Gathered want = gathered();
+    if (!load_factors_ready) measure_load_factors();
+    const double* const factors = element_load_factors.data();
     double* const lv = global::gwce_lv.data();
     for (int e = 1; e <= mesh::NE; ++e) {
         if (local_advection) nodalattributes::advectlocal(e);
-        const LoadElement el = gather(fields, e);
+        const LoadElement el = gather(fields, want, factors, e);
         // The row factors first: their chain of divisions then runs
         // alongside the forcing terms.
         const RowFactors r = row_factors(el);
@@ -427,6 +446,34 @@ void solve_and_update(int it) {
 
 }  // namespace
 
+void measure_load_factors() {
+    using namespace global;
+    const auto& tau = nodalattributes::tau0var;
+    const auto& E = nodalattributes::EVM;
+    for (int e = 1; e <= mesh::NE; ++e) {
+        const fem::Element el = fem::element(e);
+        const int* const N = el.n;
+        double* const k = &element_load_factors(1, e);
+        const double t[3] = {tau(N[0]), tau(N[1]), tau(N[2])};
+        const double dp[3] = {mesh::DP(N[0]), mesh::DP(N[1]), mesh::DP(N[2])};
+        const double f[3] = {corif(N[0]), corif(N[1]), corif(N[2])};
+        k[mass_factor] = ((1.0 / dt - fem::average(t) / 2.0) * el.A2 / 2.0 / dt) / 12.0;
+        k[surface_gradient_factor] = global::g * fem::average(dp) / (2.0 * el.A2);
+        k[finite_amplitude_factor] = global::g * ifnlfa / (2.0 * el.A2);
+        k[coriolis_mean] = fem::average(f);
+        k[tau0_dx] = fem::Dx(el, t);
+        k[tau0_dy] = fem::Dy(el, t);
+        k[viscosity_dx] = k[viscosity_dy] = k[viscosity_mean] = 0.0;
+        if (CGWCE_LS_KGQ) {
+            const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
+            k[viscosity_dx] = fem::Dx(el, Ev) / el.A2;
+            k[viscosity_dy] = fem::Dy(el, Ev) / el.A2;
+            k[viscosity_mean] = fem::average(Ev) / dt;
+        }
+    }
+    load_factors_ready = true;
+}
+
 void initgwce() {
     global::ScopedSource source("initgwce");
     using hyloma::allocate;
@@ -437,6 +484,8 @@ void initgwce() {
     allocate(lsyx, "lsyx", mnp, 0.0);
     allocate(lsyy, "lsyy", mnp, 0.0);
     allocate(etas0, "etas0", mnp, 0.0);
+    allocate(element_load_factors, "element_load_factors", load_factor_count, mesh::NE, 0.0);
+    load_factors_ready = false;
     allocate(eta0, "eta0", mnp, 0.0);
     allocate(iwksp, "iwksp", 3 * mnp, 0);
     const std::size_t words = std::max(static_cast<std::size_t>(4) * static_cast<std::size_t>(mnp) + 400,

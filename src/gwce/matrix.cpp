@@ -197,6 +197,7 @@ void build_matrix() {
         COEF.fill(0.0);
     }
     update_time_varying_tau0();
+    measure_load_factors();
     assemble_elements();
 
     // The root mean square of the assembled diagonal, boundary and dry

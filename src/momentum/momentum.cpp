@@ -121,17 +121,27 @@ void surface_levels(Form form, Element& el) {
     }
 }
 
-// Element e with the state its terms read in the given form.
-void gather(int e, Form form, Element& el) {
+// Whether the terms of the form read the flux: the conservative form and
+// the flux forms of the lateral stress do.
+bool reads_flux(Form form) {
     using namespace global;
-    static_cast<fem::Element&>(el) = fem::element(e);
+    return form == Form::Conservative || CME_LS_IBPQ || CME_LS_IBPSQ;
+}
+
+// Element e with the state its terms read in the given form (the flux only
+// where they read it).
+void gather(int e, Form form, bool flux, Element& el) {
+    using namespace global;
+    fem::element(e, el);
     el.A = el.A2 / 2.0;
     for (int i = 0; i < 3; ++i) {
         const int n = el.n[i];
         el.u[i] = uu1(n);
         el.v[i] = vv1(n);
-        el.QX[i] = qx1(n);
-        el.QY[i] = qy1(n);
+        if (flux) {
+            el.QX[i] = qx1(n);
+            el.QY[i] = qy1(n);
+        }
         el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
         if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
     }
@@ -171,7 +181,7 @@ struct Stress {
     double xx[3], xy[3], yx[3], yy[3];
 };
 
-Stress lateral_stress(const Element& el, double nu) {
+Stress lateral_stress(const Element& el) {
     using namespace global;
     Stress L;
     const bool flux_form = CME_LS_IBPQ || CME_LS_IBPSQ;
@@ -180,6 +190,7 @@ Stress lateral_stress(const Element& el, double nu) {
         for (int i = 0; i < 3; ++i) L.xx[i] = L.xy[i] = L.yx[i] = L.yy[i] = 0.0;
         return L;
     }
+    const double nu = viscosity(el);
     double gxx, gxy, gyx, gyy;
     if (flux_form) {
         gxx = fem::Dx(el, el.QX) / el.A2;
@@ -294,12 +305,13 @@ Vec2 lateral_stress_conservative(const Element& el, const Stress& L, int i) {
 void add_element_loads(Form form) {
     using namespace global;
     const bool nc = form == Form::NonConservative;
+    const bool flux = reads_flux(form);
     Element el;
     for (int e = 1; e <= mesh::NE; ++e) {
         if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
         if (!active(e)) continue;
-        gather(e, form, el);
-        const Stress L = lateral_stress(el, viscosity(el));
+        gather(e, form, flux, el);
+        const Stress L = lateral_stress(el);
         const Vec2 advection = nc ? advection_nc(el) : advection_conservative(el);
         const Vec2 slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
         const double Mx = advection.x + slope.x;

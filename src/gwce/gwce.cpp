@@ -556,11 +556,13 @@ void initgwce() {
     allocate(jcoef_scaled, "jcoef_scaled", table, 0);
     allocate(coef_root, "coef_root", mnp, 0.0);
     allocate(coef_scratch, "coef_scratch", mnp, 0.0);
+    allocate(coef_pending, "coef_pending", 2 * mnp, 0);
     scaled_matrix = itpackv::ScaledMatrix{};
     scaled_matrix.jcoef = std::span<std::int32_t>(jcoef_scaled.data(), jcoef_scaled.size());
     scaled_matrix.coef = std::span<double>(coef_scaled.data(), coef_scaled.size());
     scaled_matrix.root = std::span<double>(coef_root.data(), coef_root.size());
     scaled_matrix.scratch = std::span<double>(coef_scratch.data(), coef_scratch.size());
+    scaled_matrix.pending = std::span<std::int32_t>(coef_pending.data(), coef_pending.size());
     itpackv::dfault(iparm, rparm);
     iparm[0] = itmax;
     iparm[1] = ISLDIA;

@@ -73,6 +73,7 @@ inline hyloma::Array1<double> coef_scaled;
 inline hyloma::Array1<std::int32_t> jcoef_scaled;
 inline hyloma::Array1<double> coef_root;
 inline hyloma::Array1<double> coef_scratch;
+inline hyloma::Array1<std::int32_t> coef_pending;
 inline itpackv::ScaledMatrix scaled_matrix{};
 // Solves that stopped at the iteration limit in this run.
 inline int nonconverged_solves = 0;

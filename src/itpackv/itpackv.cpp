@@ -947,15 +947,23 @@ namespace {
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // One round trip of the kept matrix: what unscal makes of it at the end of a
-// solve, scaled again as scal does at the start of the next. Returns
-// whether the round trip changed no bit.
+// solve, scaled again as scal does at the start of the next. Each round trip
+// is a map of a row's diagonal on itself, and of an entry on itself and the
+// diagonals of its row and column; so a diagonal that comes back unchanged
+// stays so, and a row whose diagonal, entries and the diagonals of its
+// columns all came back unchanged stays so. Only the rows not settled yet
+// are passed through (the list in pending); returns whether none is left.
 bool round_trip(ScaledMatrix& m) {
     const int n = m.n;
     const Ell A{m.jcoef.data(), m.coef.data(), static_cast<std::size_t>(m.ldim), n, m.width};
     double* const root = m.root.data();
+    // The reciprocal factors of the last solve (fixed ones stay valid).
     double* const r = m.scratch.data();
-    bool same = true;
-    for (int i = 1; i <= n; ++i) {
+    std::int32_t* const rows = m.pending.data();
+    std::int32_t* const diagonal_fixed = rows + n;
+    for (int p = 0; p < m.pending_count; ++p) {
+        const int i = rows[p];
+        if (diagonal_fixed[i - 1] != 0) continue;
         // unscal: the diagonal back from its scale factor.
         const double s = A.C(i, 1);
         const double ri = 1.0 / s;
@@ -964,22 +972,26 @@ bool round_trip(ScaledMatrix& m) {
         // scal: the scale factor of that diagonal.
         const double t = std::sqrt(a);
         const double s_new = 1.0 / t;
-        same = same && same_bits(s_new, s) && same_bits(t, root[i - 1]);
+        if (same_bits(s_new, s) && same_bits(t, root[i - 1])) diagonal_fixed[i - 1] = 1;
         root[i - 1] = t;
         A.C(i, 1) = s_new;
     }
-    for (int j = 2; j <= A.nslot; ++j) {
-        const std::int32_t* const jc = A.jcol(j);
-        double* const c = A.c + A.at(1, j);
-        for (int i = 1; i <= n; ++i) {
-            const int k = jc[i - 1];
-            const double unscaled = c[i - 1] * r[i - 1] * r[k - 1];
+    int left = 0;
+    for (int p = 0; p < m.pending_count; ++p) {
+        const int i = rows[p];
+        bool fixed = diagonal_fixed[i - 1] != 0;
+        for (int j = 2; j <= A.nslot; ++j) {
+            const int k = A.J(i, j);
+            double& c = A.C(i, j);
+            const double unscaled = c * r[i - 1] * r[k - 1];
             const double scaled = unscaled * A.C(i, 1) * A.C(k, 1);
-            same = same && same_bits(scaled, c[i - 1]);
-            c[i - 1] = scaled;
+            fixed = fixed && same_bits(scaled, c) && diagonal_fixed[k - 1] != 0;
+            c = scaled;
         }
+        if (!fixed) rows[left++] = i;
     }
-    return same;
+    m.pending_count = left;
+    return left == 0;
 }
 
 }  // namespace
@@ -991,7 +1003,7 @@ bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<s
         static_cast<std::size_t>(std::max(ldim, 0)) * static_cast<std::size_t>(std::max(nslot, 0));
     if (n <= 0 || ldim < n || nslot < 1 || jcoef.size() < cells || coef.size() < cells || m.jcoef.size() < cells ||
         m.coef.size() < cells || m.root.size() < static_cast<std::size_t>(n) ||
-        m.scratch.size() < static_cast<std::size_t>(n))
+        m.scratch.size() < static_cast<std::size_t>(n) || m.pending.size() < 2 * static_cast<std::size_t>(n))
         return false;
     const auto at = [ldim](int i, int j) {
         return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ldim) + static_cast<std::size_t>(i - 1);
@@ -1033,6 +1045,12 @@ bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<s
     for (int j = 2; j <= width; ++j)
         for (int i = 1; i <= n; ++i)
             m.coef[at(i, j)] = coef[at(i, j)] * m.coef[at(i, 1)] * m.coef[at(m.jcoef[at(i, j)], 1)];
+    // Every row waits for its first round trip.
+    for (int i = 1; i <= n; ++i) {
+        m.pending[static_cast<std::size_t>(i - 1)] = i;
+        m.pending[static_cast<std::size_t>(n + i - 1)] = 0;
+    }
+    m.pending_count = n;
     m.used = false;
     m.settled = false;
     m.ready = true;

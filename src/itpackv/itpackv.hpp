@@ -136,6 +136,8 @@ struct ScaledMatrix {
     std::span<double> coef;         // ldim x nslot: 1/sqrt(a_ii) in slot 1, then the scaled entries
     std::span<double> root;         // n: sqrt(a_ii), the scaling of the unknowns
     std::span<double> scratch;      // n: the reciprocal factors of a round trip
+    std::span<std::int32_t> pending;  // 2n: the rows not settled yet, then whether each diagonal is
+    int pending_count = 0;
     int n = 0;
     int ldim = 0;
     int width = 0;          // the slots a product reads

@@ -87,6 +87,68 @@ void subtract_offdiagonal(const Ell& A, const double* x, double* y, int lo, int 
     }
 }
 
+// The inner products an iteration takes with its product w = B d: (d, d),
+// (d, w) and, when asked, (u, u), each summed over the rows in order.
+struct Sums {
+    double dsq = 0.0;
+    double dtnrm = 0.0;
+    double unorm = 0.0;
+};
+
+// w = B d for the rows lo..hi-1 (zero-based), w starting from 0, in the
+// order of subtract_offdiagonal; the last pass over the columns adds each
+// row to the inner products as soon as the row is final, so their chains of
+// additions run alongside the product's loads.
+template <bool with_unorm>
+void product_and_sums(const Ell& A, const double* d, double* w, const double* u, int lo, int hi, Sums& s) {
+    const int last = A.nslot;
+    if (last < 2) {
+        for (int i = lo; i < hi; ++i) w[i] = 0.0;
+    } else {
+        for (int i = lo; i < hi; ++i) w[i] = 0.0;
+        // All column passes but the last.
+        int j = 2;
+        const int final_pass = last % 2 == 0 ? last : last - 1;
+        for (; j < final_pass; j += 2) {
+            const std::int32_t* ja = A.jcol(j);
+            const std::int32_t* jb = A.jcol(j + 1);
+            const double* ca = A.ccol(j);
+            const double* cb = A.ccol(j + 1);
+            for (int i = lo; i < hi; ++i) w[i] = w[i] - ca[i] * d[ja[i] - 1] - cb[i] * d[jb[i] - 1];
+        }
+        // The last pass: one column, or two.
+        double dsq = s.dsq, dtnrm = s.dtnrm, unorm = s.unorm;
+        const std::int32_t* ja = A.jcol(j);
+        const double* ca = A.ccol(j);
+        if (j == last) {
+            for (int i = lo; i < hi; ++i) {
+                w[i] = w[i] - ca[i] * d[ja[i] - 1];
+                dsq += d[i] * d[i];
+                dtnrm += d[i] * w[i];
+                if constexpr (with_unorm) unorm += u[i] * u[i];
+            }
+        } else {
+            const std::int32_t* jb = A.jcol(j + 1);
+            const double* cb = A.ccol(j + 1);
+            for (int i = lo; i < hi; ++i) {
+                w[i] = w[i] - ca[i] * d[ja[i] - 1] - cb[i] * d[jb[i] - 1];
+                dsq += d[i] * d[i];
+                dtnrm += d[i] * w[i];
+                if constexpr (with_unorm) unorm += u[i] * u[i];
+            }
+        }
+        s.dsq = dsq;
+        s.dtnrm = dtnrm;
+        s.unorm = unorm;
+        return;
+    }
+    for (int i = lo; i < hi; ++i) {
+        s.dsq += d[i] * d[i];
+        s.dtnrm += d[i] * w[i];
+        if constexpr (with_unorm) s.unorm += u[i] * u[i];
+    }
+}
+
 // Rows per block of the iteration's product: the block of y stays in the
 // first-level cache while the columns pass over it, and the inner products
 // take each row as soon as it is final. Every sum still runs over the rows
@@ -518,20 +580,17 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
     //       the inner products (d, d), (d, w) and, only when the stopping test
     //       takes a new one, (u, u).
     const bool need_unorm = !cc.q1 && (k <= 5 || k % 5 == 0);
-    double dsq = 0.0;
-    double dtnrm = 0.0;
-    double unorm = need_unorm ? 0.0 : 1.0;
+    Sums sums;
     for (int lo = 0; lo < n; lo += product_block) {
         const int hi = std::min(n, lo + product_block);
-        std::fill(v.w + lo, v.w + hi, 0.0);
-        subtract_offdiagonal(A, v.d, v.w, lo, hi);
-        for (int i = lo; i < hi; ++i) {
-            dsq += v.d[i] * v.d[i];
-            dtnrm += v.d[i] * v.w[i];
-        }
         if (need_unorm)
-            for (int i = lo; i < hi; ++i) unorm += v.u[i] * v.u[i];
+            product_and_sums<true>(A, v.d, v.w, v.u, lo, hi, sums);
+        else
+            product_and_sums<false>(A, v.d, v.w, v.u, lo, hi, sums);
     }
+    const double dsq = sums.dsq;
+    const double dtnrm = sums.dtnrm;
+    const double unorm = need_unorm ? sums.unorm : 1.0;
     r.dsq = dsq;
 
     // Stopping test: the estimated error of this iterate against the tolerance.

@@ -815,7 +815,9 @@ TEST(JacobiCG, KeptScaledMatrixRepeatsThePlainSolves) {
             ASSERT_EQ(a.iparm, b.iparm);
             // The ratio-test digits are formed where the report shows them.
             for (int k = 0; k < 12; ++k) {
-                if (level >= 1 || k != 11) ASSERT_EQ(a.rparm[k], b.rparm[k]) << "rparm " << k + 1;
+                if (level >= 1 || k != 11) {
+                    ASSERT_EQ(a.rparm[k], b.rparm[k]) << "rparm " << k + 1;
+                }
             }
             ASSERT_EQ(report_a, report_b) << "step " << step;
         }

@@ -436,11 +436,15 @@ void assemble_load() {
 // a predictor-corrector run keeps the entry values for its corrector pass.
 void shift_levels() {
     using namespace global;
+    if (!CPRECOR) {
+        // The arrays exchanged, the new level cleared.
+        swap_values(eta1, eta2);
+        eta2.fill(0.0);
+        return;
+    }
     for (int i = 1; i <= mesh::NP; ++i) {
-        if (CPRECOR) {
-            etas0(i) = etas(i);
-            eta0(i) = eta1(i);
-        }
+        etas0(i) = etas(i);
+        eta0(i) = eta1(i);
         eta1(i) = eta2(i);
         eta2(i) = 0.0;
     }

@@ -50,6 +50,25 @@ int clamp_int(std::int64_t v) {
 }
 
 // ---------------------------------------------------------------------------
+// Texts of the solve that both entries write
+
+const io::Format& header_text() {
+    static const io::Format f("(///1x,'i t p a c k      j c g      ')");
+    return f;
+}
+const io::Format& successful_text() {
+    static const io::Format f("(/1x,'execution successful')");
+    return f;
+}
+const io::Format& no_workspace_text() {
+    static const io::Format f(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
+        "routine jcg '/1x,   '    not enough workspace at ',i10/1x,   '    set iparm(8) =',i10,"
+        "' (nw)')");
+    return f;
+}
+
+// ---------------------------------------------------------------------------
 // The matrix in fixed-width rows, one-based (row i, slot j).
 
 struct Ell {
@@ -611,10 +630,18 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
         const double c3 = 1.0 - r.rho;
         const double c4 = r.rho * (1.0 - r.gamma);
 
-        // Three-term recurrences into the older vectors.
-        for (int i = 0; i < n; ++i) {
-            v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * v.u_old[i];
-            v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * v.d_old[i];
+        // Three-term recurrences into the older vectors. The older vectors
+        // of the first step are the cleared workspace: zeros, read as such.
+        if (k == 0) {
+            for (int i = 0; i < n; ++i) {
+                v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * 0.0;
+                v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * 0.0;
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * v.u_old[i];
+                v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * v.d_old[i];
+            }
         }
     }
 
@@ -727,10 +754,10 @@ void raise_tolerance(const RealParams& rparm) {
 // The iterations of a solve on the scaled system A (its diagonal 1, its
 // scale factors in column 1), from the scaled guess u and right-hand side
 // rhs; returns the last iteration index. clear_all clears the whole real
-// workspace first; otherwise only the two vectors the first step reads
-// (the older iterate and the older pseudo-residual, which it weights by
-// 1 - rho = 0) are cleared, which gives the same iterates: nothing else of
-// the workspace is read before it is written.
+// workspace first, as a plain solve does; otherwise nothing is cleared,
+// which gives the same iterates: the first step reads its older vectors as
+// the zeros a cleared workspace holds, and nothing else of the workspace is
+// read before it is written.
 int iterate(const Ell& A, const double* rhs, double* u, std::span<double> wksp, bool clear_all,
             IntParams& iparm, RealParams& rparm, int& ier) {
     static const io::Format rho_gamma(
@@ -754,12 +781,7 @@ int iterate(const Ell& A, const double* rhs, double* u, std::span<double> wksp, 
     double* const w2 = w1 + nn;
     double* const w3 = w2 + nn;
     double* const w4 = w3 + nn;
-    if (clear_all) {
-        std::fill(wksp.begin(), wksp.end(), 0.0);
-    } else {
-        std::fill(w1, w1 + nn, 0.0);
-        std::fill(w3, w3 + nn, 0.0);
-    }
+    if (clear_all) std::fill(wksp.begin(), wksp.end(), 0.0);
     std::copy(rhs, rhs + n, w2);
     subtract_offdiagonal(A, u, w2, 0, n);
     for (std::size_t i = 0; i < nn; ++i) w2[i] = w2[i] - u[i];
@@ -824,10 +846,6 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     static const io::Format black_reset(
         "(/10x,' nb = ',i5,' implies matrix is diagonal'/10x,   ' nb reset to ',i5)");
     static const io::Format black_order("(/10x,'order of black subsystem = ',i5,' (nb)')");
-    static const io::Format no_workspace(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg '/1x,   '    not enough workspace at ',i10/1x,   '    set iparm(8) =',i10,"
-        "' (nw)')");
 
     Itcom1& s1 = itcom1;
 
@@ -875,7 +893,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     if (iparm[9] != 0) {
         if (wksp.size() < static_cast<std::size_t>(n)) {
             ier = ier_workspace;
-            if (level >= 0) put(no_workspace, nw, clamp_int(need));
+            if (level >= 0) put(no_workspace_text(), nw, clamp_int(need));
             go = false;
         } else {
             sbelm(A, rhs.data(), rparm[7], wksp.data());
@@ -887,7 +905,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         if (iwksp.size() < 3 * static_cast<std::size_t>(n)) {
             ier = ier_workspace;
             if (level >= 0)
-                put(no_workspace, clamp_int(static_cast<std::int64_t>(iwksp.size())),
+                put(no_workspace_text(), clamp_int(static_cast<std::int64_t>(iwksp.size())),
                     clamp_int(3 * static_cast<std::int64_t>(n)));
             go = false;
         } else {
@@ -928,7 +946,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     iparm[7] = clamp_int(need);
     if (go && static_cast<std::int64_t>(wksp.size()) < need) {
         ier = ier_workspace;
-        if (level >= 0) put(no_workspace, nw, iparm[7]);
+        if (level >= 0) put(no_workspace_text(), nw, iparm[7]);
         go = false;
     }
 
@@ -977,14 +995,12 @@ std::size_t workspace_size(int n, int itmax) {
 void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<double> coef,
          std::span<double> rhs, std::span<double> u, std::span<std::int32_t> iwksp,
          std::span<double> wksp, IntParams& iparm, RealParams& rparm, int& ier) {
-    static const io::Format header("(///1x,'i t p a c k      j c g      ')");
-    static const io::Format successful("(/1x,'execution successful')");
 
     // Report level and unit.
     ier = 0;
     itcom1.level = iparm[1];
     itcom1.nout = iparm[3];
-    if (itcom1.level >= 1) put(header);
+    if (itcom1.level >= 1) put(header_text());
 
     // A limit of no iterations solves nothing.
     if (iparm[0] > 0) {
@@ -995,7 +1011,7 @@ void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<do
 
     // The parameters the solve ended with, in the report when asked for.
     if (itcom1.level >= 3) print_parameters(false, iparm, rparm);
-    if (ier == 0 && itcom1.level >= 1) put(successful);
+    if (ier == 0 && itcom1.level >= 1) put(successful_text());
 }
 
 // ---------------------------------------------------------------------------
@@ -1118,17 +1134,11 @@ bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<s
 
 void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::span<double> wksp,
               IntParams& iparm, RealParams& rparm, int& ier) {
-    static const io::Format header("(///1x,'i t p a c k      j c g      ')");
-    static const io::Format successful("(/1x,'execution successful')");
-    static const io::Format no_workspace(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg '/1x,   '    not enough workspace at ',i10/1x,   '    set iparm(8) =',i10,"
-        "' (nw)')");
     ier = 0;
     itcom1.level = iparm[1];
     itcom1.nout = iparm[3];
     const int level = itcom1.level;
-    if (level >= 1) put(header);
+    if (level >= 1) put(header_text());
     if (iparm[0] > 0) {
         const int n = m.n;
         start_state(iparm, rparm);
@@ -1152,7 +1162,7 @@ void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::
         int k = 0;
         if (static_cast<std::int64_t>(wksp.size()) < need) {
             ier = ier_workspace;
-            if (level >= 0) put(no_workspace, clamp_int(static_cast<std::int64_t>(wksp.size())), iparm[7]);
+            if (level >= 0) put(no_workspace_text(), clamp_int(static_cast<std::int64_t>(wksp.size())), iparm[7]);
         } else {
             k = iterate(A, rhs.data(), u.data(), wksp, false, iparm, rparm, ier);
         }
@@ -1167,7 +1177,7 @@ void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::
         report_reached(n, k, iparm[8], iparm, rparm);
     }
     if (level >= 3) print_parameters(false, iparm, rparm);
-    if (ier == 0 && level >= 1) put(successful);
+    if (ier == 0 && level >= 1) put(successful_text());
 }
 
 double determ(int m, Tridiag t, double x) {

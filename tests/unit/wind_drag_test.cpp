@@ -26,15 +26,17 @@ protected:
         hyloma::allocate(mesh::sfea, "sfea", 1, 0.0);
     }
 
-    // A storm whose last three eye positions move in the direction of the
-    // heading (degrees clockwise from north), the newest at (lon, lat).
+    // A storm whose last two moves turn from 15 degrees left of the heading
+    // (degrees clockwise from north) to 15 degrees right of it, the newest
+    // eye at (lon, lat): their mean direction is the heading.
     static void storm(double heading, double lon = -80.0, double lat = 25.0) {
-        const double a = (90.0 - heading) * deg2rad;
-        const double dlon = 0.5 * std::cos(a), dlat = 0.5 * std::sin(a);
-        for (int k = 0; k < 3; ++k) {
-            wind::eyelon[k] = lon - (2 - k) * dlon;
-            wind::eyelat[k] = lat - (2 - k) * dlat;
-        }
+        const double first = (90.0 - (heading - 15.0)) * deg2rad, second = (90.0 - (heading + 15.0)) * deg2rad;
+        wind::eyelon[2] = lon;
+        wind::eyelat[2] = lat;
+        wind::eyelon[1] = lon - 0.5 * std::cos(second);
+        wind::eyelat[1] = lat - 0.5 * std::sin(second);
+        wind::eyelon[0] = wind::eyelon[1] - 0.5 * std::cos(first);
+        wind::eyelat[0] = wind::eyelat[1] - 0.5 * std::sin(first);
         wind::foundeye = true;
     }
 

@@ -88,6 +88,26 @@ Values flux_entries(const hyloma::Array2<double>& a, int n1, F f) {
     return out;
 }
 double radians(double degrees) { return degrees * deg2rad; }
+
+Values joined(std::initializer_list<Values> parts) {
+    Values out;
+    for (const Values& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A station list as the run holds it: plane coordinates as read, or
+// longitude and latitude in radians.
+Values run_stations(int n, const hyloma::Array1<double>& x, const hyloma::Array1<double>& y,
+                    const hyloma::Array1<double>& lon, const hyloma::Array1<double>& lat) {
+    if (mesh::ICS == 1) return joined({vals(n), each(x, n), each(y, n)});
+    return joined({vals(n), each(lon, n), each(lat, n)});
+}
+// A station list as the control module holds it (as written), in the run's
+// form.
+Values control_stations(int n, const hyloma::Array1<double>& x, const hyloma::Array1<double>& y) {
+    if (control::ICS == 1) return joined({vals(n), each(x, n), each(y, n)});
+    return joined({vals(n), each(x, n, radians), each(y, n, radians)});
+}
 double same(double v) { return v; }
 
 // One value (or list of values) that both readers hold: when it applies
@@ -167,36 +187,14 @@ std::vector<Shared> shared_values() {
         {"NTIF", always, [] { return vals(g::ntif); }, [] { return vals(NTIF); }},
         {"TIPOTAG", always, [] { return each(g::tipotag, g::ntif); }, [] { return each(TIPOTAG, NTIF); }},
         {"TPK AMIGT ETRF FFT", always,
-         [] {
-             Values v = each(g::tpk, g::ntif);
-             for (auto* a : {&g::amigt, &g::etrf, &g::fft}) {
-                 Values w = each(*a, g::ntif);
-                 v.insert(v.end(), w.begin(), w.end());
-             }
-             return v;
-         },
-         [] {
-             Values v = each(TPK, NTIF);
-             for (auto* a : {&AMIGT, &ETRF, &FFT}) {
-                 Values w = each(*a, NTIF);
-                 v.insert(v.end(), w.begin(), w.end());
-             }
-             return v;
-         }},
+         [] { return joined({each(g::tpk, g::ntif), each(g::amigt, g::ntif), each(g::etrf, g::ntif),
+                             each(g::fft, g::ntif)}); },
+         [] { return joined({each(TPK, NTIF), each(AMIGT, NTIF), each(ETRF, NTIF), each(FFT, NTIF)}); }},
         {"FACET", always, [] { return each(g::facet, g::ntif); }, [] { return each(FACET, NTIF, radians); }},
         {"NBFR", always, [] { return vals(g::nbfr); }, [] { return vals(NBFR); }},
         {"BOUNTAG", always, [] { return each(g::bountag, g::nbfr); }, [] { return each(BOUNTAG, NBFR); }},
-        {"AMIG FF", always,
-         [] {
-             Values v = each(g::amig, g::nbfr), w = each(g::ff, g::nbfr);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         },
-         [] {
-             Values v = each(AMIG, NBFR), w = each(FF, NBFR);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         }},
+        {"AMIG FF", always, [] { return joined({each(g::amig, g::nbfr), each(g::ff, g::nbfr)}); },
+         [] { return joined({each(AMIG, NBFR), each(FF, NBFR)}); }},
         {"FACE", always, [] { return each(g::FACE, g::nbfr); }, [] { return each(FACE, NBFR, radians); }},
         {"elevation block names", always, [] { return each(g::elevalpha, g::nbfr); },
          [] { return each(nbfr_alpha, NBFR); }},
@@ -209,16 +207,8 @@ std::vector<Shared> shared_values() {
         {"FBOUNTAG", [] { return boundaries::nfluxf != 0; }, [] { return each(g::fbountag, std::max(g::nffr, 0)); },
          [] { return each(FBOUNTAG, NFFR); }},
         {"FAMIG FFF", [] { return boundaries::nfluxf != 0; },
-         [] {
-             Values v = each(g::famig, g::nffr), w = each(g::fff, g::nffr);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         },
-         [] {
-             Values v = each(FAMIG, NFFR), w = each(FFF, NFFR);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         }},
+         [] { return joined({each(g::famig, g::nffr), each(g::fff, g::nffr)}); },
+         [] { return joined({each(FAMIG, NFFR), each(FFF, NFFR)}); }},
         {"FFACE", [] { return boundaries::nfluxf != 0; }, [] { return each(g::fface, g::nffr); },
          [] { return each(FFACE, NFFR, radians); }},
         {"QNAM", [] { return boundaries::nfluxf != 0; }, [] { return flux_entries(g::qnam, g::nffr, same); },
@@ -227,48 +217,24 @@ std::vector<Shared> shared_values() {
          [] { return flux_entries(QNPH, NFFR, radians); }},
         {"elevation station output", always, [] { return vals(g::NOUTE, g::toutse, g::toutfe, g::nspoole); },
          [] { return vals(NOUTE, TOUTSE, TOUTFE, NSPOOLE); }},
-        {"elevation stations", always,
-         [] {
-             Values v = vals(g::NSTAE);
-             Values x = mesh::ICS == 1 ? each(g::xel, g::NSTAE) : each(g::slel, g::NSTAE);
-             Values y = mesh::ICS == 1 ? each(g::yel, g::NSTAE) : each(g::sfel, g::NSTAE);
-             v.insert(v.end(), x.begin(), x.end());
-             v.insert(v.end(), y.begin(), y.end());
-             return v;
-         },
-         [] {
-             Values v = vals(NSTAE);
-             Values x = ICS == 1 ? each(XEL, NSTAE) : each(XEL, NSTAE, radians);
-             Values y = ICS == 1 ? each(YEL, NSTAE) : each(YEL, NSTAE, radians);
-             v.insert(v.end(), x.begin(), x.end());
-             v.insert(v.end(), y.begin(), y.end());
-             return v;
-         }},
+        {"elevation stations", always, [] { return run_stations(g::NSTAE, g::xel, g::yel, g::slel, g::sfel); },
+         [] { return control_stations(NSTAE, XEL, YEL); }},
         {"velocity station output", always, [] { return vals(g::NOUTV, g::toutsv, g::toutfv, g::nspoolv); },
          [] { return vals(NOUTV, TOUTSV, TOUTFV, NSPOOLV); }},
-        {"velocity stations", always,
-         [] {
-             Values v = vals(g::NSTAV);
-             Values x = mesh::ICS == 1 ? each(g::xev, g::NSTAV) : each(g::slev, g::NSTAV);
-             Values y = mesh::ICS == 1 ? each(g::yev, g::NSTAV) : each(g::sfev, g::NSTAV);
-             v.insert(v.end(), x.begin(), x.end());
-             v.insert(v.end(), y.begin(), y.end());
-             return v;
-         },
-         [] {
-             Values v = vals(NSTAV);
-             Values x = ICS == 1 ? each(XEV, NSTAV) : each(XEV, NSTAV, radians);
-             Values y = ICS == 1 ? each(YEV, NSTAV) : each(YEV, NSTAV, radians);
-             v.insert(v.end(), x.begin(), x.end());
-             v.insert(v.end(), y.begin(), y.end());
-             return v;
-         }},
+        {"velocity stations", always, [] { return run_stations(g::NSTAV, g::xev, g::yev, g::slev, g::sfev); },
+         [] { return control_stations(NSTAV, XEV, YEV); }},
         {"concentration station output", [] { return IM == 10; },
-         [] { return vals(g::NOUTC, g::toutsc, g::toutfc, g::nspoolc, g::nstac); },
-         [] { return vals(NOUTC, TOUTSC, TOUTFC, NSPOOLC, NSTAC); }},
+         [] {
+             return joined({vals(g::NOUTC, g::toutsc, g::toutfc, g::nspoolc),
+                            run_stations(g::nstac, g::xec, g::yec, g::slec, g::sfec)});
+         },
+         [] { return joined({vals(NOUTC, TOUTSC, TOUTFC, NSPOOLC), control_stations(NSTAC, XEC, YEC)}); }},
         {"meteorological station output", [] { return NWS != 0; },
-         [] { return vals(g::NOUTM, g::toutsm, g::toutfm, g::nspoolm, g::nstam); },
-         [] { return vals(NOUTM, TOUTSM, TOUTFM, NSPOOLM, NSTAM); }},
+         [] {
+             return joined({vals(g::NOUTM, g::toutsm, g::toutfm, g::nspoolm),
+                            run_stations(g::nstam, g::xem, g::yem, g::slem, g::sfem)});
+         },
+         [] { return joined({vals(NOUTM, TOUTSM, TOUTFM, NSPOOLM), control_stations(NSTAM, XEM, YEM)}); }},
         {"full-domain elevation and velocity output", always,
          [] {
              return vals(g::NOUTGE, g::toutsge, g::toutfge, g::nspoolge, g::NOUTGV, g::toutsgv, g::toutfgv,
@@ -284,21 +250,10 @@ std::vector<Shared> shared_values() {
         {"NFREQ", always, [] { return vals(harm::NFREQ); }, [] { return vals(NFREQ); }},
         {"harmonic constituents", always,
          [] {
-             Values v = each(harm::namefr, harm::NFREQ);
-             for (auto* a : {&harm::hafreq, &harm::haff, &harm::haface}) {
-                 Values w = each(*a, harm::NFREQ);
-                 v.insert(v.end(), w.begin(), w.end());
-             }
-             return v;
+             const int n = harm::NFREQ;
+             return joined({each(harm::namefr, n), each(harm::hafreq, n), each(harm::haff, n), each(harm::haface, n)});
          },
-         [] {
-             Values v = each(NAMEFR, NFREQ);
-             for (auto* a : {&HAFREQ, &HAFF, &HAFACE}) {
-                 Values w = each(*a, NFREQ);
-                 v.insert(v.end(), w.begin(), w.end());
-             }
-             return v;
-         }},
+         [] { return joined({each(NAMEFR, NFREQ), each(HAFREQ, NFREQ), each(HAFF, NFREQ), each(HAFACE, NFREQ)}); }},
         {"THAS THAF NHAINC FMV", always, [] { return vals(harm::thas, harm::thaf, harm::nhainc, harm::fmv); },
          [] { return vals(THAS, THAF, NHAINC, FMV); }},
         {"NHASE NHASV NHAGE NHAGV", always, [] { return vals(harm::NHASE, harm::NHASV, harm::NHAGE, harm::NHAGV); },

@@ -60,6 +60,39 @@ ExampleMesh parse_example(const std::string& text) {
     return m;
 }
 
+// The caller's arrays of the boundary accessor: nope elevation segments of
+// neta nodes, nbou flow segments with width columns per row, nvel flow
+// entries and room for nbarrier internal-barrier nodes; the back faces start
+// at -7 and the barrier values at -1 so that what is left alone shows.
+struct CallerArrays {
+    hyloma::Array1<int> nvdll, nvell, ibtypee, lbcodei, ibtype, barrier_nodes, back_faces, fluxnodes;
+    hyloma::Array2<int> nbdv, nbvv, ibconn;
+    hyloma::Array2<double> height, coefficient1, coefficient2;
+
+    CallerArrays(int nope, int neta, int nbou, int width, int nvel, int nbarrier) {
+        hyloma::allocate(nvdll, "p_nvdll", nope, 0);
+        hyloma::allocate(nvell, "p_nvell", nbou, 0);
+        hyloma::allocate(ibtypee, "p_ibtypee", nope, 0);
+        hyloma::allocate(lbcodei, "p_lbcodei", nvel, 0);
+        hyloma::allocate(ibtype, "p_ibtype", nbou, 0);
+        hyloma::allocate(barrier_nodes, "p_barrier_nodes", nbarrier, 0);
+        hyloma::allocate(back_faces, "p_back_faces", nbarrier, 0);
+        hyloma::allocate(nbdv, "p_nbdv", nope, neta, 0);
+        hyloma::allocate(nbvv, "p_nbvv", nbou, width, 0);
+        hyloma::allocate(ibconn, "p_ibconn", nbou, width, -7);
+        hyloma::allocate(height, "p_height", nbou, width, -1.0);
+        hyloma::allocate(coefficient1, "p_coef1", nbou, width, -1.0);
+        hyloma::allocate(coefficient2, "p_coef2", nbou, width, -1.0);
+    }
+    // The accessor with room for nflux specified-flux nodes; the number it
+    // filled.
+    int get(int nflux) {
+        boundaries::getboundariesforprep(nvdll, nvell, ibtypee, nbdv, lbcodei, ibtype, nbvv, ibconn, height,
+                                         coefficient1, coefficient2, barrier_nodes, back_faces, nflux, fluxnodes);
+        return nflux;
+    }
+};
+
 class PrepAccessors : public testing_support::MeshSetup {};
 
 TEST_F(PrepAccessors, MeshAndBoundariesOfTheExampleAsStored) {
@@ -110,38 +143,20 @@ TEST_F(PrepAccessors, MeshAndBoundariesOfTheExampleAsStored) {
               std::vector<int>({1, static_cast<int>(m.land_nodes.size()), static_cast<int>(m.open_nodes.size()), 1,
                                 0, 0}));
 
-    hyloma::Array1<int> nvdll, nvell, ibtypee, lbcodei, ibtype, barrier_nodes, back_faces, fluxnodes;
-    hyloma::Array2<int> nbdv, nbvv, ibconn;
-    hyloma::Array2<double> height, coefficient1, coefficient2;
-    hyloma::allocate(nvdll, "p_nvdll", nope, 0);
-    hyloma::allocate(nvell, "p_nvell", nbou, 0);
-    hyloma::allocate(ibtypee, "p_ibtypee", nope, 0);
-    hyloma::allocate(lbcodei, "p_lbcodei", nvel, 0);
-    hyloma::allocate(ibtype, "p_ibtype", nbou, 0);
-    hyloma::allocate(barrier_nodes, "p_barrier_nodes", 1, 0);
-    hyloma::allocate(back_faces, "p_back_faces", 1, 0);
-    hyloma::allocate(nbdv, "p_nbdv", nope, neta, 0);
     // Room for fewer land nodes than the segment has.
-    hyloma::allocate(nbvv, "p_nbvv", nbou, 20, 0);
-    hyloma::allocate(ibconn, "p_ibconn", nbou, nvel, -7);
-    hyloma::allocate(height, "p_height", nbou, nvel, 0.0);
-    hyloma::allocate(coefficient1, "p_coef1", nbou, nvel, 0.0);
-    hyloma::allocate(coefficient2, "p_coef2", nbou, nvel, 0.0);
-    int nflux = nvelsf;
-    boundaries::getboundariesforprep(nvdll, nvell, ibtypee, nbdv, lbcodei, ibtype, nbvv, ibconn, height,
-                                     coefficient1, coefficient2, barrier_nodes, back_faces, nflux, fluxnodes);
-    EXPECT_EQ(nvdll(1), neta);
-    EXPECT_EQ(nvell(1), nvel);
-    EXPECT_EQ(ibtype(1), 0);
-    for (int j = 1; j <= neta; ++j) EXPECT_EQ(nbdv(1, j), m.open_nodes[j - 1]) << j;
-    for (int j = 1; j <= 20; ++j) EXPECT_EQ(nbvv(1, j), m.land_nodes[j - 1]) << j;
+    CallerArrays a(nope, neta, nbou, 20, nvel, 1);
+    EXPECT_EQ(a.get(nvelsf), 0);
+    EXPECT_EQ(a.nvdll(1), neta);
+    EXPECT_EQ(a.nvell(1), nvel);
+    EXPECT_EQ(a.ibtype(1), 0);
+    for (int j = 1; j <= neta; ++j) EXPECT_EQ(a.nbdv(1, j), m.open_nodes[j - 1]) << j;
+    for (int j = 1; j <= 20; ++j) EXPECT_EQ(a.nbvv(1, j), m.land_nodes[j - 1]) << j;
     // A land segment has no back face: 0 over its nodes.
-    for (int j = 1; j <= nvel; ++j) EXPECT_EQ(ibconn(1, j), 0) << j;
+    for (int j = 1; j <= 20; ++j) EXPECT_EQ(a.ibconn(1, j), 0) << j;
     // The flow entries are built later, by the flow-boundary set-up.
-    EXPECT_EQ(lbcodei(1), -99999);
-    EXPECT_EQ(nflux, 0);
-    EXPECT_EQ(fluxnodes.size(), 0u);
-    EXPECT_EQ(barrier_nodes(1), 0);
+    EXPECT_EQ(a.lbcodei(1), -99999);
+    EXPECT_EQ(a.fluxnodes.size(), 0u);
+    EXPECT_EQ(a.barrier_nodes(1), 0);
 }
 
 // Twenty nodes on a line of 4 x 5, two elements; the segments reference
@@ -172,57 +187,41 @@ TEST_F(PrepAccessors, FluxRiverAndBarrierSegments) {
     EXPECT_EQ(nvelib, 2);
     EXPECT_EQ(nvelsf, 10);
 
-    hyloma::Array1<int> nvdll, nvell, ibtypee, lbcodei, ibtype, barrier_nodes, back_faces, fluxnodes;
-    hyloma::Array2<int> nbdv, nbvv, ibconn;
-    hyloma::Array2<double> height, coefficient1, coefficient2;
-    hyloma::allocate(nvell, "p_nvell", nbou, 0);
-    hyloma::allocate(ibtype, "p_ibtype", nbou, 0);
-    hyloma::allocate(barrier_nodes, "p_barrier_nodes", nvelib, 0);
-    hyloma::allocate(back_faces, "p_back_faces", nvelib, 0);
-    hyloma::allocate(nbvv, "p_nbvv", nbou, 7, 0);
-    hyloma::allocate(ibconn, "p_ibconn", nbou, 7, -7);
-    hyloma::allocate(height, "p_height", nbou, 7, -1.0);
-    hyloma::allocate(coefficient1, "p_coef1", nbou, 7, -1.0);
-    hyloma::allocate(coefficient2, "p_coef2", nbou, 7, -1.0);
-    int nflux = nvelsf;
-    boundaries::getboundariesforprep(nvdll, nvell, ibtypee, nbdv, lbcodei, ibtype, nbvv, ibconn, height,
-                                     coefficient1, coefficient2, barrier_nodes, back_faces, nflux, fluxnodes);
-    EXPECT_EQ(std::vector<int>(ibtype.begin(), ibtype.end()), std::vector<int>({2, 22, 4, 3, 0}));
-    EXPECT_EQ(std::vector<int>(nvell.begin(), nvell.end()), std::vector<int>({7, 3, 2, 2, 2}));
+    CallerArrays a(nope, neta, nbou, 7, nvel, nvelib);
+    const int nflux = a.get(nvelsf);
+    EXPECT_EQ(std::vector<int>(a.ibtype.begin(), a.ibtype.end()), std::vector<int>({2, 22, 4, 3, 0}));
+    EXPECT_EQ(std::vector<int>(a.nvell.begin(), a.nvell.end()), std::vector<int>({7, 3, 2, 2, 2}));
     // The specified-flux nodes, segment after segment in file order.
     ASSERT_EQ(nflux, 10);
-    EXPECT_EQ(std::vector<int>(fluxnodes.begin(), fluxnodes.end()), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(std::vector<int>(a.fluxnodes.begin(), a.fluxnodes.end()), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     // The internal barrier: its nodes, back faces, height and both
     // coefficients; the external barrier: height and supercritical
     // coefficient, and no back face over the whole row.
-    EXPECT_EQ(std::vector<int>(barrier_nodes.begin(), barrier_nodes.end()), std::vector<int>({11, 12}));
-    EXPECT_EQ(std::vector<int>(back_faces.begin(), back_faces.end()), std::vector<int>({16, 17}));
-    EXPECT_EQ(ibconn(3, 1), 16);
-    EXPECT_EQ(ibconn(3, 2), 17);
-    EXPECT_EQ(std::vector<double>({height(3, 1), coefficient1(3, 1), coefficient2(3, 1)}),
+    EXPECT_EQ(std::vector<int>(a.barrier_nodes.begin(), a.barrier_nodes.end()), std::vector<int>({11, 12}));
+    EXPECT_EQ(std::vector<int>(a.back_faces.begin(), a.back_faces.end()), std::vector<int>({16, 17}));
+    EXPECT_EQ(a.ibconn(3, 1), 16);
+    EXPECT_EQ(a.ibconn(3, 2), 17);
+    EXPECT_EQ(std::vector<double>({a.height(3, 1), a.coefficient1(3, 1), a.coefficient2(3, 1)}),
               std::vector<double>({1.5, 0.8, 0.9}));
-    EXPECT_EQ(std::vector<double>({height(3, 2), coefficient1(3, 2), coefficient2(3, 2)}),
+    EXPECT_EQ(std::vector<double>({a.height(3, 2), a.coefficient1(3, 2), a.coefficient2(3, 2)}),
               std::vector<double>({1.75, 0.7, 0.6}));
-    EXPECT_EQ(std::vector<double>({height(4, 2), coefficient1(4, 2), coefficient2(4, 2)}),
+    EXPECT_EQ(std::vector<double>({a.height(4, 2), a.coefficient1(4, 2), a.coefficient2(4, 2)}),
               std::vector<double>({2.25, 1.2, -1.0}));
-    for (int j = 1; j <= 7; ++j) EXPECT_EQ(ibconn(4, j), 0) << j;
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(a.ibconn(4, j), 0) << j;
     // The land segment: no back face over its nodes, the rest as copied.
-    EXPECT_EQ(ibconn(5, 1), 0);
-    EXPECT_EQ(ibconn(5, 2), 0);
-    EXPECT_EQ(ibconn(5, 3), -99999);
+    EXPECT_EQ(a.ibconn(5, 1), 0);
+    EXPECT_EQ(a.ibconn(5, 2), 0);
+    EXPECT_EQ(a.ibconn(5, 3), -99999);
     // Flux segments keep the copied (missing) back faces; their heights are
     // not touched.
-    EXPECT_EQ(ibconn(1, 1), -99999);
-    EXPECT_EQ(height(1, 1), -1.0);
+    EXPECT_EQ(a.ibconn(1, 1), -99999);
+    EXPECT_EQ(a.height(1, 1), -1.0);
     // The tool writes the river under its flux code.
     EXPECT_FALSE(boundaries::bndbcriver);
 
     // A flux list with room for 4 nodes takes the first 4.
-    int room = 4;
-    boundaries::getboundariesforprep(nvdll, nvell, ibtypee, nbdv, lbcodei, ibtype, nbvv, ibconn, height,
-                                     coefficient1, coefficient2, barrier_nodes, back_faces, room, fluxnodes);
-    EXPECT_EQ(room, 4);
-    EXPECT_EQ(std::vector<int>(fluxnodes.begin(), fluxnodes.end()), std::vector<int>({1, 2, 3, 4}));
+    EXPECT_EQ(a.get(4), 4);
+    EXPECT_EQ(std::vector<int>(a.fluxnodes.begin(), a.fluxnodes.end()), std::vector<int>({1, 2, 3, 4}));
 }
 
 TEST_F(PrepAccessors, CulvertsAreRefused) {
@@ -232,15 +231,9 @@ TEST_F(PrepAccessors, CulvertsAreRefused) {
     EXPECT_EQ(stop_status([&] { boundaries::getboundarysizesforprep(a, b, c, d, e, f); }), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: ibtype 5 and 25 not supported by hylprep.\n");
 
-    hyloma::Array1<int> i1, i2, i3, i4, i5, i6, i7, fluxnodes;
-    hyloma::Array2<int> t1, t2, t3;
-    hyloma::Array2<double> r1, r2, r3;
-    int n = 0;
+    CallerArrays arrays(0, 0, 1, 2, 4, 2);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(stop_status([&] {
-                  boundaries::getboundariesforprep(i1, i2, i3, t1, i4, i5, t2, t3, r1, r2, r3, i6, i7, n, fluxnodes);
-              }),
-              1);
+    EXPECT_EQ(stop_status([&] { arrays.get(0); }), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: ibtype 5 and 25 not supported by hylprep.\n");
 }
 

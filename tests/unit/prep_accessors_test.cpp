@@ -222,6 +222,15 @@ TEST_F(PrepAccessors, FluxRiverAndBarrierSegments) {
     // A flux list with room for 4 nodes takes the first 4.
     EXPECT_EQ(a.get(4), 4);
     EXPECT_EQ(std::vector<int>(a.fluxnodes.begin(), a.fluxnodes.end()), std::vector<int>({1, 2, 3, 4}));
+
+    // Once the flow-boundary set-up has released the per-segment tables
+    // there is nothing left to hand over: a clear stop, no read of freed
+    // storage.
+    boundaries::freefluxboundaryarraytemporaries();
+    EXPECT_EQ(stop_status([&] { a.get(4); }), 1);
+    EXPECT_NE(log().find("ERROR: getboundariesforprep: The per-segment barrier tables are no longer held"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(PrepAccessors, CulvertsAreRefused) {

@@ -4,10 +4,10 @@
 // Each line is one read through the shared free-form and fixed-width text
 // readers; after each line linenum grows by one, so a fault names the line it
 // met. A fault writes its message and the echo of the lines read so far to
-// the screen and stops the program. The only values checked are those the
-// layout of later lines depends on and that give no layout at all: NWS (its
-// kind of meteorological line), NRAMP (the ramp line) and NOLIBF (the
-// friction line).
+// the screen and stops the program. Only three values are checked, those
+// whose bad value leaves no layout for the lines that follow: NWS (the kind
+// of meteorological line), NRAMP (the ramp line) and NOLIBF (the friction
+// line).
 #include "control/control.hpp"
 
 #include <algorithm>

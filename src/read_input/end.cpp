@@ -145,18 +145,12 @@ void read_harmonic_switches(io::TextReader& in) {
                                         " NHAGV=", harm::NHAGV, ".");
     global::logmessage(global::ECHO, global::scratchmessage);
 
-    // No writer can honour the switch values 2 and 4: the check treats them
-    // as it treats any value outside its range, by their negatives.
-    int* const switches[] = {&harm::NHASE, &harm::NHASV, &harm::NHAGE, &harm::NHAGV};
-    for (int* s : switches) {
-        if (*s == 2 || *s == 4) *s = -*s;
-    }
     harm::checkHarmonicParameters();
 
     // 3 and 5 are the NetCDF forms, refused with every NetCDF request at the
     // end of the input.
     bool any_on = false;
-    for (const int* s : switches) {
+    for (const int* s : {&harm::NHASE, &harm::NHASV, &harm::NHAGE, &harm::NHAGV}) {
         if (*s == 3 || *s == 5) global::usenetcdf = true;
         if (*s > 0) any_on = true;
     }

@@ -7,8 +7,9 @@
 // start-up and one step, rounds of steps are timed alternately with the
 // analysis switched on and off; the fastest round of each is reported, in
 // microseconds per node per step, with the cost of the accumulation alone
-// (updateHarmonicAnalysis timed by itself on the final state) and the
-// allocations of the loop (operator new is counted).
+// (updateHarmonicAnalysis timed by itself on the final state), the time of
+// the solve at the end, and the allocations of the loop (operator new is
+// counted).
 //
 // Usage: harm_bench [nx] [ny] [steps per round] [rounds]
 #include <algorithm>
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     bench::write_control(dir / "fort.15", ny, steps, harmonic_rows(steps));
     std::filesystem::current_path(dir);
 
-    double with = 1e300, without = 1e300, update = 1e300;
+    double with = 1e300, without = 1e300, update = 1e300, solve = 0.0;
     long loop_allocations = 0;
     try {
         hyloma_mod::HYLOMA_Init();
@@ -92,6 +93,19 @@ int main(int argc, char** argv) {
             harm::updateHarmonicAnalysis(global::itime - 1, global::TimeH);
             update = std::min(update, bench::seconds_since(start));
         }
+        // The solve at the end of the run: one factorisation, every node's
+        // elevation and velocity fits and the resynthesis check. A few
+        // minutes of samples cannot separate the constituents, so the
+        // normal matrix first gains hourly samples over 30 days (the
+        // timing does not depend on the values).
+        for (int h = 1; h <= 720; ++h) harm::LSQUPDLHS(3600.0 * h, global::itime);
+        const auto start = std::chrono::steady_clock::now();
+        harm::solveHarmonicAnalysis(global::itime);
+        solve = bench::seconds_since(start);
+        if (!harm::solution_ready) {
+            std::fprintf(stderr, "the solve did not give results; see %s\n", (dir / "fort.16").c_str());
+            return 1;
+        }
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").c_str());
         return 1;
@@ -106,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("added by the analysis:          %.1f %%\n", 100.0 * (with - without) / without);
     std::printf("accumulation alone:             %.4f us per node per step (%.1f %% of the step without)\n",
                 1e6 * update / np, 100.0 * update / without);
+    std::printf("solve at the end of the run:    %.3f s (%.3f us per node)\n", solve, 1e6 * solve / np);
     std::printf("allocations in the time-step loop: %ld\n", loop_allocations);
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);

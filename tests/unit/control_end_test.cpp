@@ -301,6 +301,17 @@ TEST_F(EndRowsTest, CountsAndWindowsThatCannotBeHeldAreRefused) {
                   "At line 2 of file fort.15: end of file reached while reading values\n");
         EXPECT_FALSE(harm::hafreq.allocated());
     }
+    {
+        // A nodal factor of 0 would make every amplitude infinite.
+        back_to_mark();
+        EXPECT_EQ(read(end_rows(with([](EndRows& r) { r.nfreq = "1\nM2\n0.000140518902509 0.0 10.0"; }))), 1);
+        EXPECT_NE(new_log().find("\n The harmonic analysis constituent M2 (line 3 of fort.15) needs a finite "
+                                 "frequency and equilibrium argument and a nodal factor other than 0\n"),
+                  std::string::npos)
+            << new_log();
+        back_to_mark();
+        EXPECT_EQ(read(end_rows(with([](EndRows& r) { r.nfreq = "1\nM2\nnan 1.0 10.0"; }))), 1);
+    }
     struct Case {
         std::string window;
         std::string label;

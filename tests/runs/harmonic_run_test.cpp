@@ -271,6 +271,10 @@ TEST(HarmonicRun, RunsThatWriteFewerFilesOrNoneSayWhy) {
           "ERROR: writeOutHarmonicArrays: Invalid harmonic analysis format specifier: 4."}},
         {"FMV of 0.001", analysis_every_step + "0.5 1.5 2 0.001\n" + all, 0,
          {"fort.51", "fort.52", "fort.53", "fort.54"}, {}},
+        {"a mean and variance period after the run", analysis_every_step + "0.5 3.0 2 0.2\n" + all, 0,
+         {"fort.51", "fort.52", "fort.53", "fort.54"},
+         {"WARNING: solveHarmonicAnalysis: No time steps fell in the mean and variance period; the resynthesis "
+          "check is skipped and \"fort.55\" is not written."}},
         {"no station of the station analysis", analysis_every_step + "0.5 1.5 2 0.0\n1 0 0 0\n", 0, {"fort.51"},
          {}},
         {"a window that the run does not reach", analysis_every_step + "1.6 2.5 2 0.5\n" + all, 0, {}, {}},

@@ -260,6 +260,49 @@ TEST_F(HarmonicAnalysis, PhasesAreShiftedByTheEquilibriumArgumentWithOneCorrecti
     EXPECT_EQ(harm::phaseden(1, 1), 340.0);
 }
 
+TEST_F(HarmonicAnalysis, ResynthesisRatiosWhereTheRawMeanOrVarianceIsZero) {
+    // Node 1 alternates between +0.2 and -0.2 from step to step: its raw
+    // mean is exactly 0, its fitted series is not. Node 2 stays at 0, node
+    // 3 at 0.5 with u and v at 0.
+    set_up({steady, M2, K1}, 600.0, 0, 1000, 1, 0.0);
+    harm::fmv = 0.5;
+    harm::itmv = 500;
+    harm::CHARMV = true;
+    harm::initHarmonicParameters();
+    for (int it = 1; it <= 1000; ++it) {
+        const double wiggle = it % 2 == 0 ? 0.2 : -0.2;
+        global::eta2(1) = global::uu2(1) = global::vv2(1) = wiggle;
+        global::eta2(2) = global::uu2(2) = global::vv2(2) = 0.0;
+        global::eta2(3) = 0.5;
+        global::uu2(3) = global::vv2(3) = 0.0;
+        harm::updateHarmonicAnalysis(it, it * 600.0);
+    }
+    harm::solveHarmonicAnalysis(1001);
+    ASSERT_TRUE(harm::solution_ready);
+    EXPECT_EQ(harm::ntsteps, 500);
+    EXPECT_EQ(harm::timebeg, 300000);
+    EXPECT_EQ(harm::elav(1), 0.0);
+    EXPECT_NE(harm::eav(1), 0.0);
+    // The elevation's mean ratio takes the double sentinel, every velocity
+    // ratio the single-precision one widened.
+    EXPECT_EQ(harm::eavdif(1), 9.9e20);
+    EXPECT_EQ(harm::uavdif(1), 9.899999881745337e20);
+    EXPECT_EQ(harm::vavdif(1), 9.899999881745337e20);
+    EXPECT_NEAR(harm::evadif(1), harm::esq(1) / 0.04, 1e-12);
+    // Raw and fitted both 0: ratio 1.
+    for (const auto* ratio : {&harm::eavdif, &harm::evadif, &harm::uavdif, &harm::uvadif}) EXPECT_EQ((*ratio)(2), 1.0);
+    EXPECT_EQ(harm::elav(3), 0.5);
+    EXPECT_EQ(harm::elva(3), 0.0);
+    EXPECT_NEAR(harm::eav(3), 0.5, 1e-12);
+    const std::string text = log();
+    EXPECT_NE(text.find("           AVERAGE ELEVATION RATIO =   0.9900000E+21 AT NODE        1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("          AVERAGE U VELOCITY RATIO =   0.9900000E+21 AT NODE        1\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(HarmonicAnalysis, ConstituentsTheSamplesCannotSeparateStopTheSolve) {
     struct Case {
         const char* name;

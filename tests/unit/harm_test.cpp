@@ -3,8 +3,10 @@
 // nodes and at one elevation and one velocity station inside their
 // element, and the solve at the end must give back the amplitudes and
 // phases that built them (divided by the nodal factors, shifted by the
-// equilibrium arguments); the phase corrections of single constituents;
-// and the normal matrix that cannot be solved.
+// equilibrium arguments), and series whose means and variances over the
+// last half of the window are the raw ones; the phase corrections of
+// single constituents; the ratios where a raw mean or variance is 0; and
+// the normal matrix that cannot be solved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,7 +64,8 @@ class HarmonicAnalysis : public testing_support::LogCapture {
 protected:
     // A mesh of one element, one elevation and one velocity station, and
     // the analysis of every quantity with the constituents given.
-    void set_up(const std::vector<Constituent>& c, double dt, int ithas, int ithaf, int nhainc, double reftime) {
+    void set_up(const std::vector<Constituent>& c, double dt, int ithas, int ithaf, int nhainc, double reftime,
+                double fmv = 0.0) {
         mesh::NP = 3;
         mesh::NE = 1;
         sizes::MNP = 3;
@@ -108,6 +111,9 @@ protected:
         harm::ithas = ithas;
         harm::ithaf = ithaf;
         harm::nhainc = nhainc;
+        harm::fmv = fmv;
+        harm::itmv = static_cast<int>(ithaf - (ithaf - ithas) * fmv);
+        harm::CHARMV = fmv > 0.0;
         harm::NHASE = harm::NHASV = harm::NHAGE = harm::NHAGV = 1;
         harm::iharind = 1;
         harm::initHarmonicParameters();
@@ -191,9 +197,20 @@ TEST_F(HarmonicAnalysis, SumsOfConstituentsAndASteadyPartAreRecoveredAtStationsA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         back_to_mark();
-        set_up(c.constituents, c.dt, c.ithas, c.ithaf, c.nhainc, c.reftime);
+        set_up(c.constituents, c.dt, c.ithas, c.ithaf, c.nhainc, c.reftime, 0.5);
         run(c.constituents, c.eta, c.u, c.v, c.steps, c.reftime);
         ASSERT_TRUE(harm::solution_ready) << log();
+        // The fitted series is the series itself: over the summed steps its
+        // mean and variance are the raw ones.
+        EXPECT_EQ(harm::ntsteps, c.steps - harm::itmv);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_NEAR(harm::eav(n), harm::elav(n), 1e-10) << n;
+            EXPECT_NEAR(harm::evadif(n), 1.0, 1e-9) << n;
+            EXPECT_NEAR(harm::uav(n), harm::xvelav(n), 1e-10) << n;
+            EXPECT_NEAR(harm::uvadif(n), 1.0, 1e-9) << n;
+            EXPECT_NEAR(harm::vav(n), harm::yvelav(n), 1e-10) << n;
+            EXPECT_NEAR(harm::vvadif(n), 1.0, 1e-9) << n;
+        }
         EXPECT_EQ(harm::icall, (std::min(c.ithaf, c.steps) - c.ithas) / c.nhainc);
         for (int n = 1; n <= 3; ++n) {
             expect_recovered("node elevation", c.constituents, c.eta, node_scale(n), harm::emagt, harm::phaseden, n);
@@ -264,11 +281,7 @@ TEST_F(HarmonicAnalysis, ResynthesisRatiosWhereTheRawMeanOrVarianceIsZero) {
     // Node 1 alternates between +0.2 and -0.2 from step to step: its raw
     // mean is exactly 0, its fitted series is not. Node 2 stays at 0, node
     // 3 at 0.5 with u and v at 0.
-    set_up({steady, M2, K1}, 600.0, 0, 1000, 1, 0.0);
-    harm::fmv = 0.5;
-    harm::itmv = 500;
-    harm::CHARMV = true;
-    harm::initHarmonicParameters();
+    set_up({steady, M2, K1}, 600.0, 0, 1000, 1, 0.0, 0.5);
     for (int it = 1; it <= 1000; ++it) {
         const double wiggle = it % 2 == 0 ? 0.2 : -0.2;
         global::eta2(1) = global::uu2(1) = global::vv2(1) = wiggle;

@@ -58,13 +58,14 @@ struct BasinControl {
     double amplitude = 0.5;
     double convcr = 1.0e-8;
     int itmax = 100;
+    // The harmonic analysis lines (none by default).
+    std::string harmonic_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n";
 };
 
 // "fort.15" for ny open-boundary nodes and steps steps (two more are left in
 // the run so the benchmark can take its first step apart).
 inline void write_basin_control(const std::filesystem::path& file, int ny, int steps, const BasinControl& c) {
     std::ofstream out(file);
-    out.precision(17);
     out << "Benchmark tidal run\nbench\n1\n1\n0\n0\n1\n"
         << c.im << "\n"
         << c.nolibf << "\n"
@@ -76,7 +77,7 @@ inline void write_basin_control(const std::filesystem::path& file, int ny, int s
         << "0\n1\nM2\n0.000140518902509 1.0 0.0\nM2\n";
     for (int j = 0; j < ny; ++j) out << c.amplitude << " 0.0\n";
     out << "110.0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n"
-        << "0\n0.0 0.0 0 0.0\n0 0 0 0\n0 0\n1 0 " << c.convcr << " " << c.itmax << "\n";
+        << c.harmonic_rows << "0 0\n1 0 " << c.convcr << " " << c.itmax << "\n";
 }
 
 }  // namespace bench

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "bench/allocation_count.hpp"
-#include "basin_files.hpp"
 #include "bench_support.hpp"
+#include "tidal_basin.hpp"
 #include "global/global.hpp"
 #include "hyloma/hyloma.hpp"
 #include "io/units.hpp"
@@ -31,7 +31,6 @@
 #include "wetdry/wetdry.hpp"
 #include "write_output/write_output.hpp"
 
-
 int main(int argc, char** argv) {
     const int nx = argc > 1 ? std::atoi(argv[1]) : 500;
     const int ny = argc > 2 ? std::atoi(argv[2]) : 200;
@@ -42,12 +41,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tidal_run_bench";
     std::filesystem::create_directories(dir);
-    // 100 m apart, the bed rising from 20 m deep at the mouth to 1 m above
-    // the datum at the far end.
-    const double length = 100.0 * (nx - 1);
-    bench::write_basin_mesh(dir / "fort.14", nx, ny, 100.0, 100.0,
-                            [length](double x) { return 20.0 - 21.0 * x / length; });
-    bench::write_basin_control(dir / "fort.15", ny, steps, bench::BasinControl{});
+    bench::write_mesh(dir / "fort.14", nx, ny);
+    bench::write_control(dir / "fort.15", ny, steps);
     std::filesystem::current_path(dir);
 
     double loop = 0.0, momentum_time = 0.0, wetdry_time = 0.0;

@@ -77,7 +77,9 @@ constexpr int log_unit = 16;
 // Tolerance of the isotropy test of the friction tensor: 2^-52.
 constexpr double isotropy_tolerance = 2.220446049250313e-16;
 
-enum class Form { NonConservative, Conservative };
+// The corrector of the predictor-corrector scheme is non-conservative in its
+// element terms.
+enum class Form { NonConservative, Conservative, Corrector };
 
 using fem::Vec2;
 
@@ -100,7 +102,7 @@ struct Element : fem::Element {
 void surface_levels(Form form, Element& el) {
     using namespace global;
     const bool pressure = NWS != 0;
-    const bool correction = form == Form::NonConservative && usingdynamicwaterlevelcorrection;
+    const bool correction = form != Form::Conservative && usingdynamicwaterlevelcorrection;
     for (int i = 0; i < 3; ++i) {
         const int n = el.n[i];
         double e1 = eta1(n), e2 = eta2(n);
@@ -121,27 +123,36 @@ void surface_levels(Form form, Element& el) {
     }
 }
 
-// Element e with the state its terms read in the given form.
-void gather(int e, Form form, Element& el) {
-    using namespace global;
-    static_cast<fem::Element&>(el) = fem::element(e);
-    el.A = el.A2 / 2.0;
+// The velocities of one level at the nodes of the element, with their
+// means and gradients.
+void gather_velocities(Element& el, const hyloma::Array1<double>& U, const hyloma::Array1<double>& V) {
     for (int i = 0; i < 3; ++i) {
-        const int n = el.n[i];
-        el.u[i] = uu1(n);
-        el.v[i] = vv1(n);
-        el.QX[i] = qx1(n);
-        el.QY[i] = qy1(n);
-        el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
-        if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
+        el.u[i] = U(el.n[i]);
+        el.v[i] = V(el.n[i]);
     }
-    surface_levels(form, el);
     el.ubar = fem::average(el.u);
     el.vbar = fem::average(el.v);
     el.dudx = fem::Dx(el, el.u) / el.A2;
     el.dudy = fem::Dy(el, el.u) / el.A2;
     el.dvdx = fem::Dx(el, el.v) / el.A2;
     el.dvdy = fem::Dy(el, el.v) / el.A2;
+}
+
+// Element e with the state its terms read in the given form: the velocities
+// of the current level.
+void gather(int e, Form form, Element& el) {
+    using namespace global;
+    static_cast<fem::Element&>(el) = fem::element(e);
+    el.A = el.A2 / 2.0;
+    for (int i = 0; i < 3; ++i) {
+        const int n = el.n[i];
+        el.QX[i] = qx1(n);
+        el.QY[i] = qy1(n);
+        el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
+        if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
+    }
+    surface_levels(form, el);
+    gather_velocities(el, uu1, vv1);
 }
 
 // Whether the element takes part: all three nodes wet, element switched on.
@@ -244,6 +255,9 @@ Vec2 advection_c2(const Element& el) {
     return {-global::ifnlct * Ax, -global::ifnlct * Ay};
 }
 
+// ADV of the corrector (predictor-corrector scheme, below).
+Vec2 advection_corrector(const Element& el);
+
 // ADV of the conservative form that the run chose.
 Vec2 advection_conservative(const Element& el) {
     if (global::CME_New_C1) return advection_c1(el);
@@ -293,14 +307,16 @@ Vec2 lateral_stress_conservative(const Element& el, const Stress& L, int i) {
 // element area here.
 void add_element_loads(Form form) {
     using namespace global;
-    const bool nc = form == Form::NonConservative;
+    const bool nc = form != Form::Conservative;
     Element el;
     for (int e = 1; e <= mesh::NE; ++e) {
         if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
         if (!active(e)) continue;
         gather(e, form, el);
         const Stress L = lateral_stress(el, viscosity(el));
-        const Vec2 advection = nc ? advection_nc(el) : advection_conservative(el);
+        const Vec2 advection = form == Form::Corrector ? advection_corrector(el)
+                               : nc                    ? advection_nc(el)
+                                                       : advection_conservative(el);
         const Vec2 slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
         const double Mx = advection.x + slope.x;
         const double My = advection.y + slope.y;
@@ -463,6 +479,16 @@ void boundary_rows_nc() {
     }
 }
 
+// The fluxes of the new velocities, times the new total depth.
+void fluxes_from_velocities() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+        qx2(n) = uu2(n) * H2;
+        qy2(n) = vv2(n) * H2;
+    }
+}
+
 // The direct solve of every node's system, then the fluxes.
 void solve_nc() {
     using namespace global;
@@ -473,11 +499,7 @@ void solve_nc() {
         uu2(n) = (a22 * Lx - a12 * Ly) / det;
         vv2(n) = (a11 * Ly - a21 * Lx) / det;
     }
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
-        qx2(n) = uu2(n) * H2;
-        qy2(n) = vv2(n) * H2;
-    }
+    fluxes_from_velocities();
 }
 
 // The nodal systems of the conservative form, with the scalar friction
@@ -499,8 +521,9 @@ void nodal_systems_conservative() {
 }
 
 // The normal-flow boundary rows of the conservative form: the normal flux
-// is imposed.
-void boundary_rows_conservative() {
+// is imposed. The corrector, whose unknowns are the velocities in the same
+// storage, imposes the normal velocity -qn2 / H2 through the same rows.
+void boundary_rows_conservative(Form form) {
     using namespace global;
     using boundaries::csii;
     using boundaries::siii;
@@ -510,7 +533,8 @@ void boundary_rows_conservative() {
         const int t = boundaries::lbcodei(k);
         const double nx = csii(k), ny = siii(k);
         const double N = nodecode(n);
-        const double Qn = qn2(k);
+        const double Qn =
+            form == Form::Corrector ? -normal_velocity(qn2(k), fem::total_depth(eta2(n), mesh::DP(n))) : qn2(k);
         const double d = auv11(n), o = auv12(n);
         double& Lx = mom_lv_x(n);
         double& Ly = mom_lv_y(n);
@@ -546,10 +570,9 @@ void warn_zero_depth(int n) {
     io::units::write_line(log_unit, blank);
 }
 
-// The direct solve of the [[d, o], [-o, d]] systems, then the velocities.
-// Where no water stands the warning is logged and the node is left at
-// rest: a missing-value velocity would reach the next step and the maxima.
-void solve_conservative() {
+// The direct solve of the [[d, o], [-o, d]] systems into the unknowns x, y
+// of every node.
+void solve_diagonal_systems(hyloma::Array1<double>& x, hyloma::Array1<double>& y) {
     using namespace global;
     for (int n = 1; n <= mesh::NP; ++n) {
         const double d = auv11(n), o = auv12(n);
@@ -557,9 +580,17 @@ void solve_conservative() {
         auv21 = -o;
         const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
         const double det = d * d + o * o;
-        qx2(n) = (d * Lx - o * Ly) / det;
-        qy2(n) = (d * Ly + o * Lx) / det;
+        x(n) = (d * Lx - o * Ly) / det;
+        y(n) = (d * Ly + o * Lx) / det;
     }
+}
+
+// The direct solve of the [[d, o], [-o, d]] systems, then the velocities.
+// Where no water stands the warning is logged and the node is left at
+// rest: a missing-value velocity would reach the next step and the maxima.
+void solve_conservative() {
+    using namespace global;
+    solve_diagonal_systems(qx2, qy2);
     for (int n = 1; n <= mesh::NP; ++n) {
         const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
         if (H2 == 0.0) {
@@ -596,6 +627,7 @@ void solvemomentumeq() {
     if (!C2DDI) return;
     if (CME_New_NC) mom_eqs_new_nc();
     if (CME_New_C1 || CME_New_C2) mom_eqs_new_conserv();
+    if (CPRECOR) mom_eqs_non_conserv_pc();
 }
 
 void mom_eqs_new_nc() {
@@ -617,9 +649,88 @@ void mom_eqs_new_conserv() {
     // 2. Each node's system, with friction and Coriolis time-centred.
     nodal_systems_conservative();
     // 3. The normal-flow conditions replace the rows of their nodes.
-    boundary_rows_conservative();
+    boundary_rows_conservative(Form::Conservative);
     // 4. The new fluxes, and the velocities from them.
     solve_conservative();
+}
+
+// ---------------------------------------------------------------------------
+// The corrector of the predictor-corrector scheme: the non-conservative
+// equations once more, on the corrected elevation eta2 and the wet/dry state
+// of the step, in the storage of the conservative form. Its element terms
+// are those of the non-conservative form but for the advection, which is
+// averaged over the levels with the weights 0.0, 0.5, 0.5 of k-1, k and the
+// predicted k+1, each level with its own velocities. The friction is
+// isotropic, explicit with the level-k coefficient tk and implicit with the
+// predicted one tk2 (re = tk dt/2, ri = tk2 dt/2, o = f dt/2):
+//   (1 + N ri) u' - N o v' = N ((1 - re) u + o v + Mx + WIND + BC)
+//   N o u' + (1 + N ri) v' = N ((1 - re) v - o u + My + WIND + BC)
+// with WIND and BC of the non-conservative form, and the normal-flow rows
+// of the conservative form with the normal velocity; then qx' = u' H2.
+
+namespace {
+
+constexpr double advection_weight_old = 0.0, advection_weight_current = 0.5, advection_weight_predicted = 0.5;
+
+Vec2 advection_corrector(const Element& el) {
+    using namespace global;
+    Element level = el;
+    gather_velocities(level, uu0, vv0);
+    const Vec2 a0 = advection_nc(level);
+    gather_velocities(level, uu2, vv2);
+    const Vec2 a2 = advection_nc(level);
+    const Vec2 a1 = advection_nc(el);
+    return {advection_weight_old * a0.x + advection_weight_current * a1.x + advection_weight_predicted * a2.x,
+            advection_weight_old * a0.y + advection_weight_current * a1.y + advection_weight_predicted * a2.y};
+}
+
+// The friction coefficients of the corrector at node n: the explicit one of
+// level k and the implicit one of the predicted level.
+struct LevelFriction {
+    double current, predicted;
+};
+LevelFriction bottom_friction_corrector(int n) { return {global::tk(n), global::tk2(n)}; }
+
+// The nodal systems of the corrector; a dry node gets the identity and a
+// zero right-hand side.
+void nodal_systems_corrector() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double N = nodecode(n);
+        integrate_over_area(n);
+        const Vec2 wind = surface_stress_nc(n);
+        const Vec2 bc = baroclinic_nc(n);
+        const LevelFriction tau = bottom_friction_corrector(n);
+        const double re = tau.current * dto2;
+        const double ri = tau.predicted * dto2;
+        const double f = coriolis(n) * dto2;
+        mom_lv_x(n) = N * ((1.0 - re) * uu1(n) + f * vv1(n) + mom_lv_x(n) + wind.x + bc.x);
+        mom_lv_y(n) = N * ((1.0 - re) * vv1(n) - f * uu1(n) + mom_lv_y(n) + wind.y + bc.y);
+        auv11(n) = 1.0 + N * ri;
+        auv12(n) = -N * f;
+    }
+}
+
+}  // namespace
+
+void mom_eqs_non_conserv_pc() {
+    global::ScopedSource source("mom_eqs_non_conserv_pc");
+    using namespace global;
+    // 1. The predictor has used the loads.
+    for (int n = 1; n <= mesh::NP; ++n) {
+        mom_lv_x(n) = 0.0;
+        mom_lv_y(n) = 0.0;
+    }
+    // 2. The element loads, with the advection of three levels.
+    add_element_loads(Form::Corrector);
+    // 3. Each node's system, friction explicit in level k and implicit in
+    //    the predicted level.
+    nodal_systems_corrector();
+    // 4. The normal-flow conditions replace the rows of their nodes.
+    boundary_rows_conservative(Form::Corrector);
+    // 5. The new velocities, and the fluxes from them.
+    solve_diagonal_systems(uu2, vv2);
+    fluxes_from_velocities();
 }
 
 }  // namespace momentum

@@ -484,9 +484,9 @@ TEST_F(Continuity, SpecifiedInflowAddsItsVolume) {
 // The corrector of the predictor-corrector scheme weighs the elevation,
 // velocity, flux and friction terms 0.33, 0.34, 0.33 over the levels k-1, k
 // and k+1: its load is the ordinary load when the three levels agree and,
-// for terms linear in the flux and a fixed friction, the same blend of the
-// ordinary loads of the three levels' states. Advection, Coriolis, linear
-// friction, finite amplitude, a varying tau0 and the Kolar-Gray stress are
+// for terms linear in the flux, the same blend of the ordinary loads of the
+// three levels' states. Advection, Coriolis, a linear friction of its own on
+// each level, finite amplitude, a varying tau0 and the Kolar-Gray stress are
 // on; the surface and the previous change are not flat.
 class Corrector : public Continuity {
 protected:
@@ -507,13 +507,11 @@ protected:
         ifnlcat = nlcat;
         corif.fill(1.0e-4);
         nodalattributes::EVM.fill(viscosity);
-        for (int i = 1; i <= mesh::NP; ++i) {
-            nodalattributes::tau0var(i) = 0.002 + 0.001 * (i % 3);
-            tkm(1, i) = tkm(2, i) = friction;
-            tkm(3, i) = 0.0;
-        }
-        for (auto* a : {&tk0, &tk, &tk2}) a->fill(friction);
+        for (int i = 1; i <= mesh::NP; ++i) nodalattributes::tau0var(i) = 0.002 + 0.001 * (i % 3);
     }
+
+    // The linear friction coefficient of level l.
+    static double friction(int l) { return 0.002 * (1 + l); }
 
     static double surface(int i) { return 0.2 * std::sin(mesh::X(i) / 1500.0) + 0.1 * std::cos(mesh::Y(i) / 900.0); }
     static double change(int i) { return 0.01 * std::cos(mesh::X(i) / 1100.0 + mesh::Y(i) / 700.0); }
@@ -540,6 +538,10 @@ protected:
             etas(i) = es * change(i);
         }
         flow(l, uu1, vv1, qx1, qy1);
+        for (int i = 1; i <= mesh::NP; ++i) {
+            tkm(1, i) = tkm(2, i) = friction(l);
+            tkm(3, i) = 0.0;
+        }
         gwce_lv.fill(0.0);
         EXPECT_EQ(stop_status([] { gwce::gwce_new(1, 30.0, 30.0); }), -1) << log();
         return {gwce_lv.begin(), gwce_lv.end()};
@@ -559,6 +561,9 @@ protected:
         flow(l0, uu0, vv0, qx0, qy0);
         flow(l1, uu1, vv1, qx1, qy1);
         flow(l2, uu2, vv2, qx2, qy2);
+        tk0.fill(friction(l0));
+        tk.fill(friction(l1));
+        tk2.fill(friction(l2));
         gwce_lv.fill(0.0);
         gwce::assemble_corrector_load();
         return {gwce_lv.begin(), gwce_lv.end()};
@@ -570,8 +575,6 @@ protected:
         ASSERT_GT(scale, 0.0);
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-12 * scale) << "node " << i + 1;
     }
-
-    static constexpr double friction = 0.003;
 };
 
 TEST_F(Corrector, LoadIsTheOrdinaryLoadWhenTheLevelsAgreeAndTheirBlendWhenTheyDiffer) {

@@ -67,9 +67,10 @@ TEST_F(SlopeLimiter, LimitedNodeTakesTheAreaWeightedMeanOfItsWetElements) {
 TEST_F(SlopeLimiter, EachNodeIsReportedOnceInTheRunWithTheSlopeOfItsFirstElement) {
     // Elements in order: the first around node 5 has the slope 3e-3 and
     // makes it active; node 3, a threshold of -1e-4, is reported and not
-    // limited; node 9 (limit 0) is turned on in element 4. A second pass
+    // limited, node 7, a threshold of -1e-2 above its slopes, is not
+    // reported; node 9 (limit 0) is turned on in element 4. A second pass
     // limits nodes 5 and 9 again and reports nothing.
-    grid({{5, 1.0e-3}, {3, -1.0e-4}, {9, 0.0}});
+    grid({{5, 1.0e-3}, {3, -1.0e-4}, {7, -1.0e-2}, {9, 0.0}});
     hump();
     ASSERT_EQ(testing_support::stop_status([] { gwce::limit_slopes(7, 210.0); }), -1) << log();
     const std::string first =

@@ -312,14 +312,13 @@ struct RowFactors {
 inline RowFactors row_factors(const LoadElement& el, bool old_level_gradient) {
     const fem::Element& g = el.geo;
     const int L = global::ilump;
-    const bool consistent = old_level_gradient;
     return {L,
             ((1.0 / global::dt - fem::average(el.tau) / 2.0) * g.A2 / 2.0 / global::dt) / 12.0,
             global::g * fem::average(el.dp) / (2.0 * g.A2),
             fem::Dx(g, el.eta2),
             fem::Dy(g, el.eta2),
-            consistent ? fem::Dx(g, el.eta1) : 0.0,
-            consistent ? fem::Dy(g, el.eta1) : 0.0,
+            old_level_gradient ? fem::Dx(g, el.eta1) : 0.0,
+            old_level_gradient ? fem::Dy(g, el.eta1) : 0.0,
             c00,
             a00 + b00};
 }

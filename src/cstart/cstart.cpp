@@ -185,6 +185,9 @@ void coldstart() {
 
     // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);
+    // The current level too, which the predictor-corrector scheme keeps as
+    // the old level of its first step.
+    for (auto* a : {&uu1, &vv1, &qx1, &qy1}) a->fill(0.0);
 
     // The initial surface and the initially dry nodes.
     setColdWetDryStateAndWaterSurfaceElevation();

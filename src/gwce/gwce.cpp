@@ -38,11 +38,12 @@
 #include "fem/element.hpp"
 #include "fem/lanes.hpp"
 #include "global/global.hpp"
+#include "gwce/slope_limiter.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
 #include "hyloma/stop.hpp"
-#include "hyloma/unbuilt.hpp"
 
 namespace gwce {
 
@@ -278,18 +279,31 @@ inline Vec2<R> tau0_flux(const LoadElement<R>& el) {
     return {fem::average(tqx), fem::average(tqy)};
 }
 
+// A, non-conservative form, its spatial part:
+// -ifnlct (Dx U QXbar + Dy U QYbar) / A2, and the same with V.
+template <class R>
+inline Vec2<R> advection_nc_spatial(const LoadElement<R>& el) {
+    const fem::ElementLanes<R>& g = el.geo;
+    return {-(el.nlct * (fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) / g.A2,
+            -(el.nlct * (fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) / g.A2};
+}
+
+// A, non-conservative form, its time-derivative part: ifnlcat times the mean
+// velocity (ubar, vbar) times the rate of the surface, the mean elevation
+// change over the interval.
+template <class R>
+inline Vec2<R> advection_nc_time(const LoadElement<R>& el, R ubar, R vbar, R change, double interval) {
+    return {el.nlcat * ubar * change / interval, el.nlcat * vbar * change / interval};
+}
+
 // A, non-conservative form:
 // -ifnlct (Dx U QXbar + Dy U QYbar) / A2 + ifnlcat avg U avg ETAS / DT, and
 // the same with V.
 template <class R>
 inline Vec2<R> advection_nc(const LoadElement<R>& el) {
     if (!global::CGWCE_Advec_NC) return zero<R>();
-    const fem::ElementLanes<R>& g = el.geo;
-    const R es = fem::average(el.etas);
-    return {-(el.nlct * (fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) / g.A2 +
-                el.nlcat * fem::average(el.u) * es / global::dt,
-            -(el.nlct * (fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) / g.A2 +
-                el.nlcat * fem::average(el.v) * es / global::dt};
+    return advection_nc_spatial(el) +
+           advection_nc_time(el, fem::average(el.u), fem::average(el.v), fem::average(el.etas), global::dt);
 }
 
 // A, conservative form 1: -ifnlct (Dx(U QX) + Dy(U QY)) / A2 and the same
@@ -340,7 +354,7 @@ inline Vec2<R> momentum_forcing_vector(const LoadElement<R>& el) {
 // The parts of the node rows that are the same for the three nodes: the
 // mass factor m, the surface-gradient factor s (on the still-water depth;
 // the finite amplitude enters through MV) and the gradients of levels k and
-// k-1, the latter only in the consistent form.
+// k-1, the latter where old_level_gradient asks for it (the consistent form).
 template <class R>
 struct RowFactors {
     int L;
@@ -349,17 +363,16 @@ struct RowFactors {
     double c00, ab;
 };
 template <class R>
-inline RowFactors<R> row_factors(const LoadElement<R>& el) {
+inline RowFactors<R> row_factors(const LoadElement<R>& el, bool old_level_gradient) {
     const fem::ElementLanes<R>& g = el.geo;
     const int L = global::ilump;
-    const bool consistent = L == 0;
     return {L,
             el.m,
             el.s,
             fem::Dx(g, el.eta2),
             fem::Dy(g, el.eta2),
-            consistent ? fem::Dx(g, el.eta1) : R{} + 0.0,
-            consistent ? fem::Dy(g, el.eta1) : R{} + 0.0,
+            old_level_gradient ? fem::Dx(g, el.eta1) : R{} + 0.0,
+            old_level_gradient ? fem::Dy(g, el.eta1) : R{} + 0.0,
             c00,
             a00 + b00};
 }
@@ -409,7 +422,7 @@ inline void add_element_rows(const NodalFields& fields, Gathered want, const dou
     gather(fields, want, factors, e, el);
     // The row factors first: their chain of divisions then runs alongside
     // the forcing terms.
-    const RowFactors<R> r = row_factors(el);
+    const RowFactors<R> r = row_factors(el, global::ilump == 0);
     const Vec2<R> MV = momentum_forcing_vector(el);
     const R T = tau0_gradient(el);
     const R rows[3] = {row_load(el, r, MV, T, 0, 1, 2), row_load(el, r, MV, T, 1, 2, 0),
@@ -449,6 +462,8 @@ void shift_levels() {
         eta2(i) = 0.0;
     }
 }
+
+}  // namespace
 
 // The solve for the change of the step, by the Jacobi conjugate-gradient
 // solver or by the lumped division, and the new elevation
@@ -498,8 +513,6 @@ void solve_and_update(int it) {
     }
 }
 
-}  // namespace
-
 void measure_load_factors() {
     using namespace global;
     const auto& tau = nodalattributes::tau0var;
@@ -546,6 +559,7 @@ void initgwce() {
                                        itpackv::workspace_size(mesh::NP, itmax));
     allocate(wksp, "wksp", static_cast<int>(words), 0.0);
     nonconverged_solves = 0;
+    if (nodalattributes::loadeleslopelim) init_slope_limiter();
     // The matrix slots of the elements, once for the run.
     dt2 = 2.0 * global::dt;
     measure_elements();
@@ -576,10 +590,19 @@ void initgwce() {
 }
 
 void solvegwce(int it, double timeloc, double timeh) {
-    if (global::CPRECOR) hyloma::refuse_unbuilt_feature("The predictor-corrector scheme");
+    const bool limiter = nodalattributes::loadeleslopelim;
+    // The predictor-corrector scheme: the plain step and the velocity
+    // predictor, then the corrector, each elevation limited in its slopes.
+    if (global::CPRECOR) {
+        gwce_new(it, timeloc, timeh);
+        if (limiter) limit_slopes(it, timeloc);
+        momentum::mom_eqs_new_nc();
+        gwce_new_pc(it, timeloc, timeh);
+        if (limiter) limit_slopes(it, timeloc);
+    }
     if (!global::cgwce_new) return;
     gwce_new(it, timeloc, timeh);
-    if (nodalattributes::loadeleslopelim) hyloma::refuse_unbuilt_feature("The elemental slope limiter");
+    if (limiter) limit_slopes(it, timeloc);
 }
 
 void gwce_new(int it, double timeloc, double timeh) {
@@ -611,6 +634,120 @@ void report_solver_failures() {
     global::ScopedSource source("gwce");
     global::allmessage(global::WARNING, "The continuity equation solver did not converge in " +
                                             std::to_string(nonconverged_solves) + " time steps of this run.");
+}
+
+// ---------------------------------------------------------------------------
+// The element load of the corrector of the predictor-corrector scheme: the
+// load above with the elevation, velocity, flux and friction terms weighted
+// over the old level k-1, the current level k and the predicted level k+1,
+//   X = 0.33 X(k-1) + 0.34 X(k) + 0.33 X(k+1)
+// for the Coriolis, finite-amplitude, bottom friction, tau0 flux, tau0
+// gradient and the spatial part of the non-conservative advection terms.
+// The mass term takes the change of the last step (etas0), the surface
+// gradient the levels k and k-1 (also in the lumped form), the
+// time-derivative advection the mean velocity of the three levels times the
+// change over two steps, (eta(k+1) - eta(k-1)) / (2 DT); every other term is
+// the level-k term of the plain step. The bottom friction is isotropic,
+// with the coefficients tk0, tk, tk2 of the three levels.
+
+namespace {
+
+constexpr double weight_old = 0.33, weight_current = 0.34, weight_predicted = 0.33;
+
+// 0.33 a(k-1) + 0.34 a(k) + 0.33 a(k+1).
+inline Vec2<double> three_level(Vec2<double> a0, Vec2<double> a1, Vec2<double> a2) {
+    return {weight_old * a0.x + weight_current * a1.x + weight_predicted * a2.x,
+            weight_old * a0.y + weight_current * a1.y + weight_predicted * a2.y};
+}
+inline double three_level(double a0, double a1, double a2) {
+    return weight_old * a0 + weight_current * a1 + weight_predicted * a2;
+}
+
+// The element at one level: its elevation in place of level k, its
+// velocities and fluxes; the pressure and the total depth of the surface
+// pressure and baroclinic terms are read from the level-k element only.
+struct LevelElements {
+    LoadElement<double> old, current, predicted;
+};
+
+// -B, isotropic: the mean of the level's friction coefficient times its
+// flux, (tk QX, tk QY) node by node, in a 2D run.
+inline Vec2<double> bottom_friction_isotropic(const LoadElement<double>& el, const hyloma::Array1<double>& tk) {
+    if (!global::C2DDI) return zero<double>();
+    const int* const N = el.geo.n[0];
+    const double bx[3] = {tk(N[0]) * el.qx[0], tk(N[1]) * el.qx[1], tk(N[2]) * el.qx[2]};
+    const double by[3] = {tk(N[0]) * el.qy[0], tk(N[1]) * el.qy[1], tk(N[2]) * el.qy[2]};
+    return {-fem::average(bx), -fem::average(by)};
+}
+
+// A of the corrector: the non-conservative form's spatial part of each
+// level, its time-derivative part from the mean velocity of the three
+// levels and the change over two steps; the conservative forms of level k.
+inline Vec2<double> advection_corrector(const LevelElements& l) {
+    Vec2<double> nc = zero<double>();
+    if (global::CGWCE_Advec_NC) {
+        double change[3];
+        for (int k = 0; k < 3; ++k) change[k] = l.predicted.eta2[k] - l.old.eta2[k];
+        const double ubar =
+            three_level(fem::average(l.old.u), fem::average(l.current.u), fem::average(l.predicted.u));
+        const double vbar =
+            three_level(fem::average(l.old.v), fem::average(l.current.v), fem::average(l.predicted.v));
+        nc = three_level(advection_nc_spatial(l.old), advection_nc_spatial(l.current),
+                         advection_nc_spatial(l.predicted)) +
+             advection_nc_time(l.current, ubar, vbar, fem::average(change), 2.0 * global::dt);
+    }
+    return nc + advection_c1(l.current) + advection_c2(l.current);
+}
+
+// MV of the corrector, its terms in the order of the plain step.
+inline Vec2<double> momentum_forcing_vector_corrector(const LevelElements& l) {
+    using global::tk;
+    using global::tk0;
+    using global::tk2;
+    const LoadElement<double>& k = l.current;
+    return surface_stress(k) + three_level(coriolis(l.old), coriolis(k), coriolis(l.predicted)) +
+           three_level(finite_amplitude(l.old), finite_amplitude(k), finite_amplitude(l.predicted)) +
+           surface_pressure_gradient(k) +
+           three_level(bottom_friction_isotropic(l.old, tk0), bottom_friction_isotropic(k, tk),
+                       bottom_friction_isotropic(l.predicted, tk2)) +
+           lateral_stress(k) + baroclinic(k) +
+           three_level(tau0_flux(l.old), tau0_flux(k), tau0_flux(l.predicted)) + advection_corrector(l);
+}
+
+}  // namespace
+
+void assemble_corrector_load() {
+    using namespace global;
+    const double* const tau = nodalattributes::tau0var.data();
+    const double* const dp = mesh::DP.data();
+    // Each level's fields in the places of the plain step's: its elevation
+    // as level k, the level below it as level k-1, the previous change.
+    const NodalFields old{tau, eta0.data(), eta0.data(), etas0.data(), qx0.data(), qy0.data(),
+                          uu0.data(), vv0.data(), dp};
+    const NodalFields current{tau, eta1.data(), eta0.data(), etas0.data(), qx1.data(), qy1.data(),
+                              uu1.data(), vv1.data(), dp};
+    const NodalFields predicted{tau, eta2.data(), eta1.data(), etas.data(), qx2.data(), qy2.data(),
+                                uu2.data(), vv2.data(), dp};
+    double* const lv = gwce_lv.data();
+    if (!load_factors_ready) measure_load_factors();
+    const double* const factors = element_load_factors.data();
+    // Every level reads all its values: the corrector takes the gradient
+    // of level k-1 in both forms.
+    const Gathered want{true, true};
+    for (int e = 1; e <= mesh::NE; ++e) {
+        LevelElements l;
+        gather(old, want, factors, e, l.old);
+        gather(current, want, factors, e, l.current);
+        gather(predicted, want, factors, e, l.predicted);
+        const LoadElement<double>& el = l.current;
+        const RowFactors<double> r = row_factors(el, true);
+        const Vec2<double> MV = momentum_forcing_vector_corrector(l);
+        const double T = three_level(tau0_gradient(l.old), tau0_gradient(el), tau0_gradient(l.predicted));
+        const int* const N = el.geo.n[0];
+        lv[N[0] - 1] += row_load(el, r, MV, T, 0, 1, 2);
+        lv[N[1] - 1] += row_load(el, r, MV, T, 1, 2, 0);
+        lv[N[2] - 1] += row_load(el, r, MV, T, 2, 0, 1);
+    }
 }
 
 }  // namespace gwce

@@ -18,7 +18,12 @@
 // boundary values and the boundary integrals (gwce/boundary.cpp), adds the
 // lateral stress (gwce/lateral.cpp), rebuilds the matrix when the wet/dry
 // state changed, solves by the Jacobi conjugate-gradient solver or by the
-// lumped division, and forms the new elevation eta2. HYLOMA_Final calls
+// lumped division, and forms the new elevation eta2. A negative time step
+// selects the predictor-corrector scheme: the plain step predicts, the
+// momentum equations predict the velocities, and gwce_new_pc
+// (gwce/corrector.cpp) solves again with a load averaged over three levels.
+// After each solve the elemental slope limiter (gwce/slope_limiter.cpp)
+// acts when its nodal attribute is loaded. HYLOMA_Final calls
 // report_solver_failures at the end of the run.
 #pragma once
 
@@ -113,6 +118,10 @@ void initgwce();
 void solvegwce(int it, double timeloc, double timeh);
 // The plain continuity step: load, boundary values, solve, update.
 void gwce_new(int it, double timeloc, double timeh);
+// The corrector of the predictor-corrector scheme (gwce/corrector.cpp): the
+// same system with a load weighted over three levels, solved from the
+// predicted change.
+void gwce_new_pc(int it, double timeloc, double timeh);
 // The module's fatal exit: "HYLOMA Terminating." and a stop with status 1.
 [[noreturn]] void gwceTerminate();
 // The count of solves that did not converge, as a WARNING, when there were
@@ -137,6 +146,10 @@ void add_flux_boundary_integrals(int it);
 void set_elevation_rows();
 // The nodal lateral stress of the two-part forms (gwce/lateral.cpp).
 void compute_nodal_lateral_stress();
+// The solve for the change of the step and the new elevation eta2.
+void solve_and_update(int it);
+// The corrector's element load, added to gwce_lv (gwce/gwce.cpp).
+void assemble_corrector_load();
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.

@@ -78,7 +78,9 @@ constexpr int log_unit = 16;
 // Tolerance of the isotropy test of the friction tensor: 2^-52.
 constexpr double isotropy_tolerance = 2.220446049250313e-16;
 
-enum class Form { NonConservative, Conservative };
+// The corrector of the predictor-corrector scheme is non-conservative in its
+// element terms.
+enum class Form { NonConservative, Conservative, Corrector };
 
 using fem::Pair;
 using fem::Vec2;
@@ -110,7 +112,7 @@ template <class R>
 void surface_levels(Form form, Element<R>& el) {
     using namespace global;
     const bool pressure = NWS != 0;
-    const bool correction = form == Form::NonConservative && usingdynamicwaterlevelcorrection;
+    const bool correction = form != Form::Conservative && usingdynamicwaterlevelcorrection;
     for (int i = 0; i < 3; ++i) {
         for (int l = 0; l < fem::lanes<R>; ++l) {
             const int n = el.n[l][i];
@@ -140,17 +142,29 @@ bool reads_flux(Form form) {
     return form == Form::Conservative || CME_LS_IBPQ || CME_LS_IBPSQ;
 }
 
+// The velocities of one level at the nodes of the elements of the lanes,
+// with their means and gradients.
+template <class R>
+void gather_velocities(Element<R>& el, const hyloma::Array1<double>& U, const hyloma::Array1<double>& V) {
+    fem::node_values(U.data(), el, el.u);
+    fem::node_values(V.data(), el, el.v);
+    el.ubar = fem::average(el.u);
+    el.vbar = fem::average(el.v);
+    el.dudx = fem::Dx(el, el.u) / el.A2;
+    el.dudy = fem::Dy(el, el.u) / el.A2;
+    el.dvdx = fem::Dx(el, el.v) / el.A2;
+    el.dvdy = fem::Dy(el, el.v) / el.A2;
+}
+
 // The elements e, ... of the lanes with the state their terms read in the
-// given form (the flux only where they read it); minus_nlct[l] is the
-// advection switch of lane l's element.
+// given form (the flux only where they read it), the velocities of the
+// current level; minus_nlct[l] is the advection switch of lane l's element.
 template <class R>
 void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>], Element<R>& el) {
     using namespace global;
     fem::element(e, el);
     el.A = el.A2 / 2.0;
     for (int l = 0; l < fem::lanes<R>; ++l) fem::set_lane(el.minus_nlct, l, minus_nlct[l]);
-    fem::node_values(uu1.data(), el, el.u);
-    fem::node_values(vv1.data(), el, el.v);
     if (flux) {
         fem::node_values(qx1.data(), el, el.QX);
         fem::node_values(qy1.data(), el, el.QY);
@@ -165,12 +179,7 @@ void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>],
         for (int i = 0; i < 3; ++i) el.H2[i] = fem::total_depth(e2[i], dp[i]);
     }
     surface_levels(form, el);
-    el.ubar = fem::average(el.u);
-    el.vbar = fem::average(el.v);
-    el.dudx = fem::Dx(el, el.u) / el.A2;
-    el.dudy = fem::Dy(el, el.u) / el.A2;
-    el.dvdx = fem::Dx(el, el.v) / el.A2;
-    el.dvdy = fem::Dy(el, el.v) / el.A2;
+    gather_velocities(el, uu1, vv1);
 }
 
 // Whether the element takes part: all three nodes wet, element switched on.
@@ -286,6 +295,10 @@ VecR<R> advection_c2(const Element<R>& el) {
     return {el.minus_nlct * Ax, el.minus_nlct * Ay};
 }
 
+// ADV of the corrector (predictor-corrector scheme, below).
+template <class R>
+VecR<R> advection_corrector(const Element<R>& el);
+
 // ADV of the conservative form that the run chose.
 template <class R>
 VecR<R> advection_conservative(const Element<R>& el) {
@@ -345,11 +358,13 @@ VecR<R> lateral_stress_conservative(const Element<R>& el, const Stress<R>& L, in
 template <class R>
 void add_loads(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>]) {
     using namespace global;
-    const bool nc = form == Form::NonConservative;
+    const bool nc = form != Form::Conservative;
     Element<R> el;
     gather(e, form, flux, minus_nlct, el);
     const Stress<R> L = lateral_stress(el);
-    const VecR<R> advection = nc ? advection_nc(el) : advection_conservative(el);
+    const VecR<R> advection = form == Form::Corrector ? advection_corrector(el)
+                              : nc                    ? advection_nc(el)
+                                                      : advection_conservative(el);
     const VecR<R> slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
     const R Mx = advection.x + slope.x;
     const R My = advection.y + slope.y;
@@ -544,6 +559,16 @@ void boundary_rows_nc() {
     }
 }
 
+// The fluxes of the new velocities, times the new total depth.
+void fluxes_from_velocities() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
+        qx2(n) = uu2(n) * H2;
+        qy2(n) = vv2(n) * H2;
+    }
+}
+
 // The direct solve of every node's system, then the fluxes.
 void solve_nc() {
     using namespace global;
@@ -554,11 +579,7 @@ void solve_nc() {
         uu2(n) = (a22 * Lx - a12 * Ly) / det;
         vv2(n) = (a11 * Ly - a21 * Lx) / det;
     }
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
-        qx2(n) = uu2(n) * H2;
-        qy2(n) = vv2(n) * H2;
-    }
+    fluxes_from_velocities();
 }
 
 // The nodal systems of the conservative form, with the scalar friction
@@ -580,8 +601,9 @@ void nodal_systems_conservative() {
 }
 
 // The normal-flow boundary rows of the conservative form: the normal flux
-// is imposed.
-void boundary_rows_conservative() {
+// is imposed. The corrector, whose unknowns are the velocities in the same
+// storage, imposes the normal velocity -qn2 / H2 through the same rows.
+void boundary_rows_conservative(Form form) {
     using namespace global;
     using boundaries::csii;
     using boundaries::siii;
@@ -591,7 +613,8 @@ void boundary_rows_conservative() {
         const int t = boundaries::lbcodei(k);
         const double nx = csii(k), ny = siii(k);
         const double N = nodecode(n);
-        const double Qn = qn2(k);
+        const double Qn =
+            form == Form::Corrector ? -normal_velocity(qn2(k), fem::total_depth(eta2(n), mesh::DP(n))) : qn2(k);
         const double d = auv11(n), o = auv12(n);
         double& Lx = mom_lv_x(n);
         double& Ly = mom_lv_y(n);
@@ -627,10 +650,9 @@ void warn_zero_depth(int n) {
     io::units::write_line(log_unit, blank);
 }
 
-// The direct solve of the [[d, o], [-o, d]] systems, then the velocities.
-// Where no water stands the warning is logged and the node is left at
-// rest: a missing-value velocity would reach the next step and the maxima.
-void solve_conservative() {
+// The direct solve of the [[d, o], [-o, d]] systems into the unknowns x, y
+// of every node.
+void solve_diagonal_systems(hyloma::Array1<double>& x, hyloma::Array1<double>& y) {
     using namespace global;
     for (int n = 1; n <= mesh::NP; ++n) {
         const double d = auv11(n), o = auv12(n);
@@ -638,9 +660,17 @@ void solve_conservative() {
         auv21 = -o;
         const double Lx = mom_lv_x(n), Ly = mom_lv_y(n);
         const double det = d * d + o * o;
-        qx2(n) = (d * Lx - o * Ly) / det;
-        qy2(n) = (d * Ly + o * Lx) / det;
+        x(n) = (d * Lx - o * Ly) / det;
+        y(n) = (d * Ly + o * Lx) / det;
     }
+}
+
+// The direct solve of the [[d, o], [-o, d]] systems, then the velocities.
+// Where no water stands the warning is logged and the node is left at
+// rest: a missing-value velocity would reach the next step and the maxima.
+void solve_conservative() {
+    using namespace global;
+    solve_diagonal_systems(qx2, qy2);
     for (int n = 1; n <= mesh::NP; ++n) {
         const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
         if (H2 == 0.0) {
@@ -677,6 +707,7 @@ void solvemomentumeq() {
     if (!C2DDI) return;
     if (CME_New_NC) mom_eqs_new_nc();
     if (CME_New_C1 || CME_New_C2) mom_eqs_new_conserv();
+    if (CPRECOR) mom_eqs_non_conserv_pc();
 }
 
 void mom_eqs_new_nc() {
@@ -698,9 +729,89 @@ void mom_eqs_new_conserv() {
     // 2. Each node's system, with friction and Coriolis time-centred.
     nodal_systems_conservative();
     // 3. The normal-flow conditions replace the rows of their nodes.
-    boundary_rows_conservative();
+    boundary_rows_conservative(Form::Conservative);
     // 4. The new fluxes, and the velocities from them.
     solve_conservative();
+}
+
+// ---------------------------------------------------------------------------
+// The corrector of the predictor-corrector scheme: the non-conservative
+// equations once more, on the corrected elevation eta2 and the wet/dry state
+// of the step, in the storage of the conservative form. Its element terms
+// are those of the non-conservative form but for the advection, which is
+// averaged over the levels with the weights 0.0, 0.5, 0.5 of k-1, k and the
+// predicted k+1, each level with its own velocities. The friction is
+// isotropic, explicit with the level-k coefficient tk and implicit with the
+// predicted one tk2 (re = tk dt/2, ri = tk2 dt/2, o = f dt/2):
+//   (1 + N ri) u' - N o v' = N ((1 - re) u + o v + Mx + WIND + BC)
+//   N o u' + (1 + N ri) v' = N ((1 - re) v - o u + My + WIND + BC)
+// with WIND and BC of the non-conservative form, and the normal-flow rows
+// of the conservative form with the normal velocity; then qx' = u' H2.
+
+namespace {
+
+constexpr double advection_weight_old = 0.0, advection_weight_current = 0.5, advection_weight_predicted = 0.5;
+
+template <class R>
+VecR<R> advection_corrector(const Element<R>& el) {
+    using namespace global;
+    Element<R> level = el;
+    gather_velocities(level, uu0, vv0);
+    const VecR<R> a0 = advection_nc(level);
+    gather_velocities(level, uu2, vv2);
+    const VecR<R> a2 = advection_nc(level);
+    const VecR<R> a1 = advection_nc(el);
+    return {advection_weight_old * a0.x + advection_weight_current * a1.x + advection_weight_predicted * a2.x,
+            advection_weight_old * a0.y + advection_weight_current * a1.y + advection_weight_predicted * a2.y};
+}
+
+// The friction coefficients of the corrector at node n: the explicit one of
+// level k and the implicit one of the predicted level.
+struct LevelFriction {
+    double current, predicted;
+};
+LevelFriction bottom_friction_corrector(int n) { return {global::tk(n), global::tk2(n)}; }
+
+// The nodal systems of the corrector; a dry node gets the identity and a
+// zero right-hand side.
+void nodal_systems_corrector() {
+    using namespace global;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const double N = nodecode(n);
+        integrate_over_area(n);
+        const Vec2 wind = surface_stress_nc(n);
+        const Vec2 bc = baroclinic_nc(n);
+        const LevelFriction tau = bottom_friction_corrector(n);
+        const double re = tau.current * dto2;
+        const double ri = tau.predicted * dto2;
+        const double f = coriolis(n) * dto2;
+        mom_lv_x(n) = N * ((1.0 - re) * uu1(n) + f * vv1(n) + mom_lv_x(n) + wind.x + bc.x);
+        mom_lv_y(n) = N * ((1.0 - re) * vv1(n) - f * uu1(n) + mom_lv_y(n) + wind.y + bc.y);
+        auv11(n) = 1.0 + N * ri;
+        auv12(n) = -N * f;
+    }
+}
+
+}  // namespace
+
+void mom_eqs_non_conserv_pc() {
+    global::ScopedSource source("mom_eqs_non_conserv_pc");
+    using namespace global;
+    // 1. The predictor has used the loads.
+    for (int n = 1; n <= mesh::NP; ++n) {
+        mom_lv_x(n) = 0.0;
+        mom_lv_y(n) = 0.0;
+    }
+    // 2. The element loads, with the advection of three levels.
+    add_element_loads(Form::Corrector);
+    // 3. Each node's system, friction explicit in level k and implicit in
+    //    the predicted level.
+    nodal_systems_corrector();
+    // 4. The normal-flow conditions replace the rows of their nodes.
+    boundary_rows_conservative(Form::Corrector);
+    // 5. The new velocities, and the fluxes from them.
+    solve_diagonal_systems(uu2, vv2);
+    fluxes_from_velocities();
 }
 
 }  // namespace momentum

@@ -13,7 +13,10 @@
 //
 // Two forms: the non-conservative one solves for the velocities uu2, vv2
 // (fluxes follow as velocity times total depth), the conservative one for
-// the fluxes qx2, qy2 (velocities follow as flux over total depth).
+// the fluxes qx2, qy2 (velocities follow as flux over total depth). A
+// negative time step selects the predictor-corrector scheme: the
+// non-conservative form predicts inside the continuity solve, and
+// mom_eqs_non_conserv_pc corrects after wetting and drying.
 #pragma once
 
 #include "hyloma/arrays.hpp"
@@ -44,6 +47,9 @@ void solvemomentumeq();
 void mom_eqs_new_nc();
 // The conservative form: fluxes first.
 void mom_eqs_new_conserv();
+// The corrector of the predictor-corrector scheme: the non-conservative
+// equations on the corrected elevation, velocities first.
+void mom_eqs_non_conserv_pc();
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.

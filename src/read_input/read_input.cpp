@@ -60,8 +60,6 @@ std::vector<std::string> unbuilt_requests() {
     }
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
     if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
-    if (global::CPRECOR) features.push_back("The predictor-corrector scheme (DTDP < 0)");
-    if (nodalattributes::loadeleslopelim) features.push_back("The elemental slope limiter (elemental_slope_limiter)");
     if (global::usingdynamicwaterlevelcorrection) {
         features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
                            std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");

@@ -113,9 +113,8 @@ void finish_input();
 // Every request of the input read so far whose subsystem this version does
 // not have, one name each: the forcings of list_unbuilt_forcing, the
 // harmonic analysis, the hot start and the hot start output, the 3D
-// solution, the predictor-corrector scheme, the 2D baroclinic gradient, the
-// elemental slope limiter, specified, radiation and barrier flow
-// boundaries, the time-varying weirs, subdomain modelling, the dynamic
+// solution, the 2D baroclinic gradient, specified, radiation and barrier
+// flow boundaries, the time-varying weirs, subdomain modelling, the dynamic
 // water level correction.
 std::vector<std::string> unbuilt_requests();
 

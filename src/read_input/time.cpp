@@ -110,6 +110,13 @@ void read_time_step(io::TextReader& in) {
     if (global::dtdp == 0.0 || !std::isfinite(global::dtdp)) {
         hyloma::report_input_error(io::list_line("DTDP =", global::dtdp), hyloma::not_allowable_message("DTDP"));
     }
+    // The corrector has no bottom stress of the old and the predicted level
+    // in a 3D run.
+    if (global::dtdp < 0.0 && global::C3D) {
+        hyloma::report_input_error(io::list_line("DTDP =", global::dtdp, " IM =", global::IM),
+                                   "\n The predictor-corrector time stepping (a negative DTDP) is not allowable in a "
+                                   "3D run (IM = " + std::to_string(global::IM) + ")");
+    }
     if (global::dtdp < 0.0) {
         global::cgwce_new = false;
         global::CME_New_NC = false;

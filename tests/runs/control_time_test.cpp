@@ -39,10 +39,6 @@ void expect_runs(const std::vector<Case>& cases, const std::vector<std::pair<std
 
 const std::string sphere = "control_sphere";
 
-const std::string predictor_corrector_refused =
-    "ERROR: read_input: The predictor-corrector scheme (DTDP < 0) is not available in this version of the program; "
-    "the run stops.\n" + terminating;
-
 Rows spherical(auto change) {
     return rows_with([&](Rows& r) {
         r.ics = "2";
@@ -58,7 +54,7 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
                                       std::string("     STARTING TIME"),
          started},
         // A negative step selects the predictor-corrector form and counts as
-        // its size; that form is refused at the end of the input.
+        // its size.
         {rows_with([](Rows& r) { r.dtdp = "-2.0"; }),
          "\n\n TIME INTEGRATION INFORMATION\n\n\n"
          "  HYLOMA is configured for a 2DDI run using\n"
@@ -66,9 +62,18 @@ TEST(ControlTime, TimeStepAndNumberOfSteps) {
          "  the HYLOMA logical variable is set to:    \n"
          "          CPRECOR           =  T\n"
          "     TIME STEP =    2.000000     SECONDS\n\n",
-         predictor_corrector_refused},
-        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n",
-         predictor_corrector_refused},
+         started},
+        {rows_with([](Rows& r) { r.dtdp = "-2.0"; }), "     NUMBER OF TIME STEPS  =   43200\n", started},
+        // Not in a 3D run, whose corrector would have no bottom stress of the
+        // old and the predicted level.
+        {rows_with([](Rows& r) {
+             r.dtdp = "-2.0";
+             r.im = "1";
+         }),
+         "",
+         frame(" DTDP =  -2.0000000000000000       IM =           1",
+               "\n The predictor-corrector time stepping (a negative DTDP) is not allowable in a 3D run (IM = 1)\n") +
+             terminating},
         // 8.64 steps and a half, cut to 9.
         {rows_with([](Rows& r) {
              r.dtdp = "1.0";

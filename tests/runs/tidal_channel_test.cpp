@@ -33,18 +33,23 @@ TEST(TidalChannel, ClosedEndAmplitudeAndPhaseOfTheStandingWaveInEveryForm) {
     // (non-conservative), 111211 and 111311 (the two conservative forms),
     // 111121 (the original area integration), and 111112, the lumped
     // continuity equation, which is explicit in the surface gradient: all
-    // its weight on the current level.
+    // its weight on the current level; then the predictor-corrector scheme
+    // (a negative time step) with the consistent and the lumped continuity
+    // equation.
     struct Form {
         const char* im;
         const char* weights;
+        const char* dtdp = "60.0";
     };
     for (const Form form : {Form{"0", "0.35 0.30 0.35"}, Form{"111211", "0.35 0.30 0.35"},
                             Form{"111311", "0.35 0.30 0.35"}, Form{"111121", "0.35 0.30 0.35"},
-                            Form{"111112", "0.0 1.0 0.0"}}) {
-        SCOPED_TRACE(form.im);
+                            Form{"111112", "0.0 1.0 0.0"}, Form{"0", "0.35 0.30 0.35", "-60.0"},
+                            Form{"111112", "0.0 1.0 0.0", "-60.0"}}) {
+        SCOPED_TRACE(std::string(form.im) + " DTDP " + form.dtdp);
         control_case::Rows r = linear_channel::rows();
         r.im = form.im;
         r.weights = form.weights;
+        r.dtdp = form.dtdp;
         r.dramp = "1.0";
         r.rnday = std::to_string((2.0 * 86400.0 + 3.0 * period) / 86400.0 + 0.001);
         r.tides = tide_rows(channel, m2, a);

@@ -480,3 +480,154 @@ TEST_F(Continuity, SpecifiedInflowAddsItsVolume) {
 }
 
 }  // namespace
+
+// The corrector of the predictor-corrector scheme weighs the elevation,
+// velocity, flux and friction terms 0.33, 0.34, 0.33 over the levels k-1, k
+// and k+1: its load is the ordinary load when the three levels agree and,
+// for terms linear in the flux, the same blend of the ordinary loads of the
+// three levels' states. Advection, Coriolis, a linear friction of its own on
+// each level, finite amplitude, a varying tau0 and the Kolar-Gray stress are
+// on; the surface and the previous change are not flat.
+class Corrector : public Continuity {
+protected:
+    // The grid and the switches of the load cases, with the form lump
+    // (lumped: all the weight on level k, as a lumped run takes it).
+    void start_corrector(int lump, double viscosity, int nlcat) {
+        Grid grid = rectangle(5, 4, 700.0, 500.0, 5.0);
+        for (std::size_t i = 0; i < grid.nodes.size(); ++i) grid.nodes[i].depth = 4.0 + static_cast<double>(i % 4);
+        start(grid, 30.0, lump);
+        if (lump == 1) {
+            gwce::a00 = 0.0;
+            gwce::b00 = 1.0;
+            gwce::c00 = 0.0;
+        }
+        using namespace global;
+        CPRECOR = true;
+        ifnlfa = ifnlct = 1;
+        ifnlcat = nlcat;
+        corif.fill(1.0e-4);
+        nodalattributes::EVM.fill(viscosity);
+        for (int i = 1; i <= mesh::NP; ++i) nodalattributes::tau0var(i) = 0.002 + 0.001 * (i % 3);
+    }
+
+    // The linear friction coefficient of level l.
+    static double friction(int l) { return 0.002 * (1 + l); }
+
+    static double surface(int i) { return 0.2 * std::sin(mesh::X(i) / 1500.0) + 0.1 * std::cos(mesh::Y(i) / 900.0); }
+    static double change(int i) { return 0.01 * std::cos(mesh::X(i) / 1100.0 + mesh::Y(i) / 700.0); }
+
+    // The velocities and fluxes of level l (0, 1, 2 for k-1, k, k+1) into
+    // the given arrays.
+    static void flow(int l, hyloma::Array1<double>& u, hyloma::Array1<double>& v, hyloma::Array1<double>& qx,
+                     hyloma::Array1<double>& qy) {
+        for (int i = 1; i <= mesh::NP; ++i) {
+            const double x = mesh::X(i), y = mesh::Y(i);
+            u(i) = 0.3 + 1.0e-4 * (1 + l) * x - 2.0e-4 * l * y;
+            v(i) = -0.1 + 5.0e-5 * x * y / 1000.0 + 0.05 * l;
+            qx(i) = u(i) * (mesh::DP(i) + 0.1 * l);
+            qy(i) = v(i) * mesh::DP(i) + 1.0e-4 * l * x;
+        }
+    }
+
+    // The load of the plain continuity step with level k in the state of
+    // level l; es scales the previous change.
+    std::vector<double> ordinary_load(int l, double es) {
+        using namespace global;
+        for (int i = 1; i <= mesh::NP; ++i) {
+            eta1(i) = eta2(i) = surface(i);
+            etas(i) = es * change(i);
+        }
+        flow(l, uu1, vv1, qx1, qy1);
+        for (int i = 1; i <= mesh::NP; ++i) {
+            tkm(1, i) = tkm(2, i) = friction(l);
+            tkm(3, i) = 0.0;
+        }
+        gwce_lv.fill(0.0);
+        EXPECT_EQ(stop_status([] { gwce::gwce_new(1, 30.0, 30.0); }), -1) << log();
+        return {gwce_lv.begin(), gwce_lv.end()};
+    }
+
+    // The corrector's load with the levels k-1, k, k+1 in the states of
+    // levels l0, l1, l2 and the surfaces eta(k-1) = eta(k) = surface,
+    // eta(k+1) = surface + rise.
+    std::vector<double> corrector_load(int l0, int l1, int l2, double es, double rise = 0.0) {
+        using namespace global;
+        for (int i = 1; i <= mesh::NP; ++i) {
+            gwce::eta0(i) = eta1(i) = surface(i);
+            eta2(i) = surface(i) + rise * change(i);
+            gwce::etas0(i) = es * change(i);
+            etas(i) = 0.5 * change(i);
+        }
+        flow(l0, uu0, vv0, qx0, qy0);
+        flow(l1, uu1, vv1, qx1, qy1);
+        flow(l2, uu2, vv2, qx2, qy2);
+        tk0.fill(friction(l0));
+        tk.fill(friction(l1));
+        tk2.fill(friction(l2));
+        gwce_lv.fill(0.0);
+        gwce::assemble_corrector_load();
+        return {gwce_lv.begin(), gwce_lv.end()};
+    }
+
+    static void expect_near_loads(const std::vector<double>& got, const std::vector<double>& expected) {
+        double scale = 0.0;
+        for (double x : expected) scale = std::max(scale, std::fabs(x));
+        ASSERT_GT(scale, 0.0);
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-12 * scale) << "node " << i + 1;
+    }
+};
+
+TEST_F(Corrector, LoadIsTheOrdinaryLoadWhenTheLevelsAgreeAndTheirBlendWhenTheyDiffer) {
+    struct Case {
+        const char* name;
+        int lump;
+        bool agree;
+        double viscosity;
+        int nlcat;
+        double es;
+    };
+    // Where the levels differ, the lateral stress (level k only) is off; the
+    // time-derivative advection, which the corrector takes over two steps,
+    // is on only where the surface does not move.
+    const Case cases[] = {
+        {"consistent, levels agree", 0, true, 2.0, 0, 1.0},
+        {"consistent, levels agree, time-derivative advection", 0, true, 2.0, 1, 0.0},
+        {"lumped, levels agree", 1, true, 2.0, 0, 1.0},
+        {"consistent, levels differ", 0, false, 0.0, 0, 1.0},
+        {"lumped, levels differ", 1, false, 0.0, 0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_corrector(c.lump, c.viscosity, c.nlcat);
+        if (c.agree) {
+            const std::vector<double> plain = ordinary_load(1, c.es);
+            expect_near_loads(corrector_load(1, 1, 1, c.es), plain);
+        } else {
+            const std::vector<double> L0 = ordinary_load(0, c.es), L1 = ordinary_load(1, c.es),
+                                      L2 = ordinary_load(2, c.es);
+            std::vector<double> blend(L0.size());
+            for (std::size_t i = 0; i < blend.size(); ++i) blend[i] = 0.33 * L0[i] + 0.34 * L1[i] + 0.33 * L2[i];
+            expect_near_loads(corrector_load(0, 1, 2, c.es), blend);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Corrector, TimeDerivativeAdvectionTakesTheChangeOverTwoSteps) {
+    // The corrector's rise eta(k+1) - eta(k-1) = change over two steps acts
+    // as the plain step's previous change of half of it: the part that the
+    // time-derivative switch adds is the same in both.
+    start_corrector(0, 0.0, 1);
+    const std::vector<double> plain_on = ordinary_load(1, 0.5);
+    const std::vector<double> corrector_on = corrector_load(1, 1, 1, 0.5, 1.0);
+    global::ifnlcat = 0;
+    const std::vector<double> plain_off = ordinary_load(1, 0.5);
+    const std::vector<double> corrector_off = corrector_load(1, 1, 1, 0.5, 1.0);
+    std::vector<double> plain(plain_on.size()), corrector(plain_on.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = plain_on[i] - plain_off[i];
+        corrector[i] = corrector_on[i] - corrector_off[i];
+    }
+    expect_near_loads(corrector, plain);
+}

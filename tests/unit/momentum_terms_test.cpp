@@ -7,6 +7,7 @@
 // solution of the friction and Coriolis equations.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -501,6 +502,94 @@ TEST_F(MomentumTerms, AreaIntegrationOfTheAdvectionOfARotatingFlow) {
             TearDown();
             SetUp();
         }
+}
+
+// The corrector of the predictor-corrector scheme: the non-conservative
+// equations once more, with its own friction and advection.
+class MomentumCorrector : public MomentumTerms {
+protected:
+    // The triangle at rest under the corrector alone.
+    void corrector_triangle() {
+        triangle(uniform_depth, Form::NonConservative);
+        global::CME_New_NC = false;
+        global::CPRECOR = true;
+        hyloma::deallocate(momentum::auv);
+        momentum::initmomentumeq();
+    }
+    // One corrector step from level k in the state of flow f1, the old level
+    // f0 and the predicted level f2 (velocities; fluxes over the depth).
+    static void corrector_step(const Flow& f0, const Flow& f1, const Flow& f2) {
+        using namespace global;
+        for (int n = 1; n <= mesh::NP; ++n) {
+            const double x = mesh::X(n), y = mesh::Y(n);
+            uu0(n) = f0.u(x, y);
+            vv0(n) = f0.v(x, y);
+            uu1(n) = f1.u(x, y);
+            vv1(n) = f1.v(x, y);
+            uu2(n) = f2.u(x, y);
+            vv2(n) = f2.v(x, y);
+            qx1(n) = uu1(n) * H1(n - 1);
+            qy1(n) = vv1(n) * H1(n - 1);
+            mom_lv_x(n) = mom_lv_y(n) = 0.0;
+        }
+        momentum::solvemomentumeq();
+    }
+};
+
+TEST_F(MomentumCorrector, FrictionIsExplicitInTheCurrentAndImplicitInThePredictedLevel) {
+    // A uniform flow under du/dt = -tk u + f v, dv/dt = -tk v - f u: the
+    // friction of level k (tk) acts on u, that of the predicted level (tk2)
+    // on u', Coriolis on their mean; the friction tensor with its internal
+    // tide part is not used.
+    corrector_triangle();
+    using namespace global;
+    const double tk_now = 2.0e-3, tk_new = 5.0e-3, f = 1.0e-4;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        tk(n) = tk_now;
+        tk2(n) = tk_new;
+        corif(n) = f;
+        tkm(1, n) = tkm(2, n) = 1.0;
+        tkm(3, n) = 0.5;
+    }
+    const Flow uniform{"uniform", 0.4, 0.0, 0.0, -0.3, 0.0, 0.0};
+    corrector_step(uniform, uniform, uniform);
+    const double h = dt / 2.0;
+    // (1 + h tk2) u' - h f v' = (1 - h tk) u + h f v
+    // h f u' + (1 + h tk2) v' = (1 - h tk) v - h f u
+    const double a = 1.0 + h * tk_new, b = -h * f;
+    const double rx = (1.0 - h * tk_now) * 0.4 + h * f * -0.3;
+    const double ry = (1.0 - h * tk_now) * -0.3 - h * f * 0.4;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        EXPECT_NEAR(uu2(n), (a * rx - b * ry) / (a * a + b * b), 1.0e-15) << n;
+        EXPECT_NEAR(vv2(n), (a * ry + b * rx) / (a * a + b * b), 1.0e-15) << n;
+        EXPECT_NEAR(qx2(n), uu2(n) * H2(n - 1), 1.0e-14) << n;
+    }
+}
+
+TEST_F(MomentumCorrector, AdvectionIsTheMeanOfTheCurrentAndThePredictedLevel) {
+    // The change of a corrector step is half the advective change of a
+    // plain step from level k and half that from the predicted level; the
+    // old level has no weight.
+    auto plain_change = [&](const Flow& f) {
+        triangle(uniform_depth, Form::NonConservative);
+        global::ifnlct = 1;
+        start(f);
+        momentum_step();
+        Gradient d[3];
+        for (int i = 0; i < 3; ++i) d[i] = change(Form::NonConservative, i);
+        TearDown();
+        SetUp();
+        return std::array<Gradient, 3>{d[0], d[1], d[2]};
+    };
+    const auto now = plain_change(sheared), predicted = plain_change(rotating);
+    corrector_triangle();
+    global::ifnlct = 1;
+    corrector_step(spreading, sheared, rotating);
+    for (int i = 0; i < 3; ++i) {
+        const Gradient d = change(Form::NonConservative, i);
+        EXPECT_NEAR(d.x, 0.5 * now[i].x + 0.5 * predicted[i].x, 1.0e-14) << i;
+        EXPECT_NEAR(d.y, 0.5 * now[i].y + 0.5 * predicted[i].y, 1.0e-14) << i;
+    }
 }
 
 }  // namespace

@@ -8,8 +8,14 @@
 // alone. Reports microseconds per node per time step, and the number of
 // allocations the loop made (operator new is counted).
 //
-// Usage: tidal_run_bench [nx] [ny] [steps]
+// With nws 5 the run is also driven by wind and pressure at every node from
+// "fort.22", a snapshot every 500 s (two read inside the timed loop of 100
+// steps), and the meteorological forcing of one step is timed alone too;
+// the whole step of the two runs gives the cost of the forcing.
+//
+// Usage: tidal_run_bench [nx] [ny] [steps] [nws: 0 or 5]
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +34,7 @@
 #include "hyloma/stop.hpp"
 #include "timestep/timestep.hpp"
 #include "wetdry/wetdry.hpp"
+#include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
 namespace {
@@ -65,16 +72,39 @@ void write_mesh(const std::filesystem::path& file, int nx, int ny) {
     for (int i = nx - 2; i >= 0; --i) out << node(i, ny - 1, ny) << "\n";
 }
 
-void write_control(const std::filesystem::path& file, int ny, int steps) {
+constexpr double dt = 10.0;
+constexpr double wind_interval = 500.0;
+
+void write_control(const std::filesystem::path& file, int ny, int steps, int nws) {
     std::ofstream out(file);
-    const double dt = 10.0;
-    out << "Benchmark tidal run\nbench\n1\n1\n0\n0\n1\n0\n1\n2\n1\n1\n0\n0\n0\n0\n1\n9.81\n0.005\n"
-        << dt << "\n0.0\n0.0\n"
-        << (steps + 2) * dt / 86400.0 << "\n0.05\n0.35 0.30 0.35\n0.1 0 0 0.01\n-70.0 42.0\n0.0025\n5.0\n0.0001\n"
+    out << "Benchmark tidal run\nbench\n1\n1\n0\n0\n1\n0\n1\n2\n1\n1\n0\n0\n0\n" << nws << "\n1\n9.81\n0.005\n"
+        << dt << "\n0.0\n0.0\n";
+    if (nws != 0) out << wind_interval << "\n";
+    out << (steps + 2) * dt / 86400.0 << "\n0.05\n0.35 0.30 0.35\n0.1 0 0 0.01\n-70.0 42.0\n0.0025\n5.0\n0.0001\n"
         << "0\n1\nM2\n0.000140518902509 1.0 0.0\nM2\n";
     for (int j = 0; j < ny; ++j) out << "0.5 0.0\n";
-    out << "110.0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n"
-        << "0\n0.0 0.0 0 0.0\n0 0 0 0\n0 0\n1 0 1.0e-8 100\n";
+    out << "110.0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n";
+    // The meteorological stations and their output, off.
+    if (nws != 0) out << "0 0.0 0.0 0\n0\n";
+    out << "0 0.0 0.0 0\n0 0.0 0.0 0\n";
+    if (nws != 0) out << "0 0.0 0.0 0\n";
+    out << "0\n0.0 0.0 0 0.0\n0 0 0 0\n0 0\n1 0 1.0e-8 100\n";
+}
+
+// Wind sets for the whole run, wind_interval apart: a breeze of 5 to 15 m/s
+// that turns from node to node and with time, over a pressure field.
+void write_wind(const std::filesystem::path& file, long nodes, int steps) {
+    std::ofstream out(file);
+    const int sets = static_cast<int>((steps + 2) * dt / wind_interval) + 3;
+    char line[128];
+    for (int s = 0; s < sets; ++s)
+        for (long n = 1; n <= nodes; ++n) {
+            const double speed = 5.0 + static_cast<double>((n * 7 + s * 3) % 11);
+            const double angle = 0.001 * static_cast<double>(n % 6283) + 0.3 * s;
+            std::snprintf(line, sizeof line, "%ld %.4f %.4f %.5f\n", n, speed * std::cos(angle),
+                          speed * std::sin(angle), 10.2 + 0.0001 * static_cast<double>(n % 997));
+            out << line;
+        }
 }
 
 }  // namespace
@@ -83,17 +113,19 @@ int main(int argc, char** argv) {
     const int nx = argc > 1 ? std::atoi(argv[1]) : 500;
     const int ny = argc > 2 ? std::atoi(argv[2]) : 200;
     const int steps = argc > 3 ? std::atoi(argv[3]) : 100;
-    if (nx < 2 || ny < 2 || steps < 2) {
-        std::fprintf(stderr, "usage: tidal_run_bench [nx] [ny] [steps]\n");
+    const int nws = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (nx < 2 || ny < 2 || steps < 2 || (nws != 0 && nws != 5)) {
+        std::fprintf(stderr, "usage: tidal_run_bench [nx] [ny] [steps] [nws: 0 or 5]\n");
         return 1;
     }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tidal_run_bench";
     std::filesystem::create_directories(dir);
     write_mesh(dir / "fort.14", nx, ny);
-    write_control(dir / "fort.15", ny, steps);
+    write_control(dir / "fort.15", ny, steps, nws);
+    if (nws != 0) write_wind(dir / "fort.22", static_cast<long>(nx) * ny, steps);
     std::filesystem::current_path(dir);
 
-    double loop = 0.0, momentum_time = 0.0, wetdry_time = 0.0;
+    double loop = 0.0, momentum_time = 0.0, wetdry_time = 0.0, met_time = 0.0;
     long loop_allocations = 0;
     int wet = 0;
     try {
@@ -119,6 +151,13 @@ int main(int argc, char** argv) {
         t = std::chrono::steady_clock::now();
         for (int k = 0; k < repeats; ++k) wetdry::computewettinganddrying(steps);
         wetdry_time = bench::seconds_since(t) / repeats;
+        // The meteorological forcing of the last step again, without a read.
+        t = std::chrono::steady_clock::now();
+        for (int k = 0; k < repeats; ++k) {
+            wind::getMeteorologicalForcing(global::NWS, global::wsx2, global::wsy2, global::pr2, global::wvnxout,
+                                           global::wvnyout, global::TimeLoc);
+        }
+        met_time = bench::seconds_since(t) / repeats;
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").c_str());
         return 1;
@@ -130,6 +169,7 @@ int main(int argc, char** argv) {
     std::printf("time step: %.3f us per node per step (whole step)\n", 1e6 * loop / np);
     std::printf("momentum:  %.3f us per node per step\n", 1e6 * momentum_time / np);
     std::printf("wet/dry:   %.3f us per node per step\n", 1e6 * wetdry_time / np);
+    if (nws != 0) std::printf("met forcing: %.3f us per node per step (NWS %d)\n", 1e6 * met_time / np, nws);
     std::printf("allocations in the time-step loop: %ld\n", loop_allocations);
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);

@@ -1,11 +1,14 @@
 // Whole runs driven by node-list meteorological files from a cold start: a
 // steady wind piles the water up against the far end of a closed basin, a
-// steady pressure difference tilts the surface by the inverse barometer.
+// steady pressure difference tilts the surface by the inverse barometer; a
+// run with meteorological output only follows the forcing alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runs/basin_case.hpp"
 
@@ -121,3 +124,47 @@ TEST(WindForcingRun, PressureDifferenceGivesTheInverseBarometer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// A run that asks for meteorological output only follows the forcing and
+// solves no equations: stress sets (NWS -2) give the reported "wind" (the
+// stress) and the pressure at every node, without a ramp.
+TEST(WindForcingRun, MeteorologicalOutputOnly) {
+    const Basin b = closed_basin();
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n) fort22 += std::to_string(n) + " 1.0e-4 -2.0e-4 10.3\n";
+    control_case::Rows rows = steady_forcing_rows("-2");
+    rows.nramp = "0";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    rows.outputs = off + none + off + none + off + none + off + off + "1 0.0 1.0 1440     ! NOUTGW\n";
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+    testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+    testing_support::write_file(dir / "fort.22", fort22);
+    const auto r = testing_support::run_program(dir.path(), {});
+    const std::string log = testing_support::read_file(dir / "fort.16");
+    ASSERT_EQ(r.status, 0) << log << r.err;
+    EXPECT_NE(log.find(" INFO: Only meteorological output was requested. HYLOMA\n will not solve the GWCE or "
+                       "momentum equations.\n"),
+              std::string::npos)
+        << log;
+    const auto wind = lines_of(testing_support::read_file(dir / "fort.74"));
+    const auto pressure = lines_of(testing_support::read_file(dir / "fort.73"));
+    ASSERT_EQ(wind.size(), 3u + b.nx * b.ny);
+    ASSERT_EQ(pressure.size(), 3u + b.nx * b.ny);
+    EXPECT_EQ(wind[2], "     8.6400000000E+004           1440");
+    EXPECT_EQ(wind[3], "         1     1.0000000000E-004  -2.0000000000E-004");
+    EXPECT_EQ(pressure.back(), "        63     1.0300000000E+001");
+}

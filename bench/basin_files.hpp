@@ -60,6 +60,10 @@ struct BasinControl {
     int itmax = 100;
     // The harmonic analysis lines (none by default).
     std::string harmonic_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n";
+    // NWS 5 adds wind and pressure at every node from "fort.22", a snapshot
+    // every wind_interval seconds.
+    int nws = 0;
+    double wind_interval = 500.0;
 };
 
 // "fort.15" for ny open-boundary nodes and steps steps (two more are left in
@@ -69,15 +73,21 @@ inline void write_basin_control(const std::filesystem::path& file, int ny, int s
     out << "Benchmark tidal run\nbench\n1\n1\n0\n0\n1\n"
         << c.im << "\n"
         << c.nolibf << "\n"
-        << c.nolifa << "\n1\n1\n0\n0\n0\n0\n1\n9.81\n0.005\n"
-        << c.dt << "\n0.0\n0.0\n"
-        << (steps + 2) * c.dt / 86400.0 << "\n"
+        << c.nolifa << "\n1\n1\n0\n0\n0\n"
+        << c.nws << "\n1\n9.81\n0.005\n"
+        << c.dt << "\n0.0\n0.0\n";
+    if (c.nws != 0) out << c.wind_interval << "\n";
+    out << (steps + 2) * c.dt / 86400.0 << "\n"
         << c.dramp << "\n0.35 0.30 0.35\n0.1 0 0 0.01\n-70.0 42.0\n"
         << c.friction << "\n5.0\n0.0001\n"
         << "0\n1\nM2\n0.000140518902509 1.0 0.0\nM2\n";
     for (int j = 0; j < ny; ++j) out << c.amplitude << " 0.0\n";
-    out << "110.0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n"
-        << c.harmonic_rows << "0 0\n1 0 " << c.convcr << " " << c.itmax << "\n";
+    out << "110.0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n";
+    // The meteorological stations and their output, off.
+    if (c.nws != 0) out << "0 0.0 0.0 0\n0\n";
+    out << "0 0.0 0.0 0\n0 0.0 0.0 0\n";
+    if (c.nws != 0) out << "0 0.0 0.0 0\n";
+    out << c.harmonic_rows << "0 0\n1 0 " << c.convcr << " " << c.itmax << "\n";
 }
 
 }  // namespace bench

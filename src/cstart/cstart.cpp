@@ -3,7 +3,8 @@
 // the inundation statistics start, when they are asked for), reads the
 // first two record sets of the aperiodic elevation file and leaves that file
 // open and positioned for the time step, and opens the time-series output
-// files. Forcing that this version refuses at input (meteorology, waves,
+// files; with meteorological forcing, it opens the met input and fills its
+// first two levels. Forcing that this version refuses at input (waves,
 // ice, time-varying bathymetry, specified fluxes, weirs, subdomains, 3D)
 // needs no start state here.
 #include "cstart/cstart.hpp"
@@ -19,6 +20,7 @@
 #include "cstart/output.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
+#include "harm/harm.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
@@ -27,6 +29,7 @@
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
 #include "wetdry/wetdry.hpp"
+#include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
 namespace {
@@ -132,6 +135,26 @@ void mark_initially_dry_nodes() {
         if (nnodecode(n) == 0) eta2(n) = h0 - mesh::DP(n);
 }
 
+// Meteorological forcing from the first step. A run that asks for
+// meteorological output only follows the meteorology and solves no
+// equations.
+void start_meteorological_forcing() {
+    using namespace global;
+    const bool hydrodynamic_output = NOUTE != 0 || NOUTV != 0 || NOUTC != 0 || NOUTGE != 0 || NOUTGV != 0 ||
+                                     noutgc != 0 || harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 ||
+                                     harm::NHAGV != 0;
+    if (!hydrodynamic_output && (NOUTM != 0 || NOUTGW != 0)) {
+        const std::string text =
+            " INFO: Only meteorological output was requested. HYLOMA\n will not solve the GWCE or momentum equations.";
+        if (NSCREEN != 0 && sizes::MyPROC == 0) io::units::write_line(screenunit, text);
+        io::units::write_line(log_unit, text);
+        metonly = true;
+    }
+    static const io::Format title("(/,1X,'WIND (AND PRESSURE) INFORMATION READ.',/)");
+    heading(title);
+    wind::coldStartMeteorologicalForcing(NWS);
+}
+
 }  // namespace
 
 void setColdWetDryStateAndWaterSurfaceElevation() {
@@ -200,6 +223,9 @@ void coldstart() {
 
     // No normal flow yet at any flow-boundary entry.
     for (int i = 1; i <= boundaries::NVEL; ++i) qn2(i) = qn1(i) = qn0(i) = 0.0;
+
+    // The meteorological input and its first two levels.
+    if (NWS != 0) start_meteorological_forcing();
 
     // The tidal potential of the start level.
     if (CTIP)

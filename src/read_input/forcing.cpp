@@ -679,6 +679,8 @@ void echo_forcing_intervals() {
     if (global::NWS != 0) write_log(io::format(wind_interval, wind::wtiminc));
     if (global::NRS != 0) write_log(io::format(stress_interval, global::rstiminc));
     if (global::NCICE != 0) write_log(io::format(ice_interval, global::cice_timinc));
+    const int kind = std::abs(global::NWS);
+    if (kind == 2 || kind == 4 || kind == 5 || kind == 7) require_positive_interval("WTIMINC", wind::wtiminc);
     if (global::NRS == 1 || global::NRS == 2) require_positive_interval("RSTIMINC", global::rstiminc);
     if (global::NCICE == 12) require_positive_interval("CICE_TIMINC", global::cice_timinc);
 }
@@ -766,8 +768,21 @@ void read_forcing_intervals(io::TextReader& in) {
     check_bathymetry_intervals();
 }
 
+namespace {
+
+// The meteorological input types this version reads: none, and the
+// node-list files.
+bool wind_input_built(int nws) {
+    const int kind = std::abs(nws);
+    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7;
+}
+
+}  // namespace
+
 void list_unbuilt_forcing(std::vector<std::string>& features) {
-    if (global::NWS != 0) features.push_back("The meteorological forcing (NWS = " + std::to_string(global::NWS) + ")");
+    if (!wind_input_built(global::NWS)) {
+        features.push_back("The meteorological forcing (NWS = " + std::to_string(global::NWS) + ")");
+    }
     if (global::NRS != 0) {
         features.push_back("The wave radiation stress forcing (NRS = " + std::to_string(global::NRS) + ")");
     }

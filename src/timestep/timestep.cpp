@@ -8,8 +8,8 @@
 // harmonic analysis and hot start, and reports on the screen. Each part reads
 // what the earlier parts of the same step wrote, so the order is fixed.
 //
-// Features the input refuses in this version (meteorological, wave and ice
-// forcing, time-varying bathymetry, the 3D solution, the passive scalar,
+// Features the input refuses in this version (meteorological input other
+// than the node-list files, wave and ice forcing, time-varying bathymetry, the 3D solution, the passive scalar,
 // subdomains, hot start files) cannot reach a step; their places in the
 // order stop the run with an ERROR should one ever be reached. The flux,
 // baroclinic and barrier forcing services are stand-ins that leave the state

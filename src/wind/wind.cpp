@@ -37,12 +37,6 @@ void initWindModule() {
     mapWindDragFunctionPointer();
 }
 
-// Stand-in for the meteorological forcing: without meteorological input (the
-// only kind the input accepts in this version) the levels keep the zero stress and the background pressure that
-// the step's level shift gave them.
-void getMeteorologicalForcing(int, hyloma::Array1<double>&, hyloma::Array1<double>&, hyloma::Array1<double>&,
-                              hyloma::Array1<double>&, hyloma::Array1<double>&, double) {}
-
 // Stand-ins for the dynamic water level correction: they refuse the run.
 void initDynamicWaterLevelCorrection(double) {
     hyloma::refuse_unbuilt_feature("The dynamic water level correction");

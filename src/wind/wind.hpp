@@ -9,9 +9,9 @@
 // bookkeeping some readers keep between calls. HYLOMA_Init calls
 // initWindModule once in every run, after the run control file is read.
 // The drag laws live in wind/drag.cpp, the node-list readers in
-// wind/nodal_input.cpp. The per-step forcing and the dynamic water level
-// correction are stand-ins here: this version refuses meteorological input
-// when it reads the run control file.
+// wind/nodal_input.cpp, the cold-start set-up and the per-step forcing of
+// the node-list inputs in wind/forcing.cpp. The dynamic water level
+// correction is a stand-in here: this version refuses it at input.
 #pragma once
 
 #include <array>
@@ -97,12 +97,21 @@ inline int nwsegwi = 0, idsetflg = 0;
 // reported (once per run).
 inline int nodal_sets_read = 0;
 inline bool node_number_mismatch_reported = false;
+// Whether a step that had to read more than one snapshot has been reported
+// (once per run).
+inline bool several_advances_reported = false;
 
 // Start-up of the module: the two time levels, the background pressure and
 // the choice of the drag law.
 void initWindModule();
+// The cold start of the meteorological input: zero stress and the
+// background pressure in the new level, "fort.22" opened, and the first two
+// snapshots in the met levels at STATIM 86400 and one wtiminc later.
+void coldStartMeteorologicalForcing(int nws);
 // The new levels of surface stress wsx2, wsy2 and pressure pr2 (as metres
-// of water) for the model time (seconds), with the wind velocity for output.
+// of water) for the model time (seconds), ramped by rampmete, with the wind
+// (or, for the stress inputs, the stress) for output. The met levels move
+// forward while the model time is past the newer one.
 void getMeteorologicalForcing(int nws, hyloma::Array1<double>& wsx2, hyloma::Array1<double>& wsy2,
                               hyloma::Array1<double>& pr2, hyloma::Array1<double>& wvnxout,
                               hyloma::Array1<double>& wvnyout, double time);
@@ -163,7 +172,7 @@ inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, i
     dynamicwaterlevelcorrectionmultiplier, dynamicWaterLevelCorrectionRampStart, dynamicWaterLevelCorrectionRampEnd,
     dynamicWaterLevelCorrectionRampReferenceTime, prbckgrnd_mh2o, wtime1, wtime2, vortexlat, vortexlon, vortexrmw,
     eyelat, eyelon, foundeye, draglawtype, f_computewinddrag, iwyr, iwtime, iwtimep, wtimed, nwsegwi, idsetflg,
-    nodal_sets_read, node_number_mismatch_reported};
+    nodal_sets_read, node_number_mismatch_reported, several_advances_reported};
 
 }  // namespace wind
 

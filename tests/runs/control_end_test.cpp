@@ -138,8 +138,10 @@ TEST(ControlEnd, SummaryBoxLines) {
         {Rows{}, "&wetDryControl StatPartWetFix = T /\n", {},
          {no_wind, no_means, consistent, two_d, iterative, " *   Special Wet/Dry consideration used at stations  *\n"},
          0},
+        // The summary is written before the cold start, which then finds no
+        // fort.22.
         {rows_with([](Rows& r) { r.nws = "1"; }), "", {},
-         {" *   Also, Standard wind stress and pres will be used,*\n", no_means, consistent, two_d, iterative}, 1},
+         {" *   Also, Standard wind stress and pres will be used,*\n", no_means, consistent, two_d, iterative}, 2},
     };
     for (const Case& c : cases) {
         auto r = run_3x3(control_file(c.rows, c.tail), c.files);

@@ -1,0 +1,204 @@
+// The meteorological forcing of every step and its set-up at a cold start,
+// for the node-list inputs: stress and pressure at every node (NWS 1, +-2,
+// +-7), wind and pressure at every node (NWS +-5) and at listed nodes
+// (NWS +-4).
+//
+// The cold start opens "fort.22" and fills the two met time levels with the
+// first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
+// levels move forward while the model time is past the newer one, reading
+// each snapshot passed over, so they never fall behind the model time; the
+// forcing is interpolated between them with a weight in [0, 1]. Wind becomes
+// kinematic surface stress by the drag law,
+//
+//     tau / rho = 0.001293 Cd |W| W,
+//
+// and everything is ramped by rampmete, the pressure about the background:
+// P = bg + r (P - bg). The continuity and momentum equations read wsx2,
+// wsy2 and pr2 in the same step.
+#include <cmath>
+
+#include "global/global.hpp"
+#include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "wind/wind.hpp"
+
+namespace wind {
+
+namespace {
+
+// Air density over water density: kinematic stress from the wind.
+constexpr double air_over_water = 0.001293;
+
+// The input types this version reads.
+bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws == -7; }
+bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
+bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
+
+// Level 2 becomes level 1, the components and the pressure.
+void copy_newer_level_to_older() {
+    for (int i = 1; i <= mesh::NP; ++i) {
+        wvnx1(i) = wvnx2(i);
+        wvny1(i) = wvny2(i);
+        prn1(i) = prn2(i);
+    }
+}
+
+// The next snapshot of the run's input into level 2.
+void read_next_snapshot(int nws) {
+    if (is_listed_nodes(nws)) nws4get();
+    else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
+}
+
+// Moves the levels forward while the model time is past the newer one:
+// each snapshot passed over is read, so a step longer than the snapshot
+// interval still lands between the two levels.
+void advance_levels(int nws, double time) {
+    int advances = 0;
+    while (time > wtime2) {
+        wtime1 = wtime2;
+        wtime2 = wtime2 + wtiminc;
+        copy_newer_level_to_older();
+        read_next_snapshot(nws);
+        ++advances;
+    }
+    if (advances > 1 && !several_advances_reported) {
+        several_advances_reported = true;
+        global::allmessage(global::INFO, "The time step is longer than the meteorological time increment: " +
+                                             std::to_string(advances) +
+                                             " snapshots of fort.22 were read in one step to reach the model time.");
+    }
+}
+
+// The weight of level 2 at the model time.
+double level_weight(double time) { return (time - wtime1) / wtiminc; }
+
+double interpolate(double older, double newer, double w) { return older + w * (newer - older); }
+
+// The ramped pressure about the background.
+double ramped_pressure(double P, double r) { return prbckgrnd_mh2o + r * (P - prbckgrnd_mh2o); }
+
+// Kinematic surface stress of one wind component.
+double wind_stress(double Cd, double component, double W) { return air_over_water * Cd * component * W; }
+
+// Stress inputs: the interpolated stress, ramped, is also the output.
+void stress_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                    hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
+    for (int i = 1; i <= mesh::NP; ++i) {
+        WSX2(i) = r * interpolate(wvnx1(i), wvnx2(i), w);
+        WSY2(i) = r * interpolate(wvny1(i), wvny2(i), w);
+        PR2(i) = ramped_pressure(interpolate(prn1(i), prn2(i), w), r);
+        WVNXOUT(i) = WSX2(i);
+        WVNYOUT(i) = WSY2(i);
+    }
+}
+
+// Wind inputs: the drag law at the node's wind speed, the directional wind
+// reduction (and the drag of the reduced wind), the canopy, the ice; then
+// the ramped stress, pressure and reduced wind.
+void wind_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                  hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
+    const bool reduction = nodalattributes::loaddireffrlen;
+    const bool canopy = nodalattributes::loadcanopycoef;
+    const bool ice = global::NCICE != 0;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        double U = interpolate(wvnx1(i), wvnx2(i), w);
+        double V = interpolate(wvny1(i), wvny2(i), w);
+        const double P = interpolate(prn1(i), prn2(i), w);
+        double W = std::sqrt(U * U + V * V);
+        double Cd = f_computewinddrag(W, i);
+        global::winddragout(i) = Cd;
+        if (reduction) {
+            nodalattributes::applydirectionalwindreduction(i, Cd, W, mesh::DP(i), global::eta2(i), U, V);
+            W = std::sqrt(U * U + V * V);
+            Cd = f_computewinddrag(W, i);
+            global::winddragout(i) = Cd;
+        }
+        if (canopy) nodalattributes::applycanopycoefficient(i, U, V);
+        if (ice) Cd = windIceDrag(Cd, global::ciceout(i));
+        WSX2(i) = r * wind_stress(Cd, U, W);
+        WSY2(i) = r * wind_stress(Cd, V, W);
+        PR2(i) = ramped_pressure(P, r);
+        WVNXOUT(i) = r * U;
+        WVNYOUT(i) = r * V;
+    }
+}
+
+// NWS 1: the set of this step, read straight into the new level and ramped.
+void stress_of_the_step(double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                        hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
+                        hyloma::Array1<double>& WVNYOUT) {
+    read_nodal_set(NodalSetRead::per_node, WSX2, WSY2, PR2);
+    for (int i = 1; i <= mesh::NP; ++i) {
+        WSX2(i) = r * WSX2(i);
+        WSY2(i) = r * WSY2(i);
+        PR2(i) = ramped_pressure(PR2(i), r);
+        WVNXOUT(i) = WSX2(i);
+        WVNYOUT(i) = WSY2(i);
+    }
+}
+
+// Copies the two wind components of level 2 into level 1; level 1 keeps its
+// pressure.
+void copy_newer_wind_to_older() {
+    for (int i = 1; i <= mesh::NP; ++i) {
+        wvnx1(i) = wvnx2(i);
+        wvny1(i) = wvny2(i);
+    }
+}
+
+}  // namespace
+
+void coldStartMeteorologicalForcing(int nws) {
+    global::ScopedSource source("coldStartMeteorologicalForcing");
+
+    // The forcing of the initial state; the first stress comes from the
+    // first step.
+    for (int i = 1; i <= mesh::NP; ++i) {
+        global::wsx2(i) = 0.0;
+        global::wsy2(i) = 0.0;
+        global::pr2(i) = prbckgrnd_mh2o;
+    }
+
+    const double t0 = global::STATIM * 86400.0;
+    if (nws == 1) {
+        // The first set is read by the first step.
+        open_node_list_file();
+    } else if (is_stress_set(nws) || is_wind_set(nws)) {
+        open_node_list_file();
+        read_nodal_set(NodalSetRead::whole_set, wvnx1, wvny1, prn1);
+        read_nodal_set(NodalSetRead::whole_set, wvnx2, wvny2, prn2);
+        wtime1 = t0;
+        wtime2 = t0 + wtiminc;
+    } else if (is_listed_nodes(nws)) {
+        // Level 1 takes the first dataset's wind and keeps the background
+        // pressure.
+        open_node_list_file();
+        wtime1 = t0;
+        wtime2 = t0 + wtiminc;
+        nws4get();
+        copy_newer_wind_to_older();
+        nws4get();
+    }
+}
+
+void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                              hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
+                              hyloma::Array1<double>& WVNYOUT, double time) {
+    if (nws == 0) return;
+    global::ScopedSource source("getMeteorologicalForcing");
+    const double r = global::rampmete;
+
+    if (nws == 1) {
+        stress_of_the_step(r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_stress_set(nws)) {
+        advance_levels(nws, time);
+        stress_forcing(level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_wind_set(nws) || is_listed_nodes(nws)) {
+        advance_levels(nws, time);
+        wind_forcing(level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    }
+    // The sponge damping of the surface stress belongs to the 3D runs with
+    // baroclinic boundary forcing, which this version does not build.
+}
+
+}  // namespace wind

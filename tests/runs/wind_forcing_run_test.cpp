@@ -1,0 +1,170 @@
+// Whole runs driven by node-list meteorological files from a cold start: a
+// steady wind piles the water up against the far end of a closed basin, a
+// steady pressure difference tilts the surface by the inverse barometer; a
+// run with meteorological output only follows the forcing alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runs/basin_case.hpp"
+
+namespace {
+
+using basin_case::Basin;
+using basin_case::ProbeRun;
+
+constexpr double g = 9.81;
+// The snapshots of a day's run, hourly: the two of the start and one for
+// each hour after it.
+constexpr int snapshots = 25;
+
+// A closed basin 100 km long, 10 km wide and 10 m deep.
+Basin closed_basin() {
+    Basin b;
+    b.nx = 21;
+    b.ny = 3;
+    b.length = 100000.0;
+    b.width = 10000.0;
+    b.depth = [](double, double) { return 10.0; };
+    b.open = false;
+    return b;
+}
+
+// Linear friction that damps the seiches within hours, Coriolis on, a
+// quarter-day ramp and a day's run in one-minute steps; a snapshot every
+// hour.
+control_case::Rows steady_forcing_rows(const std::string& nws) {
+    control_case::Rows r = basin_case::quiet_rows();
+    r.nws = nws;
+    r.met = "3600.0                     ! WTIMINC\n";
+    r.nolifa = "1";
+    r.nolica = "0";
+    r.nolicat = "0";
+    r.nolibf = "0";
+    r.friction = "0.0005";
+    r.tau0 = "0.001";
+    r.dtdp = "60.0";
+    r.rnday = "1.0";
+    r.dramp = "0.25";
+    r.cori = "0.0001";
+    return r;
+}
+
+// The surface at the two ends of the basin's middle row after the last step,
+// and its change over the last hour at the far end.
+struct Ends {
+    double near = 0.0, far = 0.0, far_drift = 0.0;
+};
+
+Ends end_surfaces(const Basin& b, const std::string& fort15, const std::string& fort22) {
+    Ends e;
+    for (const bool far : {false, true}) {
+        testing_support::TempDir dir;
+        const int P = b.node(far ? b.nx - 1 : 0, b.ny / 2);
+        const ProbeRun run = basin_case::run_probe(dir, b, fort15, P, {{"fort.22", fort22}});
+        EXPECT_EQ(run.status, 0) << run.log;
+        if (run.steps.size() < 61) {
+            ADD_FAILURE() << "the run stopped early:\n" << run.log;
+            return e;
+        }
+        const double last = run.steps.back().eta;
+        (far ? e.far : e.near) = last;
+        if (far) e.far_drift = last - run.steps[run.steps.size() - 61].eta;
+    }
+    return e;
+}
+
+// A steady 10 m/s wind along the basin (NWS 5): the surface settles to the
+// slope where the wind stress balances the surface gradient, tau / (rho g h),
+// about 0.19 m from end to end.
+TEST(WindForcingRun, SteadyWindSetsUpTheSurfaceSlope) {
+    const Basin b = closed_basin();
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n) fort22 += std::to_string(n) + " 10.0 0.0 10.3\n";
+    const Ends e = end_surfaces(b, control_case::control_file(steady_forcing_rows("5")), fort22);
+
+    const double Cd = (0.75 + 0.067 * 10.0) * 0.001;
+    const double stress = 0.001293 * Cd * 10.0 * 10.0;  // m^2/s^2
+    const double setup = stress / (g * 10.0) * b.length;
+    EXPECT_NEAR(setup, 0.19, 0.005);
+    EXPECT_NEAR(e.far - e.near, setup, 0.03 * setup) << "near " << e.near << " far " << e.far;
+    // Raised at the far end, lowered at the near one, the volume kept.
+    EXPECT_NEAR(e.far + e.near, 0.0, 0.03 * setup);
+    EXPECT_LT(std::fabs(e.far_drift), 0.003 * setup);
+}
+
+// Listed-node pressures (NWS 4, millibar) falling by 10 mb along the basin:
+// the surface stands 10 mb of water, 0.102 m, higher at the low pressure.
+// (The first interval moves from the background pressure to the field.)
+TEST(WindForcingRun, PressureDifferenceGivesTheInverseBarometer) {
+    const Basin b = closed_basin();
+    std::string dataset = " # steady pressure field\n";
+    char line[96];
+    for (int i = 0; i < b.nx; ++i)
+        for (int j = 0; j < b.ny; ++j) {
+            const double p = 1005.0 - 10.0 * i / (b.nx - 1);
+            std::snprintf(line, sizeof line, "%8d%13.5E%13.5E%13.5E\n", b.node(i, j), 0.0, 0.0, p);
+            dataset += line;
+        }
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set) fort22 += dataset;
+    fort22 += " # end\n";
+    const Ends e = end_surfaces(b, control_case::control_file(steady_forcing_rows("4")), fort22);
+
+    const double barometer = 10.0 * 100.0 / (1000.0 * g);
+    EXPECT_NEAR(barometer, 0.102, 0.0005);
+    EXPECT_NEAR(e.far - e.near, barometer, 0.03 * barometer) << "near " << e.near << " far " << e.far;
+    EXPECT_NEAR(e.far + e.near, 0.0, 0.03 * barometer);
+    EXPECT_LT(std::fabs(e.far_drift), 0.003 * barometer);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// A run that asks for meteorological output only follows the forcing and
+// solves no equations: stress sets (NWS -2) give the reported "wind" (the
+// stress) and the pressure at every node, without a ramp.
+TEST(WindForcingRun, MeteorologicalOutputOnly) {
+    const Basin b = closed_basin();
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n) fort22 += std::to_string(n) + " 1.0e-4 -2.0e-4 10.3\n";
+    control_case::Rows rows = steady_forcing_rows("-2");
+    rows.nramp = "0";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    rows.outputs = off + none + off + none + off + none + off + off + "1 0.0 1.0 1440     ! NOUTGW\n";
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+    testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+    testing_support::write_file(dir / "fort.22", fort22);
+    const auto r = testing_support::run_program(dir.path(), {});
+    const std::string log = testing_support::read_file(dir / "fort.16");
+    ASSERT_EQ(r.status, 0) << log << r.err;
+    EXPECT_NE(log.find(" INFO: Only meteorological output was requested. HYLOMA\n will not solve the GWCE or "
+                       "momentum equations.\n"),
+              std::string::npos)
+        << log;
+    const auto wind = lines_of(testing_support::read_file(dir / "fort.74"));
+    const auto pressure = lines_of(testing_support::read_file(dir / "fort.73"));
+    ASSERT_EQ(wind.size(), 3u + b.nx * b.ny);
+    ASSERT_EQ(pressure.size(), 3u + b.nx * b.ny);
+    EXPECT_EQ(wind[2], "     8.6400000000E+004           1440");
+    EXPECT_EQ(wind[3], "         1     1.0000000000E-004  -2.0000000000E-004");
+    EXPECT_EQ(pressure.back(), "        63     1.0300000000E+001");
+}

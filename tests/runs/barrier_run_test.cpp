@@ -109,7 +109,8 @@ TEST(BarrierRun, CulvertUnderTheLeveeDrainsTheHigherBasinBelowTheCrest) {
 }
 
 TEST(BarrierRun, SinglePairLeveeRuns) {
-    // One pair only: its wet neighbours are the pair itself.
+    // One pair only: its wet neighbours are the pair itself, and its entries
+    // have no normal, so the momentum equations impose none there.
     auto single = [](std::string text) {
         const std::size_t at = text.find("4 4\n");
         text.erase(at);
@@ -120,16 +121,19 @@ TEST(BarrierRun, SinglePairLeveeRuns) {
     testing_support::TempDir dir;
     const ProbeRun s = run_in(dir, fixture_mesh(single), "0.01", 1);
     ASSERT_EQ(s.status, 0) << s.log.substr(s.log.size() > 3000 ? s.log.size() - 3000 : 0);
-    EXPECT_LT(s.steps.back().eta, 0.999);
+    // A lone pair spans no length of boundary, so the flow-boundary integral
+    // of the continuity equation gives its flux no width: the basins keep
+    // their levels.
+    EXPECT_EQ(s.steps.back().eta, 1.0);
     EXPECT_LT(relative_volume_change(s, datum_volume + s.steps.front().eta_integral), 1e-10);
 }
 
 TEST(BarrierRun, LeveeOnTheEdgeLetsWaterOutOnlyAboveItsCrest) {
     // Basin A alone with its right edge an external levee, crest 0.5 m.
     auto edge_levee = [](std::string text) {
-        text.erase(text.find("14 0\n25\n"));
-        text.erase(text.find("4 4\n"));
-        return text;
+        // Drop basin B's land segment and the internal levee.
+        const std::size_t b = text.find("14 0\n25\n");
+        return text.substr(0, b);
     };
     std::string mesh = fixture_mesh(edge_levee);
     mesh += "4 3\n21 0.5 0.9\n22 0.5 0.9\n23 0.5 0.9\n24 0.5 0.9\n";

@@ -272,7 +272,7 @@ TEST_F(CrestLaws, ScheduleLawWithItsCodesLoopsAndCrossingTimes) {
     EXPECT_EQ(h[3], 1.75);  // 1150
     EXPECT_EQ(h[4], 1.5);   // 1200: ends at the target
     EXPECT_EQ(h[5], 1.5);   // 1250: second segment begins
-    EXPECT_DOUBLE_EQ(h[6], 1.5 - 2.5 * 50.0 / 80.0);  // 1300: on its way to -1
+    EXPECT_EQ(h[6], 0.0);   // 1300: on its way to -1, held on the floor
     EXPECT_EQ(h[7], 0.0);   // 1350: the end crossed, held on the floor
     // Second pass from 1350: -0.5 from 0 would go below the floor.
     EXPECT_EQ(h[9], 0.0);   // 1450: begins again, local 100

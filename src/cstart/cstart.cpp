@@ -28,6 +28,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "weir/time_varying.hpp"
 #include "wetdry/wetdry.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
@@ -205,6 +206,9 @@ void coldstart() {
 
     // Every node and element wet, the wet/dry thresholds.
     wetdry::initializewettinganddrying();
+
+    // The barrier crests.
+    time_varying_weir_boundary::WEIR_SETUP();
 
     // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);

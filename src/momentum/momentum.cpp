@@ -524,6 +524,9 @@ void boundary_rows_nc() {
         const int n = boundaries::nbv(k);
         const int t = boundaries::lbcodei(k);
         const double nx = csii(k), ny = siii(k);
+        // An entry without a normal (a segment of one node, such as a
+        // barrier of a single pair) has no direction to hold the flow in.
+        if (nx == 0.0 && ny == 0.0) continue;
         const double N = nodecode(n);
         const double Vn = normal_velocity(qn2(k), fem::total_depth(eta2(n), mesh::DP(n)));
         double& Lx = mom_lv_x(n);
@@ -612,6 +615,7 @@ void boundary_rows_conservative(Form form) {
         const int n = boundaries::nbv(k);
         const int t = boundaries::lbcodei(k);
         const double nx = csii(k), ny = siii(k);
+        if (nx == 0.0 && ny == 0.0) continue;  // no normal: see boundary_rows_nc
         const double N = nodecode(n);
         const double Qn =
             form == Form::Corrector ? -normal_velocity(qn2(k), fem::total_depth(eta2(n), mesh::DP(n))) : qn2(k);

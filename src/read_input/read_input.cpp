@@ -55,9 +55,6 @@ std::vector<std::string> unbuilt_requests() {
         features.push_back("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)");
     }
     if (boundaries::nfluxrbc == 1) features.push_back("The radiation flow boundaries (flow boundary types 30, 32)");
-    if (boundaries::nfluxb == 1 || boundaries::nfluxib == 1) {
-        features.push_back("The barrier and culvert boundaries (flow boundary types 3, 4, 5, 13, 23, 24, 25)");
-    }
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
     if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
     if (global::usingdynamicwaterlevelcorrection) {

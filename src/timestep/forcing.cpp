@@ -11,6 +11,7 @@
 
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
+#include "weir/weir_flux.hpp"
 
 namespace hyloma {
 
@@ -114,8 +115,10 @@ void set_normal_flow_boundary_fluxes(int) {}
 
 void set_baroclinic_gradient_2d() {}
 
-void set_barrier_fluxes() {}
+// The barrier fluxes and crests.
 
-void move_barrier_crests() {}
+void set_barrier_fluxes() { weir_flux::set_barrier_fluxes(); }
+
+void move_barrier_crests() { weir_flux::move_barrier_crests(); }
 
 }  // namespace hyloma

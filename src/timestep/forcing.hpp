@@ -26,17 +26,18 @@ void update_ramp_factors(int it);
 // 3 sin^2 - 1, sin 2 phi and cos^2. Start-up runs this once.
 void set_tidal_latitude_factors();
 
-// Stand-ins for the parts of the step's forcing that come with the flux,
-// baroclinic and barrier subsystems, which are not built: they leave the
-// state as it is, and the input refuses every run that would need them. What
-// they will set: the normal fluxes of
-// specified and radiation boundaries into qn2 (it is the step number), the
-// depth-integrated baroclinic gradient of a 2D run into vidbcpdxoh and
-// vidbcpdyoh (with mesh::totalarea cleared and totalled anew), the barrier
-// and culvert fluxes into qn2, and the move of the barrier crests to their
-// new level at the end of the step.
+// Stand-ins for the parts of the step's forcing that come with the flux and
+// baroclinic subsystems, which are not built: they leave the state as it
+// is, and the input refuses every run that would need them. What they will
+// set: the normal fluxes of specified and radiation boundaries into qn2 (it
+// is the step number), and the depth-integrated baroclinic gradient of a 2D
+// run into vidbcpdxoh and vidbcpdyoh (with mesh::totalarea cleared and
+// totalled anew).
 void set_normal_flow_boundary_fluxes(int it);
 void set_baroclinic_gradient_2d();
+
+// The barrier and culvert fluxes of the step into qn2 (module weir_flux),
+// and the move of the barrier crests to their new level at the end of it.
 void set_barrier_fluxes();
 void move_barrier_crests();
 

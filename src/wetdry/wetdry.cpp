@@ -5,7 +5,8 @@
 // active-element totals with the landlocked nodes, then the new codes and
 // the count of changes. Node k of an element is its k-th node in nm.
 //
-// Barrier flows, subdomain enforcement, the wetting that goes with a
+// The barrier count reads global::nibnodecode, which the barrier fluxes of
+// the step set. Subdomain enforcement, the wetting that goes with a
 // changing bathymetry and the 3D bottom stress belong to features the input
 // refuses in this version; where the passes read their state it is that of
 // a run without them.

@@ -11,6 +11,9 @@
 // flux out through the elevation boundaries (edge by edge from the nodal
 // fluxes, the boundary walked with the water on its left), min_depth the
 // least total depth over all nodes, P the node given as the first argument.
+// In a run with barriers a twelfth column follows: the barrier inflow, the
+// normal fluxes of the new level integrated along the flow boundary as the
+// continuity equation integrates them (edge by edge, between wet nodes).
 // The last lines count the allocations of steps 2 to the end ("allocations
 // N"), the first step being allowed to set up what it keeps, and those of
 // the time steps alone, without the output of each step ("step_allocations
@@ -65,6 +68,16 @@ double outflow() {
     return sum;
 }
 
+double barrier_inflow() {
+    double sum = 0.0;
+    for (int J = 2; J <= boundaries::NVEL; ++J) {
+        const int a = boundaries::nbv(J - 1), b = boundaries::nbv(J);
+        const double w = global::nodecode(a) * global::nodecode(b) * boundaries::bndlen2o3(J - 1) * 0.75;
+        sum += w * (global::qn2(J - 1) + global::qn2(J));
+    }
+    return sum;
+}
+
 void report(int it, int P) {
     double min_depth = std::numeric_limits<double>::infinity();
     double max_speed = 0.0;
@@ -75,9 +88,11 @@ void report(int it, int P) {
         wet += global::nodecode(n);
         max_speed = std::max(max_speed, std::hypot(global::uu2(n), global::vv2(n)));
     }
-    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g\n", it, global::TimeLoc,
+    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g", it, global::TimeLoc,
                 integral_of_eta(), outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed,
                 global::nodecode(P), global::vv2(P));
+    if (boundaries::nfluxb == 1 || boundaries::nfluxib == 1) std::printf(" %.17g", barrier_inflow());
+    std::printf("\n");
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ struct Step {
     double max_speed = 0.0;
     int wet_P = 0;  // nodecode of P
     double v = 0.0;
+    double barrier_inflow = 0.0;  // runs with barriers only
 };
 
 // The beach of the wetting and drying runs: the bed rises from 5 m below the
@@ -146,13 +147,9 @@ struct ProbeRun {
     std::string out;
 };
 
-// Writes the mesh and the run control file into dir, runs the probe there
-// watching node P, and reads its table back.
-inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, const std::string& fort15, int P,
-                          const std::vector<std::pair<std::string, std::string>>& files = {}) {
-    testing_support::write_file(dir / "fort.14", mesh_text(b));
-    testing_support::write_file(dir / "fort.15", fort15);
-    for (const auto& [name, text] : files) testing_support::write_file(dir / name, text);
+// Runs the probe in dir, whose input files are in place, watching node P,
+// and reads its table back.
+inline ProbeRun run_probe_in(const testing_support::TempDir& dir, int P) {
     const std::string command = "cd '" + dir.path().string() + "' && '" + HYLOMA_PROBE_EXE + "' " +
                                 std::to_string(P) + " > probe.txt 2> probe.err";
     ProbeRun run;
@@ -172,11 +169,22 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
             continue;
         }
         Step s;
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf %d %lf", &s.it, &s.time, &s.eta_integral,
-                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed, &s.wet_P, &s.v) == 11)
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf %d %lf %lf", &s.it, &s.time, &s.eta_integral,
+                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed, &s.wet_P, &s.v,
+                        &s.barrier_inflow) >= 11)
             run.steps.push_back(s);
     }
     return run;
+}
+
+// Writes the mesh and the run control file into dir, runs the probe there
+// watching node P, and reads its table back.
+inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, const std::string& fort15, int P,
+                          const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    testing_support::write_file(dir / "fort.14", mesh_text(b));
+    testing_support::write_file(dir / "fort.15", fort15);
+    for (const auto& [name, text] : files) testing_support::write_file(dir / name, text);
+    return run_probe_in(dir, P);
 }
 
 }  // namespace basin_case

@@ -75,6 +75,9 @@ inline std::int32_t nt = 0;
 inline std::int32_t iths = 0;
 inline std::int32_t itime = 0;
 inline std::int32_t FileFmtVersion = 0;
+// Running record counter of the binary hot start file: the record of the
+// next value written or read.
+inline std::int32_t ihotstp = 0;
 inline std::int32_t ifnlfa = 0;
 inline std::int32_t ifnlct = 0;
 inline std::int32_t ifnlcte = 0;
@@ -330,7 +333,7 @@ void alloc_main13();
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup state_controls{"global: model state", g, rhoair, windreduction, one2ten, WaveWindMultiplier,
     tvw_file, srchdp, smag_upper_lim, smag_lower_lim, inunthresh, hss, NFOVER, IHOT, IM, ilump, NOLIFA, NOLICA, NOLICAT,
-    NWS, NRS, NCICE, NDDT, nt, iths, itime, FileFmtVersion, ifnlfa, ifnlct, ifnlcte, ifnlcat, ifnlcate, ifwind,
+    NWS, NRS, NCICE, NDDT, nt, iths, itime, FileFmtVersion, ihotstp, ifnlfa, ifnlct, ifnlcte, ifnlcat, ifnlcate, ifwind,
     ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs};
 
 }  // namespace global

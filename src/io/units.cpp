@@ -121,6 +121,18 @@ void file_error(std::string_view what, std::string_view path, std::string_view r
     throw hyloma::ProgramStop{hyloma::exit_io};
 }
 
+int rename_file(const std::string& from, const std::string& to) {
+    errno = 0;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return error_or(EIO);
+    return 0;
+}
+
+int remove_file(const std::string& path) {
+    errno = 0;
+    if (std::remove(path.c_str()) != 0) return error_or(EIO);
+    return 0;
+}
+
 int open(int unit, const std::string& path, Status status, Action action) {
     if (unit < 0 || unit == error_unit || unit == screen_unit) return EINVAL;
     if (find(unit)) close(unit);

@@ -73,6 +73,11 @@ io::TextReader& reader(int unit);
 // stream).
 int close_all() noexcept;
 
+// Renames a closed file over another in the same directory, replacing it in
+// one step: 0, or the system error number. remove_file: 0, or the error number.
+int rename_file(const std::string& from, const std::string& to);
+int remove_file(const std::string& path);
+
 // Reports a failed file operation on the error stream as
 // "<what> '<path>': <reason>" (no reason part when reason is empty) and ends
 // the run with exit status 2.

@@ -43,9 +43,6 @@ std::vector<std::string> unbuilt_requests() {
     std::vector<std::string> features;
     list_unbuilt_forcing(features);
     if (global::IHOT != 0) features.push_back("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
-    if (global::NHSTAR != 0) {
-        features.push_back("The hot start output (NHSTAR = " + std::to_string(global::NHSTAR) + ")");
-    }
     if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
     // Parts of the hydrodynamic core that this version does not have.
     if (global::CBaroclinic && global::C2DDI) {

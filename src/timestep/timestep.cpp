@@ -24,6 +24,7 @@
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
+#include "hstart/write_hotstart.hpp"
 #include "hyloma/hyloma.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
@@ -301,7 +302,7 @@ void timestep(int& it) {
     harm::updateHarmonicAnalysis(it, TimeH);
 
     // Hot start file.
-    if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) hyloma::refuse_unbuilt_feature("The hot start output");
+    if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) write_output::writeHotstart(TimeLoc, it);
 
     // Barrier crests move to their new level.
     hyloma::move_barrier_crests();

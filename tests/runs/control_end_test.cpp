@@ -197,8 +197,7 @@ TEST(ControlEnd, NetCdfRequestsAreRefusedAfterTheSummaryBox) {
              r.outputs = "0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n5 0.0 1.0 10   ! NOUTGE\n0 0.0 0.0 0\n";
          }),
          {}},
-        {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n367 10\n1 0 1.0e-5 25\n"; }),
-         {"The hot start output (NHSTAR = 367)"}},
+        {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n367 10\n1 0 1.0e-5 25\n"; }), {}},
         {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 3 0\n0 0\n1 0 1.0e-5 25\n"; }), {}},
     };
     for (const Case& c : cases) {
@@ -221,8 +220,6 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     const std::string refusals =
         "ERROR: read_input: The time-varying bathymetry (NDDT = 1) is not available in this version of the program; "
         "the run stops.\n"
-        "ERROR: read_input: The hot start output (NHSTAR = 1) is not available in this version of the program; the "
-        "run stops.\n"
         "ERROR: read_input: The time-varying weir crest option (use_tvw = T) is not available in this version of the "
         "program; the run stops.\n"
         "ERROR: read_input: Subdomain modelling (subdomainOn = T) is not available in this version of the program; "

@@ -364,12 +364,13 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
               (Features{"The time-varying bathymetry (NDDT = 1)", "The hot start (IHOT = 67)",
-                        "The hot start output (NHSTAR = -1)", "The time-varying weir crest option (use_tvw = T)",
+                        "The time-varying weir crest option (use_tvw = T)",
                         "Subdomain modelling (subdomainOn = T)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
-    // The harmonic analysis runs.
+    // The harmonic analysis and the hot start output run.
     back_to_mark();
+    global::NHSTAR = -1;
     harm::NFREQ = 2;
     harm::NHAGV = 1;
     EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});

@@ -1,0 +1,118 @@
+// The harmonic analysis block of the binary hot start file, described once.
+//
+// It ends the file. Its first part (the sampling counter, the parameters the
+// sums belong to, the constituents, the normal matrix and the right-hand
+// sides of the enabled analyses) and its second part (the mean and variance
+// sums) are each present or absent by the settings of the run; the caller
+// decides which and walks them with a visitor of the hot start layout
+// (hstart/layout.hpp). The counts that shape the block (the constituents,
+// MM, the station and node counts, the selectors) are always the run's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "global/control.hpp"
+#include "harm/harm.hpp"
+#include "mesh/mesh.hpp"
+
+namespace harm {
+
+// Records 2 to 13 of the block: the parameters the sums were taken with.
+struct HotstartParameters {
+    std::int32_t nz = 0, nf = 0, mm = 0, np = 0, nstae = 0, nstav = 0;
+    std::int32_t nhase = 0, nhasv = 0, nhage = 0, nhagv = 0, icall = 0, nfreq = 0;
+};
+
+// The parameters of this run, as the writer stores them.
+inline HotstartParameters hotstartParametersOfRun() {
+    return {NZ, nf, MM, mesh::NP, global::NSTAE, global::NSTAV, NHASE, NHASV, NHAGE, NHAGV, icall, NFREQ};
+}
+
+// A constituent of the block: its name as a 16-character field (the 10
+// characters of the name, then 6 blanks: two records), its frequency, nodal
+// factor and equilibrium argument.
+struct HotstartConstituent {
+    std::string name16;
+    double freq = 0.0, ff = 0.0, face = 0.0;
+};
+
+inline std::string constituentField(const std::string& name) {
+    std::string field = name.substr(0, 10);
+    field.resize(16, ' ');
+    return field;
+}
+
+// The first part. constituent(k) gives the k-th of the nf + NFREQ
+// constituent records (k from 1) to visit.
+template <class V, class Constituent>
+void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParameters& p, Constituent&& constituent) {
+    v.integer(sampling_counter);
+    v.integer(p.nz);
+    v.integer(p.nf);
+    v.integer(p.mm);
+    v.integer(p.np);
+    v.integer(p.nstae);
+    v.integer(p.nstav);
+    v.integer(p.nhase);
+    v.integer(p.nhasv);
+    v.integer(p.nhage);
+    v.integer(p.nhagv);
+    v.integer(p.icall);
+    v.integer(p.nfreq);
+    for (int k = 1; k <= nf + NFREQ; ++k) {
+        HotstartConstituent& c = constituent(k);
+        v.text(c.name16, 16);
+        v.real(c.freq);
+        v.real(c.ff);
+        v.real(c.face);
+    }
+    v.real(timeud);
+    v.integer(itud);
+    // The normal matrix row by row, the lower triangle included.
+    for (int i = 1; i <= MM; ++i)
+        for (int j = 1; j <= MM; ++j) v.real(ha(i, j));
+    if (NHASE != 0)
+        for (int s = 1; s <= global::NSTAE; ++s)
+            for (int k = 1; k <= MM; ++k) v.real(staelv(k, s));
+    if (NHASV != 0)
+        for (int s = 1; s <= global::NSTAV; ++s)
+            for (int k = 1; k <= MM; ++k) {
+                v.real(staulv(k, s));
+                v.real(stavlv(k, s));
+            }
+    if (NHAGE != 0)
+        for (int n = 1; n <= mesh::NP; ++n)
+            for (int k = 1; k <= MM; ++k) v.real(gloelv(k, n));
+    if (NHAGV != 0)
+        for (int n = 1; n <= mesh::NP; ++n)
+            for (int k = 1; k <= MM; ++k) {
+                v.real(gloulv(k, n));
+                v.real(glovlv(k, n));
+            }
+}
+
+// The second part: the step count and the raw sums of the enabled all-node
+// analyses.
+template <class V>
+void visitHotstartMeansAndVariances(V& v) {
+    v.integer(ntsteps);
+    if (NHAGE != 0)
+        for (int n = 1; n <= mesh::NP; ++n) {
+            v.real(elav(n));
+            v.real(elva(n));
+        }
+    if (NHAGV != 0)
+        for (int n = 1; n <= mesh::NP; ++n) {
+            v.real(xvelav(n));
+            v.real(yvelav(n));
+            v.real(xvelva(n));
+            v.real(yvelva(n));
+        }
+}
+
+// Which parts a file written at step it holds.
+inline bool hotstartHasFirstPart(int it) { return iharind == 1 && ithas < it; }
+inline bool hotstartHasMeansAndVariances(int it) { return iharind == 1 && CHARMV && itmv < it; }
+
+}  // namespace harm

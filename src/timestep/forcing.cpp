@@ -110,10 +110,6 @@ void add_tidal_potential() {
 }
 
 // Stand-ins until their subsystems are built; see the header.
-void set_normal_flow_boundary_fluxes(int) {}
-
-void set_baroclinic_gradient_2d() {}
-
 void set_barrier_fluxes() {}
 
 void move_barrier_crests() {}

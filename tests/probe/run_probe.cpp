@@ -4,13 +4,16 @@
 // program writes nowhere:
 //
 //   step time integral_of_eta outflow min_depth wet_nodes eta(P) u(P) max_speed
-//   nodecode(P) v(P)
+//   nodecode(P) v(P) [inflow]
 //
 // integral_of_eta is the integral of the surface over the mesh (each
 // element's area times the mean of its three nodes), outflow the volume
 // flux out through the elevation boundaries (edge by edge from the nodal
 // fluxes, the boundary walked with the water on its left), min_depth the
-// least total depth over all nodes, P the node given as the first argument.
+// least total depth over all nodes, P the node given as the first argument;
+// inflow, printed only in runs with specified-flux or radiation boundaries,
+// is the new normal flux qn2 integrated along the flow boundaries as the
+// continuity equation integrates it (volume per second into the domain).
 // The last lines count the allocations of steps 2 to the end ("allocations
 // N"), the first step being allowed to set up what it keeps, and those of
 // the time steps alone, without the output of each step ("step_allocations
@@ -65,6 +68,13 @@ double outflow() {
     return sum;
 }
 
+double inflow() {
+    double sum = 0.0;
+    for (int J = 2; J <= boundaries::NVEL; ++J)
+        sum += 0.75 * boundaries::bndlen2o3(J - 1) * (global::qn2(J - 1) + global::qn2(J));
+    return sum;
+}
+
 void report(int it, int P) {
     double min_depth = std::numeric_limits<double>::infinity();
     double max_speed = 0.0;
@@ -75,9 +85,11 @@ void report(int it, int P) {
         wet += global::nodecode(n);
         max_speed = std::max(max_speed, std::hypot(global::uu2(n), global::vv2(n)));
     }
-    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g\n", it, global::TimeLoc,
+    std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g", it, global::TimeLoc,
                 integral_of_eta(), outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed,
                 global::nodecode(P), global::vv2(P));
+    if (boundaries::nfluxf == 1 || boundaries::nfluxrbc == 1) std::printf(" %.17g", inflow());
+    std::printf("\n");
 }
 
 }  // namespace

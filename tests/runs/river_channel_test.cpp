@@ -163,6 +163,8 @@ TEST(RiverChannel, PeriodicFluxBoundaryDrivesTheAnalyticLinearResponse) {
     const Harmonic fit = fit_harmonic(run.steps, m2, 2.0 * 86400.0, 2.0 * 86400.0 + 3.0 * period);
     EXPECT_NEAR(fit.amplitude, expected, 0.01 * expected);
     EXPECT_NEAR(fit.phase, -pi / 2.0, 1.0 * pi / 180.0);
+    // Nothing is allocated once the first step has run.
+    EXPECT_EQ(run.allocations, 0);
 }
 
 TEST(RiverChannel, FluxRecordsShorterThanTheStepKeepPaceWithTheModelTime) {
@@ -189,6 +191,7 @@ TEST(RiverChannel, FluxRecordsShorterThanTheStepKeepPaceWithTheModelTime) {
         const double expected = (q0 + rate * run.steps[k].time) * width;
         EXPECT_NEAR(run.steps[k].inflow, expected, 1.0e-12 * expected);
     }
+    EXPECT_EQ(run.allocations, 0);
 }
 
 TEST(RiverChannel, RadiationBoundaryLetsALongWavePulseLeave) {
@@ -224,6 +227,7 @@ TEST(RiverChannel, RadiationBoundaryLetsALongWavePulseLeave) {
     // The run reflects 3.5% of the pulse.
     EXPECT_NEAR(incident, a, 0.2 * a);
     EXPECT_LT(reflected, 0.1 * incident);
+    EXPECT_EQ(run.allocations, 0);
 }
 
 }  // namespace

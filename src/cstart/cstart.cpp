@@ -1,11 +1,12 @@
 // The cold start. It sets every level of the 2D state from rest, the
 // surface from the nodal attributes and the initially dry nodes (from which
 // the inundation statistics start, when they are asked for), reads the
-// first two record sets of the aperiodic elevation file and leaves that file
-// open and positioned for the time step, and opens the time-series output
-// files; with meteorological forcing, it opens the met input and fills its
-// first two levels. Forcing that this version refuses at input (waves,
-// ice, time-varying bathymetry, specified fluxes, weirs, subdomains, 3D)
+// first two record sets of the aperiodic elevation file and of the
+// aperiodic normal flux file and leaves those files open and positioned for
+// the time step, the first depths of a time-varying bathymetry, and opens
+// the time-series output files; with meteorological forcing, it opens the
+// met input and fills its first two levels. Forcing that this version
+// refuses at input (waves, ice, weirs, subdomains, 3D)
 // needs no start state here.
 #include "cstart/cstart.hpp"
 
@@ -16,7 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include "bathymetry/bathymetry.hpp"
 #include "boundaries/boundaries.hpp"
+#include "boundaries/flux_forcing.hpp"
 #include "cstart/output.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
@@ -27,6 +30,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "scalar/scalar.hpp"
 #include "sizes/sizes.hpp"
 #include "weir/time_varying.hpp"
 #include "wetdry/wetdry.hpp"
@@ -42,34 +46,16 @@ std::string input_path(const char* name) {
     return std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + name;
 }
 
-// The heading of a start-up block that reads forcing input: a rule, then
-// the block's title, in the log and on the screen.
-void heading(const io::Format& title) {
-    static const io::Format rule("(/,1X,79('_'))");
-    const std::string text = io::format(rule) + "\n" + io::format(title);
-    if (global::NSCREEN != 0 && sizes::MyPROC == 0) io::units::write_line(global::screenunit, text);
-    io::units::write_line(log_unit, text);
-}
-
 // The first two record sets of the aperiodic elevation file and their
 // times; the file stays open on its unit for the time step.
 void read_first_elevation_records() {
     static const io::Format title("(/,1X,'ELEVATION SPECIFIED INFORMATION READ FROM UNIT ',        '19',/)");
-    heading(title);
+    coldstart_heading(title);
     const std::string path = input_path("fort.19");
     const int status = io::units::open(elevation_unit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
     io::TextReader& in = io::units::reader(elevation_unit);
-    io::read_values(in, gwce::etiminc);
-    // The record sets must move forward in time: a zero, negative or
-    // non-finite interval would read the file to its end in one step.
-    if (!(gwce::etiminc > 0.0) || !std::isfinite(gwce::etiminc)) {
-        std::string value = io::list_line(gwce::etiminc);
-        value = value.substr(value.find_first_not_of(' '));
-        value.erase(value.find_last_not_of(' ') + 1);
-        io::units::file_error("The record interval on line 1 of the elevation boundary file", path,
-                              "it must be a positive number of seconds, not " + value);
-    }
+    read_record_interval(in, path, "elevation boundary file", gwce::etiminc);
     for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin1(k));
     for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin2(k));
     gwce::etime1 = 86400.0 * global::STATIM;
@@ -158,6 +144,28 @@ void start_meteorological_forcing() {
 
 }  // namespace
 
+void coldstart_heading(const io::Format& title) {
+    static const io::Format rule("(/,1X,79('_'))");
+    const std::string text = io::format(rule) + "\n" + io::format(title);
+    if (global::NSCREEN != 0 && sizes::MyPROC == 0) io::units::write_line(global::screenunit, text);
+    io::units::write_line(log_unit, text);
+}
+
+void read_record_interval(io::TextReader& in, const std::string& path, std::string_view file, double& interval) {
+    io::read_values(in, interval);
+    // The record sets must move forward in time: a zero, negative or
+    // non-finite interval would read the file to its end in one step.
+    if (!(interval > 0.0) || !std::isfinite(interval)) {
+        std::string value = io::list_line(interval);
+        value = value.substr(value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        io::units::file_error("The record interval on line 1 of the " + std::string(file), path,
+                              "it must be a positive number of seconds, not " + value);
+    }
+}
+
+std::string input_file_path(const char* name) { return input_path(name); }
+
 void setColdWetDryStateAndWaterSurfaceElevation() {
     global::ScopedSource source("setColdWetDryStateAndWaterSurfaceElevation");
     using namespace global;
@@ -210,6 +218,9 @@ void coldstart() {
     // The barrier crests.
     time_varying_weir_boundary::WEIR_SETUP();
 
+    // The first depths of a time-varying bathymetry.
+    if (NDDT != 0) bathymetry::start_time_varying_bathymetry();
+
     // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);
     // The current level too, which the predictor-corrector scheme keeps as
@@ -218,6 +229,9 @@ void coldstart() {
 
     // The initial surface and the initially dry nodes.
     setColdWetDryStateAndWaterSurfaceElevation();
+
+    // The passive scalar from its start field.
+    if (C2DDI && C2D_PTrans) start_passive_scalar();
 
     // The inundation statistics start from these dry nodes.
     if (inundationOutput) write_output::initInundationOutput();
@@ -230,6 +244,9 @@ void coldstart() {
 
     // The meteorological input and its first two levels.
     if (NWS != 0) start_meteorological_forcing();
+
+    // The aperiodic normal flux file (NFFR 0 and -1 alike).
+    if (boundaries::nfluxf == 1 && (nffr == 0 || nffr == -1)) boundaries::read_first_flux_records();
 
     // The tidal potential of the start level.
     if (CTIP)

@@ -15,6 +15,8 @@
 // and search radii with freeMesh at the end of input.
 #pragma once
 
+#include "io/text_reader.hpp"
+
 #include <string>
 
 #include "hyloma/arrays.hpp"
@@ -117,6 +119,11 @@ void check_element_fans();
 // Active elements, element count and wet area around each node, from the
 // wet/dry codes of the start.
 void totalAreaCalc();
+
+// A node number read at the current line of in: one that is not a node of
+// the mesh (1..NP) stops the run with an ERROR naming the file, the line and
+// the number.
+void require_node_number(const io::TextReader& in, int node);
 // Releases the centroids and search radii at the end of input.
 void freeMesh();
 // The flow-boundary set-up (boundaries/setup.cpp). Called once by the run

@@ -789,12 +789,6 @@ void list_unbuilt_forcing(std::vector<std::string>& features) {
     if (global::NCICE != 0) {
         features.push_back("The ice concentration forcing (NCICE = " + std::to_string(global::NCICE) + ")");
     }
-    if (global::NDDT != 0) {
-        features.push_back("The time-varying bathymetry (NDDT = " + std::to_string(global::NDDT) + ")");
-    }
-    if (global::C2D_PTrans) {
-        features.push_back("The 2D passive scalar transport (IM = " + std::to_string(global::IM) + ")");
-    }
 }
 
 }  // namespace read_input_steps

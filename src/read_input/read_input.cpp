@@ -44,14 +44,14 @@ std::vector<std::string> unbuilt_requests() {
     list_unbuilt_forcing(features);
     if (global::IHOT != 0) features.push_back("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
     if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
-    // Parts of the hydrodynamic core that this version does not have.
-    if (global::CBaroclinic && global::C2DDI) {
-        features.push_back("The 2D baroclinic pressure gradient (IM = " + std::to_string(global::IM) + ")");
+    // Parts of the hydrodynamic core that this version does not have. A 2D
+    // baroclinic run takes its density from the sigma-t field alone: no
+    // equation of state turns salinity or temperature into density, and no
+    // transport moves the density of a prognostic run.
+    if (global::CBaroclinic && global::C2DDI && global::IDEN != 1) {
+        features.push_back("The 2D baroclinic pressure gradient with IDEN = " + std::to_string(global::IDEN) +
+                           " (only the diagnostic sigma-t forcing, IDEN = 1, is built)");
     }
-    if (boundaries::nfluxf == 1) {
-        features.push_back("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)");
-    }
-    if (boundaries::nfluxrbc == 1) features.push_back("The radiation flow boundaries (flow boundary types 30, 32)");
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
     if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
     if (global::usingdynamicwaterlevelcorrection) {

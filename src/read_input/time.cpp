@@ -302,13 +302,7 @@ void read_start_field_lines(io::TextReader& in, const std::vector<hyloma::Array1
         std::vector<io::ListTarget> targets = {&node};
         for (double& v : values) targets.emplace_back(&v);
         io::read_list(in, targets);
-        if (node < 1 || node > mesh::NP) {
-            global::allmessage(global::ERROR, "At line " + std::to_string(in.line_number()) + " of file " +
-                                                  in.name() + ": the node number " + std::to_string(node) +
-                                                  " is not a node of the mesh (1 to " + std::to_string(mesh::NP) +
-                                                  ").");
-            hyloma_mod::HYLOMA_Terminate();
-        }
+        mesh::require_node_number(in, node);
         for (std::size_t k = 0; k < fields.size(); ++k) (*fields[k])(node) = values[k];
     }
 }

@@ -110,13 +110,7 @@ void add_tidal_potential() {
     }
 }
 
-// Stand-ins until their subsystems are built; see the header.
-void set_normal_flow_boundary_fluxes(int) {}
-
-void set_baroclinic_gradient_2d() {}
-
 // The barrier fluxes and crests.
-
 void set_barrier_fluxes() { weir_flux::set_barrier_fluxes(); }
 
 void move_barrier_crests() { weir_flux::move_barrier_crests(); }

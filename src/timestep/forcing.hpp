@@ -26,14 +26,10 @@ void update_ramp_factors(int it);
 // 3 sin^2 - 1, sin 2 phi and cos^2. Start-up runs this once.
 void set_tidal_latitude_factors();
 
-// Stand-ins for the parts of the step's forcing that come with the flux and
-// baroclinic subsystems, which are not built: they leave the state as it
-// is, and the input refuses every run that would need them. What they will
-// set: the normal fluxes of specified and radiation boundaries into qn2 (it
-// is the step number), and the depth-integrated baroclinic gradient of a 2D
-// run into vidbcpdxoh and vidbcpdyoh (with mesh::totalarea cleared and
-// totalled anew).
-void set_normal_flow_boundary_fluxes(int it);
+// The depth-integrated baroclinic pressure gradient of a 2D baroclinic run,
+// divided by the total depth, added into vidbcpdxoh and vidbcpdyoh (which
+// the step has cleared) from the density anomaly dasigt; mesh::totalarea is
+// cleared and totalled anew from this step's wet state.
 void set_baroclinic_gradient_2d();
 
 // The barrier and culvert fluxes of the step into qn2 (module weir_flux),

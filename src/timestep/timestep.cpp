@@ -9,18 +9,18 @@
 // what the earlier parts of the same step wrote, so the order is fixed.
 //
 // Features the input refuses in this version (meteorological input other
-// than the node-list files, wave and ice forcing, time-varying bathymetry, the 3D solution, the passive scalar,
-// subdomains, hot start files) cannot reach a step; their places in the
-// order stop the run with an ERROR should one ever be reached. The flux,
-// baroclinic and barrier forcing services are stand-ins that leave the state
-// as it is.
+// than the node-list files, wave and ice forcing, the 3D solution,
+// subdomains, hot start reading) cannot reach a step; their places in the
+// order stop the run with an ERROR should one ever be reached.
 #include "timestep/timestep.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "bathymetry/bathymetry.hpp"
 #include "boundaries/boundaries.hpp"
+#include "boundaries/flux_forcing.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
@@ -32,6 +32,7 @@
 #include "mesh/mesh.hpp"
 #include "momentum/momentum.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "scalar/scalar.hpp"
 #include "subdomain/subdomain.hpp"
 #include "timestep/forcing.hpp"
 #include "hyloma/unbuilt.hpp"
@@ -247,7 +248,7 @@ void timestep(int& it) {
     }
 
     // Time-varying bathymetry.
-    if (std::abs(NDDT) == 1 || std::abs(NDDT) == 2) hyloma::refuse_unbuilt_feature("The time-varying bathymetry");
+    if (std::abs(NDDT) == 1 || std::abs(NDDT) == 2) bathymetry::update_time_varying_bathymetry();
 
     // Bottom friction and internal tide drag from the level-1 velocity
     // and the depth of this step.
@@ -282,7 +283,7 @@ void timestep(int& it) {
 
         // Specified and radiation fluxes, barrier and culvert
         // fluxes, subdomain boundary records.
-        hyloma::set_normal_flow_boundary_fluxes(it);
+        boundaries::set_normal_flow_boundary_fluxes(it);
         hyloma::set_barrier_fluxes();
         if (subdomain::subdomainOn) hyloma::refuse_unbuilt_feature("Subdomain modelling");
 
@@ -293,7 +294,7 @@ void timestep(int& it) {
 
         // Vertical solution and passive scalar.
         if (C3DVS) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
-        if (C2D_PTrans) hyloma::refuse_unbuilt_feature("The 2D passive scalar transport");
+        if (C2D_PTrans) scalar_trans_2D(it, TimeLoc);
     }
 
     // Maxima and minima, inundation, harmonic analysis.

@@ -6,10 +6,10 @@
 // the count of changes. Node k of an element is its k-th node in nm.
 //
 // The barrier count reads global::nibnodecode, which the barrier fluxes of
-// the step set. Subdomain enforcement, the wetting that goes with a
-// changing bathymetry and the 3D bottom stress belong to features the input
-// refuses in this version; where the passes read their state it is that of
-// a run without them.
+// the step set. Subdomain enforcement and the 3D bottom stress belong to
+// features the input refuses in this version; where the passes read their
+// state it is that of a run without them. While a changing bed moves
+// through its transition, elements that stand deep enough are wetted whole.
 #include "wetdry/wetdry.hpp"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
 #include "global/global.hpp"
+#include "global/records.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
@@ -91,6 +92,28 @@ void wet_from_neighbour(int e) {
     }
 }
 
+// The wetting that goes with a changing bed: every element with a dry node
+// whose three nodes stand at least hoff deep has its dry nodes wetted, with
+// the friction of a flow at velmin.
+void wet_during_bathymetry_change() {
+    using namespace global;
+    if (!C2DDI) return;
+    for (int e = 1; e <= mesh::NE; ++e) {
+        const int k[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
+        if (nodecode(k[0]) + nodecode(k[1]) + nodecode(k[2]) > 2) continue;
+        if (nnodecode(k[0]) + nnodecode(k[1]) + nnodecode(k[2]) > 2) continue;
+        if (water_column(k[0]) < hoff || water_column(k[1]) < hoff || water_column(k[2]) < hoff) continue;
+        for (const int n : k) {
+            if (nnodecode(n) == 1) continue;
+            nnodecode(n) = 1;
+            const double H = water_column(n);
+            tk(n) = drag_coefficient(n) * (nodalattributes::iflinbf + friction_factor(H) * velmin / H);
+            tkm(1, n) = tk(n);
+            tkm(2, n) = tk(n);
+        }
+    }
+}
+
 // Whether element e stands too shallow on its higher side: one node
 // strictly lowest and either of the two others shallower than hoff.
 bool too_shallow(int e) {
@@ -153,6 +176,9 @@ void computewettinganddrying(int) {
             for (int k = 1; k <= 3; ++k) nibcnt(nm(e, k)) += S;
         }
     }
+
+    // While the bed changes, elements deep enough are wetted whole.
+    if (NDDT != 0 && TimeLoc <= btime_end + dtdp) wet_during_bathymetry_change();
 
     // Nodes at or beside barrier flow are wet.
     for (int n = 1; n <= NP; ++n)

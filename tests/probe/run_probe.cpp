@@ -4,16 +4,17 @@
 // program writes nowhere:
 //
 //   step time integral_of_eta outflow min_depth wet_nodes eta(P) u(P) max_speed
-//   nodecode(P) v(P)
+//   nodecode(P) v(P) [inflow]
 //
 // integral_of_eta is the integral of the surface over the mesh (each
 // element's area times the mean of its three nodes), outflow the volume
 // flux out through the elevation boundaries (edge by edge from the nodal
 // fluxes, the boundary walked with the water on its left), min_depth the
 // least total depth over all nodes, P the node given as the first argument.
-// In a run with barriers a twelfth column follows: the barrier inflow, the
-// normal fluxes of the new level integrated along the flow boundary as the
-// continuity equation integrates them (edge by edge, between wet nodes).
+// In a run with specified-flux, radiation or barrier boundaries a twelfth
+// column follows: the inflow, the normal fluxes of the new level integrated
+// along the flow boundary as the continuity equation integrates them (edge
+// by edge, between wet nodes; volume per second into the domain).
 // The last lines count the allocations of steps 2 to the end ("allocations
 // N"), the first step being allowed to set up what it keeps, and those of
 // the time steps alone, without the output of each step ("step_allocations
@@ -68,7 +69,7 @@ double outflow() {
     return sum;
 }
 
-double barrier_inflow() {
+double inflow() {
     double sum = 0.0;
     for (int J = 2; J <= boundaries::NVEL; ++J) {
         const int a = boundaries::nbv(J - 1), b = boundaries::nbv(J);
@@ -91,7 +92,9 @@ void report(int it, int P) {
     std::printf("%d %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %d %.17g", it, global::TimeLoc,
                 integral_of_eta(), outflow(), min_depth, wet, global::eta2(P), global::uu2(P), max_speed,
                 global::nodecode(P), global::vv2(P));
-    if (boundaries::nfluxb == 1 || boundaries::nfluxib == 1) std::printf(" %.17g", barrier_inflow());
+    if (boundaries::nfluxb == 1 || boundaries::nfluxib == 1 || boundaries::nfluxf == 1 ||
+        boundaries::nfluxrbc == 1)
+        std::printf(" %.17g", inflow());
     std::printf("\n");
 }
 

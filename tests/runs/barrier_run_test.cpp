@@ -150,8 +150,8 @@ TEST(BarrierRun, LeveeOnTheEdgeLetsWaterOutOnlyAboveItsCrest) {
     EXPECT_GT(etaA, 0.5);
     bool flowed = false;
     for (const Step& s : e.steps) {
-        ASSERT_LE(s.barrier_inflow, 0.0) << "step " << s.it;
-        flowed = flowed || s.barrier_inflow < 0.0;
+        ASSERT_LE(s.inflow, 0.0) << "step " << s.it;
+        flowed = flowed || s.inflow < 0.0;
     }
     EXPECT_TRUE(flowed);
 
@@ -160,7 +160,7 @@ TEST(BarrierRun, LeveeOnTheEdgeLetsWaterOutOnlyAboveItsCrest) {
     const double dt = 2.0;
     double integral = 0.0;
     for (std::size_t k = 1; k < e.steps.size(); ++k)
-        integral += 0.5 * dt * (e.steps[k - 1].barrier_inflow + e.steps[k].barrier_inflow);
+        integral += 0.5 * dt * (e.steps[k - 1].inflow + e.steps[k].inflow);
     const double lost = e.steps.back().eta_integral - e.steps.front().eta_integral;
     EXPECT_LT(lost, -0.4 * 150000.0 * 0.9);
     EXPECT_LT(std::fabs(lost - integral) / std::fabs(lost), 1e-9) << lost << " " << integral;

@@ -28,6 +28,9 @@ struct Basin {
     double width = 0.0;   // m, along y
     std::function<double(double, double)> depth;
     bool open = true;  // an elevation boundary along x = 0
+    // The boundary type of the end x = length as a flow segment of its own
+    // (a river, a flux or a radiation boundary); -1: land like the sides.
+    int end_code = -1;
 
     // Node of column i (along x) and row j (across), from 1.
     int node(int i, int j) const { return i * ny + j + 1; }
@@ -64,15 +67,38 @@ inline std::string mesh_text(const Basin& b) {
         }
     for (std::size_t e = 0; e < elements.size(); ++e)
         out << e + 1 << " 3 " << elements[e][0] << " " << elements[e][1] << " " << elements[e][2] << "\n";
-    if (!b.open) return out.str() + "0\n0\n0\n0\n";
-    out << "1\n" << b.ny << "\n" << b.ny << "\n";
-    for (int j = b.ny - 1; j >= 0; --j) out << b.node(0, j) << "\n";
+    if (!b.open && b.end_code < 0) return out.str() + "0\n0\n0\n0\n";
+    if (b.open) {
+        out << "1\n" << b.ny << "\n" << b.ny << "\n";
+        for (int j = b.ny - 1; j >= 0; --j) out << b.node(0, j) << "\n";
+    } else {
+        out << "0\n0\n";
+    }
     std::vector<int> land;
     for (int i = 0; i < b.nx; ++i) land.push_back(b.node(i, 0));
     for (int j = 1; j < b.ny; ++j) land.push_back(b.node(b.nx - 1, j));
     for (int i = b.nx - 2; i >= 0; --i) land.push_back(b.node(i, b.ny - 1));
-    out << "1\n" << land.size() << "\n" << land.size() << " 0\n";
-    for (int n : land) out << n << "\n";
+    if (b.end_code < 0) {
+        out << "1\n" << land.size() << "\n" << land.size() << " 0\n";
+        for (int n : land) out << n << "\n";
+        return out.str();
+    }
+    // Three segments: the side y = 0, the end x = length, the side y =
+    // width (closed along x = 0 when there is no elevation boundary); each
+    // starts at the node where the one before ends.
+    std::vector<int> side, end, other;
+    for (int i = 0; i < b.nx; ++i) side.push_back(b.node(i, 0));
+    for (int j = 0; j < b.ny; ++j) end.push_back(b.node(b.nx - 1, j));
+    for (int i = b.nx - 1; i >= 0; --i) other.push_back(b.node(i, b.ny - 1));
+    if (!b.open)
+        for (int j = b.ny - 2; j >= 0; --j) other.push_back(b.node(0, j));
+    out << "3\n" << side.size() + end.size() + other.size() << "\n";
+    out << side.size() << " 0\n";
+    for (int n : side) out << n << "\n";
+    out << end.size() << " " << b.end_code << "\n";
+    for (int n : end) out << n << "\n";
+    out << other.size() << " 0\n";
+    for (int n : other) out << n << "\n";
     return out.str();
 }
 
@@ -114,7 +140,7 @@ struct Step {
     double max_speed = 0.0;
     int wet_P = 0;  // nodecode of P
     double v = 0.0;
-    double barrier_inflow = 0.0;  // runs with barriers only
+    double inflow = 0.0;  // only in runs with flux or barrier boundaries
 };
 
 // The beach of the wetting and drying runs: the bed rises from 5 m below the
@@ -137,6 +163,39 @@ inline control_case::Rows wetting_rows() {
     return r;
 }
 
+
+// Amplitude and phase of the probe's elevation at the frequency omega (rad/s)
+// over the steps from time from to time to, by a least squares fit of
+// c + A cos(wt) + B sin(wt): eta = amplitude cos(wt - phase).
+struct Harmonic {
+    double amplitude = 0.0;
+    double phase = 0.0;
+};
+inline Harmonic fit_harmonic(const std::vector<Step>& steps, double omega, double from, double to) {
+    double S[3][3] = {}, R[3] = {};
+    for (const Step& s : steps) {
+        if (s.time < from || s.time > to) continue;
+        const double f[3] = {1.0, std::cos(omega * s.time), std::sin(omega * s.time)};
+        for (int i = 0; i < 3; ++i) {
+            R[i] += f[i] * s.eta;
+            for (int j = 0; j < 3; ++j) S[i][j] += f[i] * f[j];
+        }
+    }
+    // Gaussian elimination of the 3 x 3 normal equations.
+    for (int p = 0; p < 3; ++p)
+        for (int i = p + 1; i < 3; ++i) {
+            const double m = S[i][p] / S[p][p];
+            for (int j = p; j < 3; ++j) S[i][j] -= m * S[p][j];
+            R[i] -= m * R[p];
+        }
+    double x[3];
+    for (int i = 2; i >= 0; --i) {
+        double t = R[i];
+        for (int j = i + 1; j < 3; ++j) t -= S[i][j] * x[j];
+        x[i] = t / S[i][i];
+    }
+    return {std::hypot(x[1], x[2]), std::atan2(x[2], x[1])};
+}
 
 struct ProbeRun {
     int status = -1;
@@ -169,9 +228,9 @@ inline ProbeRun run_probe_in(const testing_support::TempDir& dir, int P) {
             continue;
         }
         Step s;
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf %d %lf %lf", &s.it, &s.time, &s.eta_integral,
-                        &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed, &s.wet_P, &s.v,
-                        &s.barrier_inflow) >= 11)
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %lf %lf %lf %d %lf %lf", &s.it, &s.time,
+                        &s.eta_integral, &s.outflow, &s.min_depth, &s.wet, &s.eta, &s.u, &s.max_speed, &s.wet_P,
+                        &s.v, &s.inflow) >= 11)
             run.steps.push_back(s);
     }
     return run;

@@ -465,4 +465,10 @@ inline std::string refused(const std::string& feature) {
 }
 inline std::string unbuilt(const std::string& feature) { return refused(feature) + terminating; }
 
+// The end of the log of a run with a time-varying bathymetry but no
+// "fort.141" in its input directory.
+inline const std::string bathymetry_file_missing =
+    "INFO: openFileForRead: Searching for file to open on unit 141...\n"
+    "INFO: openFileForRead: The file './fort.141' was not found.\n" + terminating;
+
 }  // namespace control_case

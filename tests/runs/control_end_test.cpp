@@ -218,8 +218,6 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     auto r = run_3x3(control_file(rows, groups));
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string refusals =
-        "ERROR: read_input: The time-varying bathymetry (NDDT = 1) is not available in this version of the program; "
-        "the run stops.\n"
         "ERROR: read_input: The time-varying weir crest option (use_tvw = T) is not available in this version of the "
         "program; the run stops.\n"
         "ERROR: read_input: Subdomain modelling (subdomainOn = T) is not available in this version of the program; "

@@ -285,7 +285,7 @@ TEST(ControlForcing, TimeVaryingBathymetrySwitchAndRecordIntervals) {
         return "     BATHYMETRY FIELD TIME INCREMENT (SEC) = " + record +
                "\n     BATHYMETRY TRANSITIONING LENGTH (SEC) = " + transition + "\n\n     TOTAL LENGTH";
     };
-    const std::string refused = unbuilt("The time-varying bathymetry (NDDT = 1)");
+    const std::string refused = bathymetry_file_missing;
     const std::vector<Case> cases = {
         {"nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0", nddt_1, refused},
         {"nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0", "DAYS\n\n" + intervals("   3600.00", "    600.00"), refused},
@@ -318,7 +318,7 @@ TEST(ControlForcing, TimeVaryingBathymetrySwitchAndRecordIntervals) {
          "         HYLOMA GRID NODES FROM A UNIT 141.\n"
          "         THE UNIT 141 FILE BEGINS AT THE TIME OF THE HOT START\n"
          "         PLUS BTIMINC.\n",
-         unbuilt("The time-varying bathymetry (NDDT = -2)")},
+         bathymetry_file_missing},
     };
     for (const Case& c : cases) {
         Rows rows;

@@ -45,7 +45,7 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
         {"&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /",
          {"INFO: logNameListReadStatus: The TimeBatyhControl namelist was found.\n",
           "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"},
-         unbuilt("The time-varying bathymetry (NDDT = 1)"), 1},
+         bathymetry_file_missing, 1},
         {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"},
          unbuilt("The time-varying weir crest option (use_tvw = T)"), 1},
         {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
@@ -76,7 +76,7 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
         for (const std::string& line : c.lines) EXPECT_NE(r.log.find(line), std::string::npos) << line << r.log;
         // The fixed lines are read from the first line all the same.
         EXPECT_NE(r.log.find(rows_1_to_6), std::string::npos) << c.tail;
-        EXPECT_TRUE(r.log.ends_with(c.end)) << c.tail;
+        EXPECT_TRUE(r.log.ends_with(c.end)) << c.tail << r.log.substr(r.log.size() > 400 ? r.log.size() - 400 : 0);
     }
 }
 
@@ -329,7 +329,8 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "\n     NOLIBF =   0\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(unbuilt("The 2D baroclinic pressure gradient (IM = 20)")));
+        EXPECT_TRUE(r.log.ends_with(unbuilt("The 2D baroclinic pressure gradient with IDEN = -2 (only the "
+                                            "diagnostic sigma-t forcing, IDEN = 1, is built)")));
     }
     {
         Rows rows;

@@ -185,10 +185,11 @@ TEST(ControlTime, RampOptionsAndTheRampTable) {
                  {rows_with([](Rows& r) {
                       r.nramp = "2";
                       r.dramp = "2.0 1.0 0.5";
-                      r.tides = default_tides + "0                     ! NFFR\n";
+                      r.rnday = "0.01";
+                      r.tides = default_tides +
+                                "1                     ! NFFR\nRIVER\n0.0 1.0 0.0\nRIVER\n0.01 0.0\n0.01 0.0\n";
                   }),
-                  ramp_heading,
-                  unbuilt("The specified normal flow boundaries (flow boundary types 2, 12, 22, 32, 52)")}},
+                  ramp_heading, started}},
                 {}, "control_flux52");
 }
 
@@ -300,7 +301,16 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
         std::string shown = {};  // a stretch of the log
     };
     const std::vector<FileCase> cases = {
-        {baroclinic(), {{"fort.11", density}}, unbuilt("The 2D baroclinic pressure gradient (IM = 20)")},
+        // Temperature and salinity are read; the 2D gradient needs sigma-t.
+        {baroclinic(), {{"fort.11", density}},
+         unbuilt("The 2D baroclinic pressure gradient with IDEN = 4 (only the diagnostic sigma-t forcing, IDEN = "
+                 "1, is built)")},
+        {rows_with([](Rows& r) {
+             r.im = "20";
+             r.iden = "1";
+         }),
+         {{"fort.11", "sigma-t\nfirst field\n4\n3 10.0\n1 11.0\n2 12.0\n4 13.0\n"}},
+         started},
         {baroclinic(), {}, "INFO: openFileForRead: The file './fort.11' was not found.\n"
                            "ERROR: read_input: The initial condition file ./fort.11 that this run needs cannot be "
                            "read.\n" +
@@ -318,16 +328,13 @@ TEST(ControlTime, StartFieldFilesOfA2DRun) {
              terminating},
         {baroclinic(), {{"fort.11", "a\nb\n4\n1 1 1\n2 1 1\n"}}, "", 2},
         // A passive scalar run reads its field and both lateral coefficients,
-        // keeping a negative viscosity, then is refused.
+        // keeping a negative viscosity, then runs.
         {rows_with([](Rows& r) {
              r.im = "10";
              r.eslm = "-5.0 2.0";
          }),
          {{"fort.10", "concentration\n\n4\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n"}},
-         " *   the model will be set up for a 2DDI run + transp*\n"
-         " *   and an iterative solver will be used            *\n"
-         " *****************************************************\n\n" +
-             unbuilt("The 2D passive scalar transport (IM = 10)"),
+         started,
          -1,
          "     EVM, EDDY VISCOSITY COEFFICIENT =-0.50000000E+01\n"
          "     EVC, EDDY DIFFUSIVITY COEFFICIENT = 0.20000000E+01\n\n\n" +

@@ -58,31 +58,10 @@ TEST(TidalChannel, ClosedEndAmplitudeAndPhaseOfTheStandingWaveInEveryForm) {
         const ProbeRun run = run_probe(dir, channel, control_case::control_file(r), closed_end);
         ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
 
-        // Least squares fit of c + A cos(wt) + B sin(wt) over the three periods.
-        double S[3][3] = {}, R[3] = {};
-        for (const Step& s : run.steps) {
-            if (s.time < 2.0 * 86400.0 || s.time > 2.0 * 86400.0 + 3.0 * period) continue;
-            const double f[3] = {1.0, std::cos(m2 * s.time), std::sin(m2 * s.time)};
-            for (int i = 0; i < 3; ++i) {
-                R[i] += f[i] * s.eta;
-                for (int j = 0; j < 3; ++j) S[i][j] += f[i] * f[j];
-            }
-        }
-        // Gaussian elimination of the 3 x 3 normal equations.
-        for (int p = 0; p < 3; ++p)
-            for (int i = p + 1; i < 3; ++i) {
-                const double m = S[i][p] / S[p][p];
-                for (int j = p; j < 3; ++j) S[i][j] -= m * S[p][j];
-                R[i] -= m * R[p];
-            }
-        double x[3];
-        for (int i = 2; i >= 0; --i) {
-            double t = R[i];
-            for (int j = i + 1; j < 3; ++j) t -= S[i][j] * x[j];
-            x[i] = t / S[i][i];
-        }
-        const double amplitude = std::hypot(x[1], x[2]);
-        const double phase = std::atan2(x[2], x[1]);  // eta = amplitude cos(wt - phase)
+        // The fit over the three periods.
+        const Harmonic fit = fit_harmonic(run.steps, m2, 2.0 * 86400.0, 2.0 * 86400.0 + 3.0 * period);
+        const double amplitude = fit.amplitude;
+        const double phase = fit.phase;
         // Within 1% of the analytic amplitude and 1 degree of its phase (the
         // runs give 0.4% and 0.65 degrees behind).
         EXPECT_NEAR(amplitude / (a / std::cos(kL)), 1.0, 0.01) << amplitude;

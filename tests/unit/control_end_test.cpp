@@ -358,13 +358,11 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::NHSTAR = -1;
     global::use_tvw = true;
     subdomain::subdomainOn = true;
-    global::NDDT = 1;
     global::IHOT = 67;
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The time-varying bathymetry (NDDT = 1)", "The hot start (IHOT = 67)",
-                        "The time-varying weir crest option (use_tvw = T)",
+              (Features{"The hot start (IHOT = 67)", "The time-varying weir crest option (use_tvw = T)",
                         "Subdomain modelling (subdomainOn = T)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 

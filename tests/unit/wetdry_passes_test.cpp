@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "global/global.hpp"
+#include "global/records.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "support/core_setup.hpp"
@@ -153,6 +154,35 @@ TEST_F(WetDry, ElementOffWhenItsHigherSideIsTooShallow) {
         wetdry::noffactive = true;
         EXPECT_EQ(global::noff(1), 1);
         EXPECT_EQ(global::ncchange, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(WetDry, WhileTheBedChangesDeepElementsWetWithoutAVelocityTest) {
+    // A dry node 10 m deep beside two wet nodes at its own level: no head,
+    // so the neighbour wetting leaves it dry; while a bathymetry transition
+    // runs (up to one step past its end) the element is deep enough and the
+    // node wets, with the friction of a flow at velmin on its own depth.
+    for (const double time : {100.0, 110.0, 120.0}) {
+        SCOPED_TRACE(time);
+        start(triangle, {{1, 2, 3}});
+        global::NDDT = 1;
+        global::btime_end = 100.0;
+        global::TimeLoc = time;
+        nodalattributes::iflinbf = 0;
+        nodalattributes::ifnlbf = 1;
+        nodalattributes::FRIC.fill(0.0025);
+        for (int n = 1; n <= 3; ++n) set_node(n, 10.0, 0.0);
+        global::nodecode(1) = global::nnodecode(1) = 0;
+        wetdry::computewettinganddrying(1);
+        const bool wets = time <= 110.0;
+        EXPECT_EQ(global::nodecode(1), wets ? 1 : 0);
+        if (wets) {
+            EXPECT_DOUBLE_EQ(global::tk(1), 0.0025 * (0.01 / 10.0));
+            EXPECT_EQ(global::tkm(1, 1), global::tk(1));
+            EXPECT_EQ(global::tkm(2, 1), global::tk(1));
+        }
         TearDown();
         SetUp();
     }

@@ -60,14 +60,11 @@ void read_first_elevation_records() {
     // The record sets must move forward in time: a zero, negative or
     // non-finite interval would read the file to its end in one step.
     if (!(gwce::etiminc > 0.0) || !std::isfinite(gwce::etiminc)) {
-        std::string value = io::list_line(gwce::etiminc);
-        value = value.substr(value.find_first_not_of(' '));
-        value.erase(value.find_last_not_of(' ') + 1);
         io::units::file_error("The record interval on line 1 of the elevation boundary file", path,
-                              "it must be a positive number of seconds, not " + value);
+                              "it must be a positive number of seconds, not " + io::value_text(gwce::etiminc));
     }
-    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin1(k));
-    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin2(k));
+    for (int k = 1; k <= boundaries::neta; ++k) global::esbin1(k) = gwce::read_elevation_record(in, k);
+    for (int k = 1; k <= boundaries::neta; ++k) global::esbin2(k) = gwce::read_elevation_record(in, k);
     gwce::etime1 = 86400.0 * global::STATIM;
     gwce::etime2 = gwce::etime1 + gwce::etiminc;
 }

@@ -143,6 +143,45 @@ RunResult finish(Started& s, int wstatus) {
 
 }  // namespace
 
+BackgroundRun::BackgroundRun(const fs::path& dir, const std::vector<std::string>& args) {
+    Started s = start_in(dir, args, std::chrono::milliseconds(0));
+    pid_ = s.pid;
+    out_file_ = s.out_file;
+    err_file_ = s.err_file;
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (collected_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &wstatus_, 0);
+}
+
+void BackgroundRun::send(int signal_number) {
+    if (!collected_) kill(pid_, signal_number);
+}
+
+bool BackgroundRun::ended() {
+    if (!collected_ && waitpid(pid_, &wstatus_, WNOHANG) == pid_) collected_ = true;
+    return collected_;
+}
+
+RunResult BackgroundRun::wait(std::chrono::milliseconds time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    bool timed_out = false;
+    while (!ended()) {
+        if (!timed_out && std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            timed_out = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Started s;
+    s.out_file = out_file_;
+    s.err_file = err_file_;
+    s.timed_out = timed_out;
+    return finish(s, wstatus_);
+}
+
 std::vector<RunResult> run_programs(const std::vector<fs::path>& dirs, const std::vector<std::string>& args,
                                     std::chrono::milliseconds time_limit, int parallel) {
     std::vector<RunResult> results(dirs.size());

@@ -47,8 +47,9 @@ std::vector<RunResult> run_programs(const std::vector<std::filesystem::path>& di
                                     int parallel);
 
 // The program started in dir and left running, so that a test can act on it
-// (send it a signal, watch its files) before collecting its end. A run
-// still going when the object goes is killed and collected.
+// (send it a signal, watch its files) before collecting its end. It leads
+// its own process group, and signals go to the whole group. A run still
+// going when the object goes is killed and collected.
 class BackgroundRun {
 public:
     BackgroundRun(const std::filesystem::path& dir, const std::vector<std::string>& args);

@@ -169,19 +169,23 @@ int case_count() {
     return std::max(1, std::atoi(given));
 }
 
-// How a run ended, for the tally: the exit status and the kind of its first
-// report (a framed input error, the source of the first ERROR line, a
-// report on the error stream).
+// How a run ended, for the tally: the exit status and its first report (a
+// read error on the error stream, a framed input error, or the source of
+// the first ERROR line of the log).
 std::string ending(const testing_support::RunResult& r, const std::string& log) {
     std::string kind;
     const std::size_t framed = log.find("!!!!!!!!!! INPUT ERROR");
-    const std::size_t error = log.find("\nERROR: ");
-    if (r.status == 0) kind = "ran its steps";
+    std::size_t error = log.find("\nERROR: ");
+    if (r.timed_out) kind = "stopped at the time limit";
+    else if (r.status == 0) kind = "ran its steps";
+    else if (r.status == 2 && !r.err.empty()) kind = "read or file error on the error stream";
     else if (framed != std::string::npos && (error == std::string::npos || framed < error)) kind = "framed INPUT ERROR";
-    else if (error != std::string::npos) kind = "ERROR from " + log.substr(error + 8, log.find(':', error + 8) - error - 8);
-    else if (!r.err.empty()) kind = "report on the error stream";
-    else if (log.find("!!!!!!") != std::string::npos) kind = "other framed report";
-    else kind = "no report";
+    else if (error != std::string::npos) {
+        error += 8;
+        const std::size_t end = log.find_first_of(":\n", error);
+        kind = "ERROR from " + log.substr(error, end - error);
+    } else if (!r.err.empty()) kind = "report on the error stream";
+    else kind = "other report in the log";
     return "status " + std::to_string(r.status) + ", " + kind;
 }
 

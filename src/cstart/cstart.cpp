@@ -56,8 +56,8 @@ void read_first_elevation_records() {
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
     io::TextReader& in = io::units::reader(elevation_unit);
     read_record_interval(in, path, "elevation boundary file", gwce::etiminc);
-    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin1(k));
-    for (int k = 1; k <= boundaries::neta; ++k) io::read_values(in, global::esbin2(k));
+    for (int k = 1; k <= boundaries::neta; ++k) global::esbin1(k) = gwce::read_elevation_record(in, k);
+    for (int k = 1; k <= boundaries::neta; ++k) global::esbin2(k) = gwce::read_elevation_record(in, k);
     gwce::etime1 = 86400.0 * global::STATIM;
     gwce::etime2 = gwce::etime1 + gwce::etiminc;
 }

@@ -19,12 +19,15 @@
 // gwce_new calls the three in this order after its level shift. Unit 19 is
 // opened by the cold start, which also reads its first two record sets.
 #include <cmath>
+#include <string>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
+#include "hyloma/hyloma.hpp"
 #include "io/list_input.hpp"
+#include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
@@ -47,12 +50,25 @@ void advance_elevation_records(double timeloc) {
         io::TextReader& in = io::units::reader(elevation_unit);
         for (int K = 1; K <= boundaries::neta; ++K) {
             esbin1(K) = esbin2(K);
-            io::read_values(in, esbin2(K));
+            esbin2(K) = read_elevation_record(in, K);
         }
     }
 }
 
 }  // namespace
+
+double read_elevation_record(io::TextReader& in, int k) {
+    double value = 0.0;
+    io::read_values(in, value);
+    if (!std::isfinite(value)) {
+        global::allmessage(global::ERROR, "At line " + std::to_string(in.line_number()) + " of file " + in.name() +
+                                              ": the elevation " + io::value_text(value) +
+                                              " of elevation boundary node " + std::to_string(k) +
+                                              " is not a finite number.");
+        hyloma_mod::HYLOMA_Terminate();
+    }
+    return value;
+}
 
 void set_elevation_boundary_values(double timeloc, double timeh) {
     using namespace global;

@@ -33,6 +33,10 @@
 #include "hyloma/controls.hpp"
 #include "itpackv/itpackv.hpp"
 
+namespace io {
+class TextReader;
+}
+
 namespace gwce {
 
 // Time weights of the new, current and old levels.
@@ -140,6 +144,10 @@ void build_matrix();
 // Writes the boundary value of level k+1 into eta2 at every elevation node
 // (gwce/boundary.cpp).
 void set_elevation_boundary_values(double timeloc, double timeh);
+// Reads the value of elevation boundary node k of the next record set of
+// the aperiodic elevation file; a value that is not a finite number ends
+// the run with an ERROR naming the file, the line, the node and the value.
+double read_elevation_record(io::TextReader& in, int k);
 // Adds the flow-boundary integrals to the load.
 void add_flux_boundary_integrals(int it);
 // Turns the elevation-specified rows of the load into the imposed change.

@@ -14,6 +14,7 @@
 #include "momentum/momentum.hpp"
 #include "read_input/read_input.hpp"
 #include "sizes/sizes.hpp"
+#include "hyloma/signals.hpp"
 #include "hyloma/stop.hpp"
 #include "cstart/cstart.hpp"
 #include "hstart/hstart.hpp"
@@ -34,6 +35,10 @@ void HYLOMA_Init() {
             throw hyloma::ProgramStop{hyloma::exit_normal};
         }
     }
+
+    // An interrupt or termination request from here on ends the run at the
+    // end of a step, with every file whole.
+    hyloma::install_stop_signals();
 
     // Logging, at the start-up threshold.
     global::initlogging();
@@ -151,10 +156,13 @@ void HYLOMA_Run(std::optional<int> n) {
 
     global::allmessage(global::INFO, "Begin timestepping.");
 
+    // A signal during start-up stops the run before its first step.
+    hyloma::stop_if_signalled(itime_bgn - 1);
     const int last = itime_end;
     for (global::itime = itime_bgn; global::itime <= last; ++global::itime) {
         timestep(global::itime);
         write_output::writeOutput2D(global::itime, global::TimeLoc);
+        hyloma::stop_if_signalled(global::itime);
     }
     if (n) itime_bgn = itime_end + 1;
 }
@@ -168,11 +176,11 @@ void HYLOMA_Final() {
     if (harm::singular) harm::harmonicTerminate();
 }
 
-void HYLOMA_Terminate() {
+void HYLOMA_Terminate(int status) {
     // The source stays on the stack: the process ends here.
     global::setmessagesource("HYLOMA_Terminate");
     global::allmessage(global::INFO, "HYLOMA Terminating.");
-    throw hyloma::ProgramStop{hyloma::exit_fatal};
+    throw hyloma::ProgramStop{status};
 }
 
 }  // namespace hyloma_mod

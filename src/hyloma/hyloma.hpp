@@ -21,7 +21,9 @@ void HYLOMA_Init();
 // Runs all remaining steps, or only the next n of them.
 void HYLOMA_Run(std::optional<int> n = std::nullopt);
 void HYLOMA_Final();
-[[noreturn]] void HYLOMA_Terminate();
+// status: the exit status, 1 for the program's own checks, 2 for an input
+// file that cannot be opened.
+[[noreturn]] void HYLOMA_Terminate(int status = 1);
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.

@@ -117,4 +117,12 @@ std::string list_line(std::span<const Value> values) {
     return out;
 }
 
+std::string value_text(const Value& value) {
+    std::string text = list_line(std::span<const Value>(&value, 1));
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.substr(first);
+}
+
 }  // namespace io

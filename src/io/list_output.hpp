@@ -33,4 +33,8 @@ std::string list_line(const A&... values) {
     return list_line(std::span<const Value>(v, sizeof...(A)));
 }
 
+// One value in its free-form layout without the blanks around it, for a
+// message that names the value: "NaN", "-Infinity", "0.50000000000000000".
+std::string value_text(const Value& value);
+
 }  // namespace io

@@ -175,7 +175,10 @@ private:
             skip_separators(true);
             if (at_end()) return fail_not_closed("the end of the file");
             char c = s_[pos_];
-            if (c == '/') return;
+            if (c == '/') {
+                if (pos_ + 1 == s_.size()) result_.status = found_at_end_of_file;
+                return;
+            }
             if (c == '&') return fail_not_closed("the next group on line " + std::to_string(line_));
             if (!is_letter(c)) {
                 std::string_view tok = s_.substr(pos_, token_length());

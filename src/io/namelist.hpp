@@ -59,10 +59,15 @@ struct Key {
     std::size_t text_length = 0;
 };
 
-// Search statuses. Zero: found and read; negative: not in the file; positive:
+// Search statuses. Zero: found and read; negative: not in the file (or found
+// at its very end, below); positive:
 // a fault inside the group (or, for read_group_file, an unreadable file).
 inline constexpr int found = 0;
 inline constexpr int not_found = -1;
+// Read, but closed by "/" as the very last byte of the file, with no line
+// end after it: the keys hold their values, yet the status is negative, as
+// for a read that met the end of the file; callers report it apart.
+inline constexpr int found_at_end_of_file = -2;
 inline constexpr int unknown_key = 1;       // a key the group does not have
 inline constexpr int unreadable_value = 2;  // a value not of the key's type
 inline constexpr int malformed_item = 3;    // not of the form key = value

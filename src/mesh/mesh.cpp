@@ -8,6 +8,7 @@
 #include "mesh/mesh.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -142,6 +143,15 @@ std::string what_nvdll(int k) { return "The number of nodes NVDLL of elevation b
 std::string what_nvell(int k) { return "The number of nodes NVELL of flow boundary segment " + num(k); }
 std::string what_ibtype(int k) { return "The type IBTYPE of flow boundary segment " + num(k); }
 
+// A real of a node or boundary line that the physics uses: NaN and the
+// infinities are refused where they are read, not steps later where they
+// have spread.
+void require_finite(double value, const char* what, const io::TextReader& in) {
+    if (std::isfinite(value)) return;
+    refuse(std::string("The ") + what + " on line " + num(in.line_number()) + " of the mesh file " + in.name() +
+           " is " + io::value_text(value) + "; it must be a finite number.");
+}
+
 // --- Node labels -------------------------------------------------------------
 
 int node_of(int label, const io::TextReader& in) {
@@ -160,6 +170,9 @@ void read_node_lines(io::TextReader& in) {
         int label = 0;
         double x = 0.0, y = 0.0, depth = 0.0;
         read_item_line(in, "a node line", label, x, y, depth);
+        require_finite(x, "x coordinate", in);
+        require_finite(y, "y coordinate", in);
+        require_finite(depth, "depth", in);
         const int earlier = hashtable::find(node_dict, label);
         if (earlier != 0)
             refuse("The node label " + num(label) + " on line " + num(first_line + i - 1) +
@@ -176,6 +189,9 @@ void read_element_lines(io::TextReader& in) {
     for (int e = 1; e <= NE; ++e) {
         int number = 0, count = 0, n1 = 0, n2 = 0, n3 = 0;
         read_item_line(in, "an element line", number, count, n1, n2, n3);
+        if (count != 3)
+            refuse("The element on line " + num(in.line_number()) + " of the mesh file " + in.name() + " has " +
+                   num(count) + " nodes; every element of the mesh must be a triangle of 3 nodes.");
         nm(e, 1) = node_of(n1, in);
         nm(e, 2) = node_of(n2, in);
         nm(e, 3) = node_of(n3, in);
@@ -226,6 +242,8 @@ void read_flow_segments(io::TextReader& in) {
                     int label = 0;
                     double height = 0.0, supercritical = 0.0;
                     read_item_line(in, "an external barrier node line", label, height, supercritical);
+                    require_finite(height, "barrier height", in);
+                    require_finite(supercritical, "supercritical weir coefficient", in);
                     r.nodes(j) = node_of(label, in);
                     r.nodes_zero_based(j) = r.nodes(j) - 1;
                     r.barrier_height(j) = height;
@@ -241,6 +259,9 @@ void read_flow_segments(io::TextReader& in) {
                     double height = 0.0, subcritical = 0.0, supercritical = 0.0;
                     read_item_line(in, "an internal barrier node line", label, paired, height, subcritical,
                                    supercritical);
+                    require_finite(height, "barrier height", in);
+                    require_finite(subcritical, "subcritical weir coefficient", in);
+                    require_finite(supercritical, "supercritical weir coefficient", in);
                     r.nodes(j) = node_of(label, in);
                     r.connected_nodes(j) = node_of(paired, in);
                     r.nodes_zero_based(j) = r.nodes(j) - 1;
@@ -260,6 +281,12 @@ void read_flow_segments(io::TextReader& in) {
                     double pipe_height = 0.0, pipe_coefficient = 0.0, pipe_diameter = 0.0;
                     read_item_line(in, "an internal barrier node line with pipes", label, paired, height, subcritical,
                                    supercritical, pipe_height, pipe_coefficient, pipe_diameter);
+                    require_finite(height, "barrier height", in);
+                    require_finite(subcritical, "subcritical weir coefficient", in);
+                    require_finite(supercritical, "supercritical weir coefficient", in);
+                    require_finite(pipe_height, "pipe height", in);
+                    require_finite(pipe_coefficient, "pipe coefficient", in);
+                    require_finite(pipe_diameter, "pipe diameter", in);
                     r.nodes(j) = node_of(label, in);
                     r.connected_nodes(j) = node_of(paired, in);
                     r.nodes_zero_based(j) = r.nodes(j) - 1;
@@ -441,7 +468,8 @@ void read14() {
     // 2. Open the file.
     int status = 0;
     global::openFileForRead(mesh_unit, global::trim_trailing_blanks(sizes::meshfilename), status);
-    if (status != 0) terminate();
+    // A mesh file that is missing or cannot be opened is a file error.
+    if (status != 0) terminate(hyloma::exit_io);
 
     // 3. First pass: the sizes.
     read14FindDims();
@@ -608,11 +636,11 @@ void populateHYLOMANativeArrays() {
             if (ibtype(k) == code) nfluxf = 1;
 }
 
-void terminate() {
+void terminate(int status) {
     // The source stays on the stack: the run ends here.
     global::setmessagesource("terminate");
     global::allmessage(global::INFO, "HYLOMA Terminating.");
-    throw hyloma::ProgramStop{hyloma::exit_fatal};
+    throw hyloma::ProgramStop{status};
 }
 
 }  // namespace mesh

@@ -93,8 +93,10 @@ void allocateNodalAndElementalArrays();
 // Builds the per-segment boundary tables and the river list from the typed
 // segment records.
 void populateHYLOMANativeArrays();
-// The module's fatal exit: "HYLOMA Terminating." and a stop with status 1.
-[[noreturn]] void terminate();
+// The module's fatal exit: "HYLOMA Terminating." and a stop with status 1
+// for a fault of the file's content, 2 for a mesh file that cannot be
+// opened.
+[[noreturn]] void terminate(int status = 1);
 
 // Forward projection of (lon, lat) about (lon0, lat0), radians, to plane
 // coordinates (x, y) in metres.

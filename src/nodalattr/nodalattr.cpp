@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 #include <span>
 
@@ -169,6 +170,22 @@ void skip_lines(io::TextReader& in, long count) {
             io::report_read_error(in, r);
         }
     }
+}
+
+// A value of a requested attribute, its default (no label) or a node's: a
+// NaN or an infinity is refused where it is read, and so is a friction
+// coefficient that its law has no meaning for.
+void require_usable_value(const io::TextReader& in, std::string_view name, std::optional<int> label, double value) {
+    const bool friction = name == "mannings_n_at_sea_floor" || name == "quadratic_friction_coefficient_at_sea_floor";
+    const bool chezy = name == "chezy_friction_coefficient_at_sea_floor";
+    const char* fault = nullptr;
+    if (!std::isfinite(value)) fault = "it must be a finite number";
+    else if (friction && value < 0.0) fault = "a friction coefficient must not be negative";
+    else if (chezy && !(value > 0.0)) fault = "a Chezy coefficient must be positive";
+    if (!fault) return;
+    const std::string whose = label ? "for node " + std::to_string(*label) : std::string("as its default");
+    refuse("The nodal attributes file (unit 13) gives the value " + io::value_text(value) + " for " +
+           std::string(name) + " " + whose + " at " + where(in) + "; " + fault + ".");
 }
 
 // The node index of a label of a data block; a label the mesh does not have
@@ -350,6 +367,8 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
         for (int v = 0; v < n; ++v) targets[v] = &a->defval[v];
         io::ReadResult r = io::try_read_list(in, std::span<const io::ListTarget>(targets.data(), n));
         if (r.status != io::read_ok) io::report_read_error(in, r);
+        if (*a->load)
+            for (int v = 0; v < n; ++v) require_usable_value(in, a->name, std::nullopt, a->defval[v]);
     }
 
     // Every requested attribute needs a header; then the arrays.
@@ -415,7 +434,9 @@ void loadattrvec(io::TextReader& in, std::string_view name, hyloma::Array1<doubl
         int label = 0;
         double value = 0.0;
         read_line_values(in, label, value);
-        array(node_of_label(in, name, label, nodes)) = value;
+        const int i = node_of_label(in, name, label, nodes);
+        require_usable_value(in, name, label, value);
+        array(i) = value;
         if (echo) {
             line.clear();
             io::format_append(line, node_line, label, value);
@@ -451,7 +472,10 @@ void loadattrmat(io::TextReader& in, std::string_view name, hyloma::Array2<doubl
         io::ReadResult r = io::try_read_list(in, line_targets);
         if (r.status != io::read_ok) io::report_read_error(in, r);
         const int i = node_of_label(in, name, label, nodes);
-        for (int v = 1; v <= noofvals; ++v) array(i, v) = values[v - 1];
+        for (int v = 1; v <= noofvals; ++v) {
+            require_usable_value(in, name, label, values[v - 1]);
+            array(i, v) = values[v - 1];
+        }
         if (echo) {
             items[0] = label;
             for (int v = 1; v <= noofvals; ++v) items[v] = array(i, v);

@@ -229,12 +229,16 @@ void read_hotstart_output(io::TextReader& in) {
 
 // --- Row 51 ----------------------------------------------------------------------
 
-void read_solver_line(io::TextReader& in) {
-    io::read_values(in, global::ititer, gwce::ISLDIA, gwce::convcr, gwce::itmax);
-    static const io::Format heading("(//,1X,'SOLVER INFORMATION OUTPUT : ')");
-    write_log(io::format(heading));
-    if (gwce::ISLDIA >= 0 && gwce::ISLDIA <= 5) return;
+// The stopping test of the solver and its iteration limit: with no
+// iteration or no positive tolerance the solve could never move the
+// interior of the mesh.
+void check_solver_limits(const io::TextReader& in) {
+    hyloma::require_finite(in, "CONVCR", gwce::convcr);
+    if (!(gwce::convcr > 0.0)) hyloma::refuse_value(in, "CONVCR", gwce::convcr, "it must be positive");
+    if (gwce::itmax < 1) hyloma::refuse_value(in, "ITMAX", gwce::itmax, "it must be at least 1");
+}
 
+void correct_solver_report_option() {
     static const io::Format warning("(////,1X,'!!!!!!!!!!  WARNING - NONFATAL INPUT ERROR ',                 "
                                     "'!!!!!!!!!',           //,1X,'ISLDIA (A UNIT 15 INPUT PARAMETER) MUST BE "
                                     "0-5',            /,1X,'PLEASE CHECK YOUR INPUT')");
@@ -245,6 +249,14 @@ void read_solver_line(io::TextReader& in) {
                                           "!!!!!!',//)");
     hyloma::write_screen_then_log(io::format(override_text));
     gwce::ISLDIA = 0;
+}
+
+void read_solver_line(io::TextReader& in) {
+    io::read_values(in, global::ititer, gwce::ISLDIA, gwce::convcr, gwce::itmax);
+    static const io::Format heading("(//,1X,'SOLVER INFORMATION OUTPUT : ')");
+    write_log(io::format(heading));
+    if (gwce::ISLDIA < 0 || gwce::ISLDIA > 5) correct_solver_report_option();
+    check_solver_limits(in);
 }
 
 // --- End of input ------------------------------------------------------------------

@@ -187,12 +187,57 @@ void read_density_forcing(io::TextReader& in) {
     if (global::C2DDI) global::C2D_BTrans = true;
 }
 
+// A six-digit IM: each digit picks one form from its own table, and a digit
+// outside it would leave that part of the equations with no form at all (a
+// fourth digit 7 solves no momentum equation). The last digit has none to
+// leave out: every digit but 2 means the consistent mass matrix.
+void refuse_unknown_model_digit(int IM) {
+    if (IM < 111111 || IM > 634322) return;
+    struct Digit {
+        const char* place;
+        const char* part;
+        int largest;
+        const char* allowed;
+    };
+    static const Digit digits[] = {
+        {"1st", "the lateral stress in the GWCE", 6, "1 to 6"},
+        {"2nd", "the advection in the GWCE", 3, "1, 2 or 3"},
+        {"3rd", "the lateral stress in the momentum equations", 6, "1 to 6"},
+        {"4th", "the advection in the momentum equations", 3, "1, 2 or 3"},
+        {"5th", "the area integration in the momentum equations", 2, "1 or 2"},
+    };
+    int scale = 100000;
+    for (const Digit& d : digits) {
+        const int digit = IM / scale % 10;
+        scale /= 10;
+        if (digit >= 1 && digit <= d.largest) continue;
+        static const io::Format which("(1X,'The ',A,' digit of IM, ',I0,', names no form of ',A,': it must be ',A)");
+        hyloma::report_input_error(io::list_line("IM =", IM),
+                                   hyloma::not_allowable_message("IM") + "\n" +
+                                       io::format(which, d.place, digit, d.part, d.allowed));
+    }
+}
+
+// Forms that the input accepts but whose terms this version leaves out.
+void warn_of_terms_left_out(int IM) {
+    if (IM < 111111 || IM > 634322) return;
+    const int C = IM / 1000 % 10;
+    if (C != 5 && C != 6) return;
+    global::allmessage(global::WARNING, "IM = " + std::to_string(IM) +
+                                            " asks for a 2 Part lateral stress in the momentum equations (3rd digit " +
+                                            std::to_string(C) +
+                                            "), which this version does not have: the momentum equations of this run "
+                                            "have no lateral stress term.");
+}
+
 void read_model_type(io::TextReader& in) {
     io::read_values(in, global::IM);
     write_log(io::list_line(" "));
     write_log(io::list_line("    IM = ", global::IM));
     write_log(io::list_line(" "));
+    refuse_unknown_model_digit(global::IM);
     if (!hyloma::decode_model_type(global::IM)) refuse_selection("IM", global::IM);
+    warn_of_terms_left_out(global::IM);
 
     global::IDEN = 0;
     if (global::CBaroclinic) read_density_forcing(in);
@@ -292,6 +337,16 @@ void read_advection_time_derivative(io::TextReader& in) {
     }
     if (global::NOLICA != global::NOLICAT) {
         hyloma::report_input_error(label, io::format(with_nolica), hyloma::FrameEnd::continue_when_nfover);
+    }
+
+    // The finite amplitude terms without the time derivative part of the
+    // advective terms: the continuity equation then loses water steadily.
+    if (global::NOLIFA >= 1 && global::NOLICAT == 0) {
+        global::allmessage(global::WARNING,
+                           "NOLIFA = " + std::to_string(global::NOLIFA) +
+                               " with NOLICAT = 0: the continuity equation of this run leaves out the time derivative "
+                               "part U d(eta)/dt of its advective terms, so it does not conserve the volume of water "
+                               "(a steady loss against the boundary inflow).");
     }
 
     static const io::Format value("(/,5X,'NOLICAT = ',I3)");

@@ -8,6 +8,8 @@
 // subsystem is initialised. Every fatal condition ends the run in here.
 #include "read_input/read_input.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -135,7 +137,7 @@ void read_input() {
     const std::string name = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.15";
     int openstatus = 0;
     global::openFileForRead(control_unit, name, openstatus);
-    if (openstatus > 0) hyloma_mod::HYLOMA_Terminate();
+    if (openstatus > 0) hyloma_mod::HYLOMA_Terminate(hyloma::exit_io);
     io::TextReader& in = io::units::reader(control_unit);
 
     // 7. The namelist groups, wherever they stand, before any fixed line, so
@@ -218,6 +220,34 @@ std::string not_allowable_message(std::string_view name) {
 void report_input_error(std::string_view label_line, std::string_view message, FrameEnd end) {
     write_input_error_head(label_line, message);
     close_input_error(end);
+}
+
+namespace {
+
+[[noreturn]] void refuse_read_value(const io::TextReader& in, std::string_view name, const io::Value& value,
+                                    std::string_view fault) {
+    static const io::Format message("(/,1X,'Your selection of ',A,' (a UNIT 15 input ',        "
+                                    "'parameter) on line ',I0,' of file ',A,' is ',A)");
+    const std::string label = std::string(name) + " =";
+    const io::Value label_items[] = {io::Value(label), value};
+    report_input_error(io::list_line(label_items),
+                       io::format(message, name, static_cast<long long>(in.line_number()), in.name(), fault));
+    throw ProgramStop{exit_fatal};
+}
+
+}  // namespace
+
+void require_finite(const io::TextReader& in, std::string_view name, double value) {
+    if (!std::isfinite(value)) refuse_read_value(in, name, value, "not a finite number");
+}
+
+void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values) {
+    for (const auto& [name, value] : values) require_finite(in, name, value);
+}
+
+void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
+                  std::string_view requirement) {
+    refuse_read_value(in, name, value, "not an allowable value: " + std::string(requirement));
 }
 
 }  // namespace hyloma

@@ -7,9 +7,17 @@
 // the framed report of an unacceptable run control value.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "io/format.hpp"
+
+namespace io {
+class TextReader;
+}
 
 void read_input();
 
@@ -60,6 +68,23 @@ void close_input_error(FrameEnd end);
 // an empty line, then " Your selection of NAME (a UNIT 15 input parameter)
 // is not an allowable value".
 std::string not_allowable_message(std::string_view name);
+
+// The checks of a real that the run control file gives the physics, made
+// right after its read (in: the reader, so the report names the file and the
+// line just read). A NaN or an infinity, or a value outside what the
+// physics has a meaning for, is the framed report with the label "NAME ="
+// and the value, the message
+//
+//      Your selection of NAME (a UNIT 15 input parameter) on line L of
+//      file F is not a finite number
+//
+// (for a bound: "is not an allowable value: " and the requirement, e.g. "it
+// must be positive"), and the run ends through HYLOMA_Terminate.
+void require_finite(const io::TextReader& in, std::string_view name, double value);
+// The same for each (name, value) of one line, in order.
+void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values);
+void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
+                  std::string_view requirement);
 
 // Writes text (one or more lines) to the screen unit when screen output is
 // on; write_screen_then_log adds the same text to the log afterwards.

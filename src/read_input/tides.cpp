@@ -79,6 +79,13 @@ void read_load_tide_file() {
                                                       " is not a node label of the mesh.");
                 hyloma_mod::HYLOMA_Terminate();
             }
+            if (!std::isfinite(amplitude) || !std::isfinite(phase)) {
+                global::allmessage(global::ERROR, "At line " + std::to_string(in.line_number()) + " of file " +
+                                                      in.name() + ": the load tide amplitude " + io::value_text(amplitude) +
+                                                      " or phase " + io::value_text(phase) + " of node label " +
+                                                      std::to_string(label) + " is not a finite number.");
+                hyloma_mod::HYLOMA_Terminate();
+            }
             global::saltamp(k, n) = amplitude;
             global::saltpha(k, n) = phase;
         }
@@ -99,6 +106,11 @@ void read_tidal_potential_constituents(io::TextReader& in) {
     for (int k = 1; k <= global::ntif; ++k) {
         global::tipotag(k) = io::read_text(in, global::tag_length);
         io::read_values(in, global::tpk(k), global::amigt(k), global::etrf(k), global::fft(k), global::facet(k));
+        hyloma::require_finite(in, {{"TPK", global::tpk(k)},
+                                    {"AMIGT", global::amigt(k)},
+                                    {"ETRF", global::etrf(k)},
+                                    {"FFT", global::fft(k)},
+                                    {"FACET", global::facet(k)}});
         global::pert(k) = period_of(global::amigt(k));
     }
 
@@ -187,6 +199,7 @@ void read_elevation_boundary_constituents(io::TextReader& in) {
         for (int k = 1; k <= global::nbfr; ++k) {
             global::bountag(k) = io::read_text(in, global::tag_length);
             io::read_values(in, global::amig(k), global::ff(k), global::FACE(k));
+            hyloma::require_finite(in, {{"AMIG", global::amig(k)}, {"FF", global::ff(k)}, {"FACE", global::FACE(k)}});
             write_log(io::format(constituent, k, global::amig(k), global::ff(k), global::FACE(k), global::bountag(k)));
             global::FACE(k) *= deg2rad;
             global::per(k) = period_of(global::amig(k));
@@ -199,7 +212,10 @@ void read_elevation_boundary_constituents(io::TextReader& in) {
     hyloma::allocate(global::elevalpha, "elevalpha", global::nbfr, std::string(global::block_name_length, ' '));
     for (int k = 1; k <= global::nbfr; ++k) {
         global::elevalpha(k) = io::read_text(in, global::block_name_length);
-        for (int j = 1; j <= boundaries::neta; ++j) io::read_values(in, global::emo(k, j), global::efa(k, j));
+        for (int j = 1; j <= boundaries::neta; ++j) {
+            io::read_values(in, global::emo(k, j), global::efa(k, j));
+            hyloma::require_finite(in, {{"EMO", global::emo(k, j)}, {"EFA", global::efa(k, j)}});
+        }
     }
 }
 
@@ -207,6 +223,7 @@ void read_elevation_boundary_constituents(io::TextReader& in) {
 
 void read_limiting_angle(io::TextReader& in) {
     io::read_values(in, boundaries::ANGINN);
+    hyloma::require_finite(in, "ANGINN", boundaries::ANGINN);
     static const io::Format echo("(//,5X,'ANGINN = ',F8.2,' DEGREES',  /,5X,'ALL FLOW BOUNDARY NODES WITH NORMAL "
                                  "FLOW AS AN ',       'ESSENTIAL B.C. AND ',  /,9X,'INNER ANGLES LESS THAN ANGINN "
                                  "WILL HAVE BOTH NORMAL ',  /,9X,'AND TANGENTIAL VELOCITY COMPONENTS ZEROED',/)");
@@ -258,11 +275,16 @@ void read_flux_constituent_block(io::TextReader& in, int k) {
         const int code = boundaries::lbcodei(j);
         if (is_specified_flux_code(code)) {
             io::read_values(in, global::qnam(k, j), global::qnph(k, j));
+            hyloma::require_finite(in, {{"QNAM", global::qnam(k, j)}, {"QNPH", global::qnph(k, j)}});
             io::format_append(table, flux, boundaries::nbv(j), global::qnam(k, j), global::qnph(k, j));
             table += '\n';
             global::qnph(k, j) *= deg2rad;
         } else if (code == 32) {
             io::read_values(in, global::qnam(k, j), global::qnph(k, j), global::enam(k, j), global::enph(k, j));
+            hyloma::require_finite(in, {{"QNAM", global::qnam(k, j)},
+                                        {"QNPH", global::qnph(k, j)},
+                                        {"ENAM", global::enam(k, j)},
+                                        {"ENPH", global::enph(k, j)}});
             io::format_append(table, flux_and_elevation, boundaries::nbv(j), global::qnam(k, j), global::qnph(k, j),
                               global::enam(k, j), global::enph(k, j));
             table += '\n';
@@ -312,6 +334,7 @@ void read_flux_boundary_constituents(io::TextReader& in) {
     for (int k = 1; k <= global::nffr; ++k) {
         global::fbountag(k) = io::read_text(in, global::tag_length);
         io::read_values(in, global::famig(k), global::fff(k), global::fface(k));
+        hyloma::require_finite(in, {{"FAMIG", global::famig(k)}, {"FFF", global::fff(k)}, {"FFACE", global::fface(k)}});
         write_log(io::format(constituent, k, global::famig(k), global::fff(k), global::fface(k), global::fbountag(k)));
         global::fface(k) *= deg2rad;
         global::fper(k) = period_of(global::famig(k));

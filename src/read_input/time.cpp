@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "KDTREE2/kdtree2.hpp"
@@ -89,14 +90,19 @@ void read_gravity(io::TextReader& in) {
         hyloma::report_input_error(io::list_line("G =", global::g), io::format(inconsistent),
                                    hyloma::FrameEnd::plain_stop);
     }
+    hyloma::require_finite(in, "G", global::g);
+    if (!(global::g > 0.0)) hyloma::refuse_value(in, "G", global::g, "it must be positive");
     static const io::Format echo("(///,5X,'GRAVITATIONAL CONSTANT G =',F10.5,/)");
     write_log(io::format(echo, global::g));
 }
 
 void read_weighting_factor(io::TextReader& in) {
     io::read_values(in, nodalattributes::Tau0);
+    hyloma::require_finite(in, "TAU0", nodalattributes::Tau0);
     if (nodalattributes::Tau0 > -6.0 && nodalattributes::Tau0 <= -5.0) {
         io::read_values(in, nodalattributes::tau0fulldomainmin, nodalattributes::tau0fulldomainmax);
+        hyloma::require_finite(in, "Tau0FullDomainMin", nodalattributes::tau0fulldomainmin);
+        hyloma::require_finite(in, "Tau0FullDomainMax", nodalattributes::tau0fulldomainmax);
     }
     static const io::Format heading("(//,1X,'TIME INTEGRATION INFORMATION',//)");
     write_separator();
@@ -142,9 +148,11 @@ void read_time_step(io::TextReader& in) {
 
 void read_start_and_reference_times(io::TextReader& in) {
     io::read_values(in, global::STATIM);
+    hyloma::require_finite(in, "STATIM", global::STATIM);
     static const io::Format start("(5X,'STARTING TIME FOR SIMULATION = ',F14.6,' DAYS',/)");
     write_log(io::format(start, global::STATIM));
     io::read_values(in, global::reftim);
+    hyloma::require_finite(in, "REFTIM", global::reftim);
     static const io::Format reference("(5X,'Harmonic REFERENCE TIME = ',F14.6,' DAYS',/)");
     write_log(io::format(reference, global::reftim));
 }
@@ -153,6 +161,8 @@ void read_start_and_reference_times(io::TextReader& in) {
 
 void read_run_length(io::TextReader& in) {
     io::read_values(in, global::RNDAY);
+    hyloma::require_finite(in, "RNDAY", global::RNDAY);
+    if (global::RNDAY < 0.0) hyloma::refuse_value(in, "RNDAY", global::RNDAY, "it must not be negative");
     static const io::Format length("(5X,'TOTAL LENGTH OF NUMERICAL SIMULATION =',F12.4,       5X,'DAYS',/)");
     write_log(io::format(length, global::RNDAY));
 
@@ -163,6 +173,12 @@ void read_run_length(io::TextReader& in) {
                                    "the run is too long for its time step");
     }
     global::nt = static_cast<std::int32_t>(steps);
+    // A run asked for that would end before its first step: the time step
+    // is more than twice the run.
+    if (global::RNDAY > 0.0 && global::nt == 0) {
+        hyloma::refuse_value(in, "RNDAY", global::RNDAY,
+                             "the run is shorter than half a time step DTDP, so no time step fits in it");
+    }
     static const io::Format count("(5X,'NUMBER OF TIME STEPS  =',I8,/)");
     write_log(io::format(count, global::nt));
 }
@@ -196,6 +212,9 @@ void read_ramp_durations(io::TextReader& in) {
     if (global::NRAMP >= 7) line.emplace_back(&global::drampwrad);
     if (global::NRAMP >= 8) line.emplace_back(&global::dunrampmete);
     io::read_list(in, line);
+    static const char* const names[] = {"DRAMP",    "DRAMPExtFlux", "FluxSettlingTime", "DRAMPIntFlux", "DRAMPElev",
+                                        "DRAMPTip", "DRAMPMete",    "DRAMPWRad",        "DUnRampMete"};
+    for (std::size_t k = 0; k < line.size(); ++k) hyloma::require_finite(in, names[k], *std::get<double*>(line[k]));
     if (global::NRAMP < 2) global::drampextflux = global::dramp;
     if (global::NRAMP < 3) global::drampintflux = global::dramp;
     if (global::NRAMP < 4) global::drampelev = global::dramp;
@@ -220,24 +239,53 @@ void read_ramp_durations(io::TextReader& in) {
 
 // --- Rows 27 to 29 ---------------------------------------------------------------
 
+// The three weights of the continuity equation's time levels take their
+// share of one level each; a sum away from one scales the wave equation's
+// time derivative and the run goes on with it.
+void warn_unless_weights_add_to_one() {
+    const double sum = gwce::a00 + gwce::b00 + gwce::c00;
+    if (std::abs(sum - 1.0) <= 1.0e-9) return;
+    global::allmessage(global::WARNING, "The time weighting factors A00 + B00 + C00 add up to " + io::value_text(sum) +
+                                            " and not to 1: the run goes on with them, and the elevation terms of "
+                                            "the wave equation carry this total weight in place of 1.");
+}
+
 void read_time_weights(io::TextReader& in) {
     io::read_values(in, gwce::a00, gwce::b00, gwce::c00);
+    hyloma::require_finite(in, "A00", gwce::a00);
+    hyloma::require_finite(in, "B00", gwce::b00);
+    hyloma::require_finite(in, "C00", gwce::c00);
     static const io::Format heading("(//,5X,'TIME WEIGHTING FACTORS IN THE WAVE EQUATION :'/)");
     static const io::Format weights("(9X,'AT TIME LEVEL K+1 : ',F8.5,  /,9X,'AT TIME LEVEL K   : ',F8.5,  /,9X,'AT "
                                     "TIME LEVEL K-1 : ',F8.5,/)");
     write_log(io::format(heading));
     write_log(io::format(weights, gwce::a00, gwce::b00, gwce::c00));
+    warn_unless_weights_add_to_one();
+}
+
+// H0 divides in the finite amplitude terms and is the dry limit of wetting
+// and drying: there it must be a positive depth.
+void check_minimum_depth(const io::TextReader& in) {
+    hyloma::require_finite(in, "H0", global::h0);
+    if (global::NOLIFA >= 1 && !(global::h0 > 0.0)) {
+        hyloma::refuse_value(in, "H0", global::h0,
+                             "it must be positive with the finite amplitude terms or wetting and drying on (NOLIFA = " +
+                                 std::to_string(global::NOLIFA) + ")");
+    }
 }
 
 void read_minimum_depth(io::TextReader& in) {
     if (global::NOLIFA != 2) {
         io::read_values(in, global::h0);
+        check_minimum_depth(in);
         static const io::Format echo("(//,5X,'THE BATHYMETRIC DEPTH AT ALL NODES WILL BE ',               'INCREASED "
                                      "TO H0= ',F12.4,' IF NECESSARY'/)");
         write_log(io::format(echo, global::h0));
         return;
     }
     io::read_values(in, global::h0, global::NODEDRYMIN, global::NODEWETMIN, wetdry::velmin);
+    check_minimum_depth(in);
+    hyloma::require_finite(in, "VELMIN", wetdry::velmin);
     static const io::Format echo(
         "(//,5X,'DRYING WILL OCCUR WHEN THE WATER DEPTH < H0',          /,5X,'H0 = ',F10.6,          /,5X,'AND "
         "NODEREP > NODEWETMIN = ',I6,' TIME STEPS',          /,5X,'NODEREP = NUMBER OF TIME STEPS SINCE A NODE ',  "
@@ -259,6 +307,8 @@ void set_up_mesh() {
 
 void read_projection_centre(io::TextReader& in) {
     io::read_values(in, mesh::slam0, mesh::sfea0);
+    hyloma::require_finite(in, "SLAM0", mesh::slam0);
+    hyloma::require_finite(in, "SFEA0", mesh::sfea0);
     static const io::Format heading("(//,1X,'GRID INFORMATION',//)");
     write_separator();
     write_log(io::format(heading));
@@ -340,11 +390,29 @@ void read_scalar_start_field() {
 
 // --- Row 30 and the mesh echo --------------------------------------------------------
 
+// The bottom friction line's values; a negative coefficient would push the
+// flow on rather than hold it back.
+void check_friction_coefficients(const io::TextReader& in) {
+    using namespace nodalattributes;
+    if (nolibf == 0) {
+        hyloma::require_finite(in, "TAU", TAU);
+        if (TAU < 0.0) hyloma::refuse_value(in, "TAU", TAU, "a friction coefficient must not be negative");
+        return;
+    }
+    hyloma::require_finite(in, "CF", cf);
+    if (cf < 0.0) hyloma::refuse_value(in, "CF", cf, "a friction coefficient must not be negative");
+    if (nolibf == 1) return;
+    hyloma::require_finite(in, "HBREAK", hbreak);
+    hyloma::require_finite(in, "FTHETA", ftheta);
+    hyloma::require_finite(in, "FGAMMA", fgamma);
+}
+
 void read_bottom_friction(io::TextReader& in) {
     using namespace nodalattributes;
     if (nolibf == 0) io::read_values(in, TAU);
     else if (nolibf == 1) io::read_values(in, cf);
     else io::read_values(in, cf, hbreak, ftheta, fgamma);
+    check_friction_coefficients(in);
 
     static const io::Format heading("(//,' BOTTOM FRICTION INFORMATION',//)");
     static const io::Format linear("(5X,'LINEAR BOTTOM FRICTION TAU =',F12.8,5X,'1/sec'/)");
@@ -432,12 +500,15 @@ void read_lateral_viscosity(io::TextReader& in) {
     using nodalattributes::eslm;
     if (global::IM == 10) {
         io::read_values(in, eslm, eslc);
+        hyloma::require_finite(in, "ESLM", eslm);
+        hyloma::require_finite(in, "ESLC", eslc);
         static const io::Format echo("(5X,'EVM, EDDY VISCOSITY COEFFICIENT =',E15.8,/,         5X,'EVC, EDDY "
                                      "DIFFUSIVITY COEFFICIENT =',E15.8,//)");
         write_log(io::format(echo, eslm, eslc));
         return;
     }
     io::read_values(in, eslm);
+    hyloma::require_finite(in, "ESLM", eslm);
     if (eslm >= 0.0) {
         static const io::Format constant("(5X,'Constant lateral stress coefficient =',E15.8,//)");
         write_log(io::format(constant, eslm));
@@ -466,6 +537,7 @@ void read_coriolis(io::TextReader& in) {
     write_separator();
     write_log(io::format(heading));
     io::read_values(in, global::cori);
+    hyloma::require_finite(in, "CORI", global::cori);
     if (global::NCOR == 0) {
         for (int n = 1; n <= mesh::NP; ++n) global::corif(n) = global::cori;
         static const io::Format constant("(5X,'CONSTANT CORIOLIS COEFFICIENT =',E15.8,5X,'1/SEC',/)");

@@ -89,7 +89,8 @@ TEST(CommandLine, EchoesArgumentsAndDirectories) {
     for (const Case& c : cases) {
         TempDir dir;
         auto r = run_program(dir.path(), c.args);
-        EXPECT_EQ(r.status, 1);
+        // No mesh file in the empty directory: a file error.
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, c.expected + stop_lines(c.expected)) << (c.args.empty() ? "(no arguments)" : c.args[0]);
         EXPECT_TRUE(std::filesystem::exists(dir / "fort.16"));
         EXPECT_TRUE(std::filesystem::exists(dir / "fort.33"));
@@ -102,7 +103,7 @@ TEST(CommandLine, StopIsLoggedThroughTheCommonExit) {
     TempDir dir;
     testing_support::copy_case("control_tiny", dir / "out");
     auto r = run_program(dir.path(), {"-I", "in", "-O", "out"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(testing_support::read_file(dir / "fort.16")
                     .ends_with("INFO: openFileForRead: Searching for file to open on unit 15...\n"
                                "INFO: openFileForRead: The file 'in/fort.15' was not found.\n"

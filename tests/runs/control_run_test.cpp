@@ -41,12 +41,16 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
           "ECHO: read_input:  WindDragLimit=   3.5000000000000001E-003  DragLawString=default    rhoAir=   "
           "1.2000000000000000       invertedBarometerOnElevationBoundary= F  outputWindDrag= F  "
           "nPowellSearchDomains=          -1\n"}},
-        // A group closed by "/" as the very last byte is found.
+        // A group closed by "/" as the very last byte is read, but met the
+        // end of the file: with its switch on it counts as found after the
+        // warning.
         {"&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /",
-         {"INFO: logNameListReadStatus: The TimeBatyhControl namelist was found.\n",
+         {"INFO: logNameListReadStatus: End-of-file when searching for TimeBatyhControl.\n"
+          "WARNING: read_input: TimeBathyControl NAMELIST PRESENT, BUT AT THE END OF FILE WITH NO ADVANCING "
+          "CHARACTER.\n",
           "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"},
          bathymetry_file_missing, 1},
-        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was found.\n"},
+        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was not found.\n"},
          unbuilt("The time-varying weir crest option (use_tvw = T)"), 1},
         {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
          "&inundationOutputControl inundationOutput=T inunThresh=0.25 /\n",
@@ -402,7 +406,8 @@ TEST(ControlFile, MissingOrUnreadableFileEndsTheRun) {
         TempDir dir;
         copy_case("control_tiny", dir.path());
         auto r = run_program(dir.path(), {});
-        EXPECT_EQ(r.status, 1);
+        // A missing input file is a file error.
+        EXPECT_EQ(r.status, 2);
         const std::string tail = "INFO: openFileForRead: The file './fort.15' was not found.\n" + terminating;
         EXPECT_TRUE(read_file(dir / "fort.16").ends_with(
             "INFO: openFileForRead: Searching for file to open on unit 15...\n" + tail));

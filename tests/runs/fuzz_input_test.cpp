@@ -5,12 +5,16 @@
 // by itself with status 0, 1 or 2, never by a signal, a sanitizer report or
 // at its time limit; a run that fails says why, and a run that succeeds
 // reaches the time-step loop. The faults come from a fixed seed, so every
-// run of the test makes the same files.
+// run of the test makes the same files. HYLOMA_FUZZ_CASES sets the number of
+// files (200 when it is not set); the test prints how the runs ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -159,10 +163,36 @@ std::string shortened(const std::string& control) {
     return control.substr(0, start) + "0.002 " + control.substr(mark);
 }
 
+int case_count() {
+    const char* given = std::getenv("HYLOMA_FUZZ_CASES");
+    if (given == nullptr || *given == '\0') return 200;
+    return std::max(1, std::atoi(given));
+}
+
+// How a run ended, for the tally: the exit status and its first report (a
+// read error on the error stream, a framed input error, or the source of
+// the first ERROR line of the log).
+std::string ending(const testing_support::RunResult& r, const std::string& log) {
+    std::string kind;
+    const std::size_t framed = log.find("!!!!!!!!!! INPUT ERROR");
+    std::size_t error = log.find("\nERROR: ");
+    if (r.timed_out) kind = "stopped at the time limit";
+    else if (r.status == 0) kind = "ran its steps";
+    else if (r.status == 2 && !r.err.empty()) kind = "read or file error on the error stream";
+    else if (framed != std::string::npos && (error == std::string::npos || framed < error)) kind = "framed INPUT ERROR";
+    else if (error != std::string::npos) {
+        error += 8;
+        const std::size_t end = log.find_first_of(":\n", error);
+        kind = "ERROR from " + log.substr(error, end - error);
+    } else if (!r.err.empty()) kind = "report on the error stream";
+    else kind = "other report in the log";
+    return "status " + std::to_string(r.status) + ", " + kind;
+}
+
 }  // namespace
 
 TEST(FuzzInput, CorruptedMeshAndControlFilesNeverCrashOrHang) {
-    constexpr int runs = 200;
+    const int runs = case_count();
     const fs::path example = fs::path(HYLOMA_EXAMPLES_DIR) / "bay";
     const std::string mesh = read_file(example / "fort.14");
     const std::string control = shortened(read_file(example / "fort.15"));
@@ -185,6 +215,7 @@ TEST(FuzzInput, CorruptedMeshAndControlFilesNeverCrashOrHang) {
     const int parallel = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     const auto results = testing_support::run_programs(paths, {}, std::chrono::seconds(60), parallel);
 
+    std::map<std::string, int> tally;
     for (int k = 0; k < runs; ++k) {
         const auto& r = results[static_cast<std::size_t>(k)];
         const Corruption& c = corruptions[static_cast<std::size_t>(k)];
@@ -194,8 +225,11 @@ TEST(FuzzInput, CorruptedMeshAndControlFilesNeverCrashOrHang) {
                                r.err.find("runtime error") != std::string::npos;
         const bool ok = !r.timed_out && r.signal == 0 && !sanitizer && r.status >= 0 && r.status <= 2 &&
                         (r.status == 0 ? reached_time_steps(log) : says_why(r, log));
+        ++tally[ending(r, log)];
         EXPECT_TRUE(ok) << what << "\nstatus " << r.status << ", signal " << r.signal
                         << (r.timed_out ? ", timed out" : "") << "\nstderr: " << r.err.substr(0, 2000)
                         << "\nlog ends: " << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     }
+    std::cout << runs << " corrupted inputs:\n";
+    for (const auto& [how, count] : tally) std::cout << "  " << count << "  " << how << "\n";
 }

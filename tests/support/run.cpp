@@ -103,8 +103,11 @@ struct Started {
 };
 
 // Starts the program in dir without changing this process's working
-// directory, which other runs going at the same time rely on.
-Started start_in(const fs::path& dir, const std::vector<std::string>& args, std::chrono::milliseconds time_limit) {
+// directory, which other runs going at the same time rely on. With
+// own_group the program leads a process group of its own, so that a signal
+// meant for it also reaches any process it runs under or starts.
+Started start_in(const fs::path& dir, const std::vector<std::string>& args, std::chrono::milliseconds time_limit,
+                 bool own_group = false) {
     Started s;
     s.out_file = dir / ".stdout";
     s.err_file = dir / ".stderr";
@@ -122,7 +125,14 @@ Started start_in(const fs::path& dir, const std::vector<std::string>& args, std:
     for (std::string& a : argv_store) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int rc = posix_spawn(&s.pid, HYLOMA_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (own_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    int rc = posix_spawn(&s.pid, HYLOMA_EXE, &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start the program");
     s.deadline = std::chrono::steady_clock::now() + time_limit;
@@ -142,6 +152,45 @@ RunResult finish(Started& s, int wstatus) {
 }
 
 }  // namespace
+
+BackgroundRun::BackgroundRun(const fs::path& dir, const std::vector<std::string>& args) {
+    Started s = start_in(dir, args, std::chrono::milliseconds(0), true);
+    pid_ = s.pid;
+    out_file_ = s.out_file;
+    err_file_ = s.err_file;
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (collected_) return;
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, &wstatus_, 0);
+}
+
+void BackgroundRun::send(int signal_number) {
+    if (!collected_) kill(-pid_, signal_number);
+}
+
+bool BackgroundRun::ended() {
+    if (!collected_ && waitpid(pid_, &wstatus_, WNOHANG) == pid_) collected_ = true;
+    return collected_;
+}
+
+RunResult BackgroundRun::wait(std::chrono::milliseconds time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    bool timed_out = false;
+    while (!ended()) {
+        if (!timed_out && std::chrono::steady_clock::now() > deadline) {
+            kill(-pid_, SIGKILL);
+            timed_out = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Started s;
+    s.out_file = out_file_;
+    s.err_file = err_file_;
+    s.timed_out = timed_out;
+    return finish(s, wstatus_);
+}
 
 std::vector<RunResult> run_programs(const std::vector<fs::path>& dirs, const std::vector<std::string>& args,
                                     std::chrono::milliseconds time_limit, int parallel) {

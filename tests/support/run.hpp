@@ -46,6 +46,30 @@ std::vector<RunResult> run_programs(const std::vector<std::filesystem::path>& di
                                     const std::vector<std::string>& args, std::chrono::milliseconds time_limit,
                                     int parallel);
 
+// The program started in dir and left running, so that a test can act on it
+// (send it a signal, watch its files) before collecting its end. It leads
+// its own process group, and signals go to the whole group. A run still
+// going when the object goes is killed and collected.
+class BackgroundRun {
+public:
+    BackgroundRun(const std::filesystem::path& dir, const std::vector<std::string>& args);
+    ~BackgroundRun();
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+    void send(int signal_number);
+    // True once the run has ended (it is collected then).
+    bool ended();
+    // Waits for the end; a run still going after time_limit is killed.
+    RunResult wait(std::chrono::milliseconds time_limit);
+
+private:
+    int pid_ = 0;
+    std::filesystem::path out_file_;
+    std::filesystem::path err_file_;
+    bool collected_ = false;
+    int wstatus_ = 0;
+};
+
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);
 // Copies a bundled case directory (tests/cases/<name>) into dir.

@@ -468,7 +468,8 @@ TEST_F(MeshRead, InvalidFlowTypeStopsBeforeTheNodeStorage) {
 }
 
 TEST_F(MeshRead, MissingFileAndXdmfTypeAreRefused) {
-    EXPECT_EQ(testing_support::stop_status([] { mesh::readMesh(); }), 1);
+    // A missing mesh file is a file error.
+    EXPECT_EQ(testing_support::stop_status([] { mesh::readMesh(); }), 2);
     EXPECT_EQ(screen(), "INFO: openFileForRead: The file '" + path() + "' was not found.\n"
                         "INFO: terminate: HYLOMA Terminating.\n");
 

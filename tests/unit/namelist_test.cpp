@@ -50,9 +50,12 @@ const Case cases[] = {
     {"unknown key keeps the keys before it",
      "&metControl WindDragLimit=0.002, rhoWater=1.0, nPowellSearchDomains=3 /\n", nl::unknown_key, -1, 0.002,
      false, "default"},
-    {"slash as the last byte of the file", "&metControl outputWindDrag=T /", nl::found, -1, 0.0035, true,
+    // Read, but told apart: nothing follows the closing slash.
+    {"slash as the last byte of the file", "&metControl outputWindDrag=T /", nl::found_at_end_of_file, -1, 0.0035,
+     true, "default"},
+    {"slash right after the name, ending the file", "&metControl/", nl::found_at_end_of_file, -1, 0.0035, false,
      "default"},
-    {"slash right after the name", "&metControl/", nl::found, -1, 0.0035, false, "default"},
+    {"slash right after the name", "&metControl/\n", nl::found, -1, 0.0035, false, "default"},
     {"comments, also holding = and /",
      "&metControl ! the group\n WindDragLimit = 0.002 ! drag = 5 /\n! nPowellSearchDomains = 9 /\n"
      " nPowellSearchDomains = 4 /\n",
@@ -80,7 +83,7 @@ const Case cases[] = {
      "default"},
     {"& not first on its line opens no group", "x &metControl nPowellSearchDomains=3 /\n", nl::not_found, -1,
      0.0035, false, "default"},
-    {"empty values keep the variables", "&metControl WindDragLimit = , nPowellSearchDomains = 2, outputWindDrag=/",
+    {"empty values keep the variables", "&metControl WindDragLimit = , nPowellSearchDomains = 2, outputWindDrag=/\n",
      nl::found, 2, 0.0035, false, "default"},
     {"no slash before the end of the file", "&metControl nPowellSearchDomains=3\n WindDragLimit=0.002\n",
      nl::not_closed, 3, 0.002, false, "default"},

@@ -138,7 +138,7 @@ void start_meteorological_forcing() {
         metonly = true;
     }
     static const io::Format title("(/,1X,'WIND (AND PRESSURE) INFORMATION READ.',/)");
-    heading(title);
+    coldstart_heading(title);
     wind::coldStartMeteorologicalForcing(NWS);
 }
 

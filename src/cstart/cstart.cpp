@@ -4,7 +4,7 @@
 // first two record sets of the aperiodic elevation file and leaves that file
 // open and positioned for the time step, and opens the time-series output
 // files. Forcing that this version refuses at input (meteorology, waves,
-// ice, time-varying bathymetry, specified fluxes, weirs, subdomains, 3D)
+// ice, time-varying bathymetry, specified fluxes, weirs, 3D)
 // needs no start state here.
 #include "cstart/cstart.hpp"
 
@@ -26,6 +26,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 #include "wetdry/wetdry.hpp"
 #include "write_output/write_output.hpp"
 
@@ -52,6 +53,8 @@ void heading(const io::Format& title) {
 void read_first_elevation_records() {
     static const io::Format title("(/,1X,'ELEVATION SPECIFIED INFORMATION READ FROM UNIT ',        '19',/)");
     heading(title);
+    // A subdomain run takes its boundary elevations from its records.
+    if (subdomain::subdomainOn) return;
     const std::string path = input_path("fort.19");
     const int status = io::units::open(elevation_unit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
@@ -182,6 +185,9 @@ void coldstart() {
 
     // Every node and element wet, the wet/dry thresholds.
     wetdry::initializewettinganddrying();
+
+    // The subdomain control file.
+    if (subdomain::subdomainOn) subdomain::readFort015();
 
     // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);

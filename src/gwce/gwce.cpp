@@ -40,6 +40,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 #include "hyloma/stop.hpp"
 #include "hyloma/unbuilt.hpp"
 
@@ -477,6 +478,7 @@ void gwce_new(int it, double timeloc, double timeh) {
     set_elevation_boundary_values(timeloc, timeh);
     add_flux_boundary_integrals(it);
     set_elevation_rows();
+    if (subdomain::subdomainOn) subdomain::impose_continuity_rows();
     solve_and_update(it);
 }
 

@@ -68,6 +68,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 
 namespace momentum {
 
@@ -473,6 +474,7 @@ void solve_nc() {
         uu2(n) = (a22 * Lx - a12 * Ly) / det;
         vv2(n) = (a11 * Ly - a21 * Lx) / det;
     }
+    if (subdomain::subdomainOn) subdomain::impose_velocities();
     for (int n = 1; n <= mesh::NP; ++n) {
         const double H2 = fem::total_depth(eta2(n), mesh::DP(n));
         qx2(n) = uu2(n) * H2;

@@ -24,7 +24,6 @@
 #include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
 #include "hyloma/stop.hpp"
-#include "subdomain/subdomain.hpp"
 #include "hyloma/unbuilt.hpp"
 #include "hyloma/version.hpp"
 #include "wind/wind.hpp"
@@ -67,7 +66,6 @@ std::vector<std::string> unbuilt_requests() {
         features.push_back("The barrier and culvert boundaries (flow boundary types 3, 4, 5, 13, 23, 24, 25)");
     }
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
-    if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
     if (global::CPRECOR) features.push_back("The predictor-corrector scheme (DTDP < 0)");
     if (nodalattributes::loadeleslopelim) features.push_back("The elemental slope limiter (elemental_slope_limiter)");
     if (global::usingdynamicwaterlevelcorrection) {

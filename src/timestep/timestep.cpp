@@ -10,7 +10,7 @@
 //
 // Features the input refuses in this version (meteorological, wave and ice
 // forcing, time-varying bathymetry, the 3D solution, the passive scalar,
-// subdomains, hot start files) cannot reach a step; their places in the
+// hot start files) cannot reach a step; their places in the
 // order stop the run with an ERROR should one ever be reached. The flux,
 // baroclinic and barrier forcing services are stand-ins that leave the state
 // as it is.
@@ -258,7 +258,7 @@ void timestep(int& it) {
         // fluxes, subdomain boundary records.
         hyloma::set_normal_flow_boundary_fluxes(it);
         hyloma::set_barrier_fluxes();
-        if (subdomain::subdomainOn) hyloma::refuse_unbuilt_feature("Subdomain modelling");
+        if (subdomain::subdomainOn) subdomain::read_boundary_records(it);
 
         // The solution of the step.
         gwce::solvegwce(it, TimeLoc, TimeH);
@@ -270,9 +270,10 @@ void timestep(int& it) {
         if (C2D_PTrans) hyloma::refuse_unbuilt_feature("The 2D passive scalar transport");
     }
 
-    // Maxima and minima, inundation, harmonic analysis.
+    // Maxima and minima, inundation, subdomain records, harmonic analysis.
     write_output::collectMinMaxData(TimeLoc);
     if (inundationOutput) write_output::collectInundationData(TimeLoc, it);
+    if (subdomain::subdomainOn) subdomain::write_boundary_records(it);
     harm::updateHarmonicAnalysis(it, TimeH);
 
     // Hot start file.

@@ -5,8 +5,7 @@
 // active-element totals with the landlocked nodes, then the new codes and
 // the count of changes. Node k of an element is its k-th node in nm.
 //
-// Barrier flows, subdomain enforcement, the wetting that goes with a
-// changing bathymetry and the 3D bottom stress belong to features the input
+// Barrier flows, the wetting that goes with a changing bathymetry and the 3D bottom stress belong to features the input
 // refuses in this version; where the passes read their state it is that of
 // a run without them.
 #include "wetdry/wetdry.hpp"
@@ -20,6 +19,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 
 namespace wetdry {
 
@@ -153,6 +153,9 @@ void computewettinganddrying(int) {
         }
     }
 
+    // A subdomain's boundary nodes take their recorded codes.
+    if (subdomain::subdomainOn) subdomain::impose_wet_dry();
+
     // Nodes at or beside barrier flow are wet.
     for (int n = 1; n <= NP; ++n)
         if (nibcnt(n) > 0 && nnodecode(n) == 0) nnodecode(n) = 1;
@@ -185,6 +188,9 @@ void computewettinganddrying(int) {
         if (nnodecode(n) == 1 && mesh::mju(n) == 0) nnodecode(n) = 0;
         if (mesh::mju(n) == 0) mesh::mju(n) = 1;
     }
+
+    // The recorded codes again, over the landlocked test.
+    if (subdomain::subdomainOn) subdomain::impose_wet_dry();
 
     // The new codes, and every change of a node or an element.
     for (int n = 1; n <= NP; ++n) {

@@ -424,6 +424,31 @@ TEST(SubdomainRun, ImposedValuesMoveLinearlyBetweenRecordSets) {
     }
 }
 
+TEST(SubdomainRun, ImposedElevationsHoldWhenTheWholeMeshIsDry) {
+    // Land 0.5 m above the datum: every node starts dry. Step 1 wets the
+    // edge by its recorded codes; at step 2 no element is active anywhere,
+    // and the edge still takes its recorded elevation, in both GWCE forms.
+    const Basin land{5, 5, 400.0, 400.0, [](double, double) { return -0.5; }, false};
+    const std::vector<FlatSet> sets{{1.0, 0.0, 0.0, 1}, {1.0, 0.0, 0.0, 1}, {1.0, 0.0, 0.0, 1}};
+    for (const char* im : {"0", "111112"}) {
+        SCOPED_TRACE(std::string("IM ") + im);
+        control_case::Rows r = flat_rows("0.00011574074074074075");
+        r.im = im;
+        TempDir dir;
+        const SubRun run = run_in(dir, {{"fort.14", part_mesh(land, whole)},
+                                        {"fort.15", control_case::control_file(r, subdomain_on)},
+                                        {"fort.015", fort015_cbn(1, 1, flat_edge())},
+                                        {"fort.019", flat_fort019(1, 16, sets)}});
+        ASSERT_EQ(run.status, 0) << run.err << tail(run.log);
+        const std::vector<RecordSet> got = read_sets(read_file(dir / "fort.065"), true);
+        ASSERT_EQ(got.size(), 2u);
+        for (const Entry& e : got[1].entries) {
+            EXPECT_EQ(e.code, 1) << "node " << e.node;
+            EXPECT_NEAR(e.eta, 1.0, 1e-12) << "node " << e.node;
+        }
+    }
+}
+
 TEST(SubdomainRun, BadControlAndRecordFilesAreRefused) {
     // Each case: the files, the exit status, and a text the log or the
     // screen must hold. The flat block has 25 nodes and 16 edge nodes.

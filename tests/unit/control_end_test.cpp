@@ -348,7 +348,7 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
               (Features{"The time-varying bathymetry (NDDT = 1)",
                         "The harmonic analysis (NFREQ = 2, NHASE = 0, NHASV = 0, NHAGE = 0, NHAGV = 0)",
                         "The hot start (IHOT = 67)", "The hot start output (NHSTAR = -1)",
-                        "The time-varying weir crest option (use_tvw = T)", "Subdomain modelling (subdomainOn = T)",
+                        "The time-varying weir crest option (use_tvw = T)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // A switch on asks for an analysis even without constituents.

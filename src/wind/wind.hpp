@@ -1,8 +1,17 @@
-// Module wind: the meteorological forcing state. A stand-in until the
-// meteorological forcing is built: it holds the settings the run control
-// file and the namelists give it, the calendar conversion, the table of
-// accepted input types and the start-up call; the forcing and the dynamic
-// water level correction are stand-ins.
+// Module wind: the meteorological forcing state that the met drivers and the
+// input readers share, the wind drag laws, and the readers of the node-list
+// files "fort.22".
+//
+// It holds the settings that the run control file and the namelists give it;
+// two time levels of nodal wind (or stress) and pressure with their times; the
+// background pressure; the storm-eye history read by the Powell drag law; the
+// vortex arrays of the blended inputs; the drag-law selection; and the small
+// bookkeeping some readers keep between calls. HYLOMA_Init calls
+// initWindModule once in every run, after the run control file is read.
+// The drag laws live in wind/drag.cpp, the node-list readers in
+// wind/nodal_input.cpp. The per-step forcing and the dynamic water level
+// correction are stand-ins here: this version refuses meteorological input
+// when it reads the run control file.
 #pragma once
 
 #include <array>
@@ -41,11 +50,56 @@ inline double dynamicWaterLevelCorrectionRampStart = 0.0;
 inline double dynamicWaterLevelCorrectionRampEnd = 0.0;
 inline std::string dynamicWaterLevelCorrectionRampReferenceTime = "hotstart";
 
-// Two time levels of nodal wind and pressure, and the background pressure
-// as a water column in metres.
+// Two time levels of nodal met values, mesh::NP entries each: level 1 the
+// older snapshot at wtime1, level 2 the newer at wtime2 = wtime1 + wtiminc.
+// The components are wind velocity (m/s at 10 m), or kinematic surface
+// stress (m^2/s^2) for the stress inputs; the pressure is a water column in
+// metres. The readers fill level 2; the pressures start at the background,
+// the components hold nothing until the first snapshot is read.
 inline hyloma::Array1<double> wvnx1, wvny1, wvnx2, wvny2, prn1, prn2;
+inline double wtime1 = 0.0, wtime2 = 0.0;
+// The background pressure 101300 Pa as metres of water: the pressure of
+// nodes without met data and the reference of the pressure ramp.
 inline double prbckgrnd_mh2o = 0.0;
 
+// The parametric vortex laid over a gridded background (NWS +-29, +-30),
+// allocated by the set-up drivers for those inputs only, and the storm centre
+// (degrees) and radius of maximum winds (nautical miles) of the last vortex
+// evaluation.
+inline hyloma::Array1<double> vortexwvnx2, vortexwvny2, vortexprn2;
+inline double vortexlat = 0.0, vortexlon = 0.0, vortexrmw = 0.0;
+
+// The last three storm-eye positions (degrees), the newest last: entry k - 1
+// holds position k. A writer moves positions 2 and 3 down one and stores the
+// new one as position 3. foundeye is set once a writer has found an eye.
+inline std::array<double, 3> eyelat{}, eyelon{};
+inline bool foundeye = false;
+
+// The wind drag law: a function of the wind speed (m/s) and the node giving
+// the drag coefficient, chosen once at start-up from draglawstring.
+using WindDragLaw = double (*)(double W, int node);
+inline constexpr int garratt_drag = 99990;
+inline constexpr int powell_drag = 99991;
+inline constexpr int wave_coupled_drag = 99992;
+inline int draglawtype = garratt_drag;
+
+// Bookkeeping of the regular-grid reader (NWS 3): the year, date stamp
+// (YYYYMMDDHH) and time in seconds since the start of its year of the last
+// snapshot read, and the date stamp of the one before.
+inline int iwyr = 0, iwtime = 0, iwtimep = 0;
+inline double wtimed = 0.0;
+// Bookkeeping of the E-grid reader (NWS 11): the file in use and the dataset
+// within it (1 to 8).
+inline int nwsegwi = 0, idsetflg = 0;
+
+// Bookkeeping of the node-set reader: the sets read from the file so far,
+// and whether a node number that does not match its record has been
+// reported (once per run).
+inline int nodal_sets_read = 0;
+inline bool node_number_mismatch_reported = false;
+
+// Start-up of the module: the two time levels, the background pressure and
+// the choice of the drag law.
 void initWindModule();
 // The new levels of surface stress wsx2, wsy2 and pressure pr2 (as metres
 // of water) for the model time (seconds), with the wind velocity for output.
@@ -54,9 +108,52 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& wsx2, hyloma::Arr
                               hyloma::Array1<double>& wvnyout, double time);
 void initDynamicWaterLevelCorrection(double time);
 void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double time);
-// Seconds from the start of 1 January of year to the given date and time.
+// Seconds from the start of 1 January of year to the given date and time;
+// every year divisible by 4 is a leap year. A month above 12 ends the run.
 void timeConv(int year, int month, int day, int hour, int minute, double second, double& result);
+// The fatal exit of the meteorological readers.
 [[noreturn]] void windTerminate();
+
+// --- Wind drag laws (wind/drag.cpp) ---------------------------------------
+// draglawtype from draglawstring (any letter case): "powell", "swell", and
+// capped Garratt for everything else.
+void checkWindDragType();
+// f_computewinddrag from draglawtype.
+void mapWindDragFunctionPointer();
+// Garratt's law (0.75 + 0.067 W) 0.001, uncapped.
+double garrattwinddrag(double W);
+// Garratt's law limited to WindDragLimit.
+double cappedGarrattWindDrag(double W, int node = 0);
+// Powell's law by the sector of the node relative to the storm's heading;
+// capped Garratt while no storm eye is known. Not limited.
+double powellWindDrag(double W, int node);
+// The drag coefficient over sea ice of concentration C (percent), by the ice
+// law that draglawstring names exactly; limited to WindDragLimit.
+double windIceDrag(double Cd, double C);
+// The selected law, also stored in global::winddragout at the node.
+double winddrag(double W, int node);
+inline WindDragLaw f_computewinddrag = cappedGarrattWindDrag;
+
+// --- Node-list files "fort.22" (wind/nodal_input.cpp) ---------------------
+// The unit on which "fort.22" is read.
+inline constexpr int metunit = 22;
+// Opens the node-list file of the input directory on unit 22 for the rest
+// of the run. A missing file is reported and ends the run.
+void open_node_list_file();
+// How a nodal set is read: the first two sets of a set-up driver with one
+// free-form read over the whole set (the values may be spread over the lines
+// in any way); every later set with one read per node, each starting on a
+// new line.
+enum class NodalSetRead { whole_set, per_node };
+// Reads the next nodal set from unit 22: mesh::NP records of node number,
+// x, y and pressure, stored by record position. The first record whose node
+// number differs from its position is reported once.
+void read_nodal_set(NodalSetRead mode, hyloma::Array1<double>& x, hyloma::Array1<double>& y,
+                    hyloma::Array1<double>& p);
+// Reads the next listed-node dataset (NWS +-4: knots and millibar) from
+// unit 22 into level 2; unlisted nodes get no wind and the background
+// pressure.
+void nws4get();
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.
@@ -64,7 +161,9 @@ inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, i
     wlonmin, wlatinc, wloninc, stormnumber, bladj, geofactor, purevortex, purebackground, wreftim, windreftime,
     WindDragLimit, draglawstring, dynamicwaterlevelcorrectionfilename, dynamicwaterlevelcorrectionskipsnaps,
     dynamicwaterlevelcorrectionmultiplier, dynamicWaterLevelCorrectionRampStart, dynamicWaterLevelCorrectionRampEnd,
-    dynamicWaterLevelCorrectionRampReferenceTime, prbckgrnd_mh2o};
+    dynamicWaterLevelCorrectionRampReferenceTime, prbckgrnd_mh2o, wtime1, wtime2, vortexlat, vortexlon, vortexrmw,
+    eyelat, eyelon, foundeye, draglawtype, f_computewinddrag, iwyr, iwtime, iwtimep, wtimed, nwsegwi, idsetflg,
+    nodal_sets_read, node_number_mismatch_reported};
 
 }  // namespace wind
 

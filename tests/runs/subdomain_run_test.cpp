@@ -450,8 +450,9 @@ TEST(SubdomainRun, ImposedElevationsHoldWhenTheWholeMeshIsDry) {
 }
 
 TEST(SubdomainRun, BadControlAndRecordFilesAreRefused) {
-    // Each case: the files, the exit status, and a text the log or the
-    // screen must hold. The flat block has 25 nodes and 16 edge nodes.
+    // Each case: the files, the exit status, and the texts the log ends
+    // with and the screen and the error stream hold. The flat block has 25
+    // nodes and 16 edge nodes.
     const std::vector<int> edge = flat_edge();
     const std::string recorded = fort015_cbn(1, 1, edge);
     const std::vector<FlatSet> sets{{0.1, 0.0, 0.0, 1}, {0.1, 0.0, 0.0, 1}, {0.1, 0.0, 0.0, 1}};
@@ -461,6 +462,7 @@ TEST(SubdomainRun, BadControlAndRecordFilesAreRefused) {
         std::string fort015, fort019;
         int status;
         std::string log_text, screen_text;
+        std::string error_text = "";
     };
     std::string bad_node_019 = flat_fort019(1, 16, sets);
     bad_node_019.replace(bad_node_019.find("\n1\n") + 1, 1, "0");
@@ -496,6 +498,11 @@ TEST(SubdomainRun, BadControlAndRecordFilesAreRefused) {
         {"two nodes more than the boundary", recorded, flat_fort019(1, 18, sets), 1, terminating,
          " WARNING: ncbn=!neta\n          18          16           0\n"},
         {"one node more than the boundary", recorded, flat_fort019(1, 17, sets), 0, "", ""},
+        // The record files themselves carry no text of the program's own:
+        // a missing file and a short one are file and read errors.
+        {"no fort.019", recorded, "", 2, "", "", "Cannot open the subdomain boundary file './fort.019'\n"},
+        {"fort.019 one set short", recorded, flat_fort019(1, 16, {sets[0]}), 2, "", "",
+         "of file ./fort.019: end of file"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -510,6 +517,7 @@ TEST(SubdomainRun, BadControlAndRecordFilesAreRefused) {
             EXPECT_TRUE(run.log.ends_with(c.log_text)) << c.name << "\n" << tail(run.log);
         }
         EXPECT_NE(run.out.find(c.screen_text), std::string::npos) << c.name << "\n" << run.out;
+        EXPECT_NE(run.err.find(c.error_text), std::string::npos) << c.name << "\n" << run.err;
     }
 }
 

@@ -37,12 +37,7 @@ constexpr int control_unit = 1015;
 void read_node_list(io::TextReader& in, const std::string& path, const char* count_name, int& count,
                     hyloma::Array1<int>& nodes, const char* array_name) {
     io::read_values(in, count);
-    check_count(in, path, count_name, count);
-    hyloma::allocate(nodes, array_name, count > 0 ? count : 1, 0);
-    for (int i = 1; i <= count; ++i) {
-        io::read_values(in, nodes(i));
-        check_node(in, path, nodes(i));
-    }
+    read_node_lines(in, path, count_name, count, nodes, array_name);
 }
 
 }  // namespace
@@ -116,6 +111,16 @@ void check_count(const io::TextReader& in, const std::string& path, const char* 
         subdomainTerminate();
     }
     read_input_steps::require_lines(in, count, std::string("The count ") + name);
+}
+
+void read_node_lines(io::TextReader& in, const std::string& path, const char* count_name, int count,
+                     hyloma::Array1<int>& nodes, const char* array_name) {
+    check_count(in, path, count_name, count);
+    hyloma::allocate(nodes, array_name, count > 0 ? count : 1, 0);
+    for (int i = 1; i <= count; ++i) {
+        io::read_values(in, nodes(i));
+        check_node(in, path, nodes(i));
+    }
 }
 
 // A node number just read from line line_number() of path: one of the

@@ -73,15 +73,12 @@ io::TextReader& open_record_file(int unit, const char* name, const char* count_n
                                               "; the record sets must be at least 1 step apart.");
         subdomainTerminate();
     }
-    check_count(in, path, count_name, count);
-    hyloma::allocate(nodes, array_name, count > 0 ? count : 1, 0);
-    for (int i = 1; i <= count; ++i) {
-        io::read_values(in, nodes(i));
-        check_node(in, path, nodes(i));
-    }
+    read_node_lines(in, path, count_name, count, nodes, array_name);
     return in;
 }
 
+// Allocates the value arrays of a node list (one element when the list is
+// empty), each with its name.
 template <class T>
 void allocate_values(std::initializer_list<hyloma::Array1<T>*> arrays, std::initializer_list<const char*> names,
                      int count) {
@@ -142,9 +139,9 @@ void open_fort019() {
     }
 }
 
-// Skips the record sets of a file that one set per step, of
-// lines_per_node lines for each of its count nodes, that the steps up to
-// the hot-start step have used.
+// Skips the record sets that the steps up to the hot-start step have used,
+// in a file of one set per step: a record line, then lines_per_node lines
+// for each of its count nodes.
 void skip_used_sets(io::TextReader& in, int count, int lines_per_node) {
     std::string_view line;
     const long long lines = (1LL + static_cast<long long>(lines_per_node) * count) * global::iths;

@@ -6,7 +6,8 @@
 //                cos((TimeH - NCYC per(J)) amig(J) + FACE(J) - efa(J,K)),
 //   or (esbin1(K) + RAT (esbin2(K) - esbin1(K))) rampelev from "fort.19",
 //   or the recorded value of a subdomain run (subdomain::enforceecb),
-//   + geoidoffset (not with recorded values) + (101300 / (g 1000) - pr2) rampmete + dwlc,
+//   + geoidoffset (not with a recorded value)
+//   + (101300 / (g 1000) - pr2) rampmete + dwlc,
 // each addition only when its switch is on. The elevation-specified rows of
 // the load then make the solve return the imposed change eta_b - eta(k).
 //

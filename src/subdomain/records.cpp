@@ -218,7 +218,15 @@ void openfort019h(double) {
 }
 
 void readfort019(int it) {
-    if (it == 1 && global::IHOT == 0) openfort019c();
+    // The file opens at step 1 of a cold start; the hot start opens it
+    // itself, and should it not have, the first step after it does.
+    if (!cbn.allocated()) {
+        if (global::IHOT == 0) {
+            openfort019c();
+        } else {
+            openfort019h(global::iths * global::dtdp);
+        }
+    }
     advance_cbn_records(it);
     const int r = it % sbtiminc;
     const double f = static_cast<double>(r) / sbtiminc;

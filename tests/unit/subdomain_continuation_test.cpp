@@ -78,15 +78,18 @@ TEST_F(SubdomainContinuation, CbnRecordsContinueFromTheHotStartStep) {
     ASSERT_EQ(cold[5], (Imposed{2.0, 11.0, -1.0, 1}));           // step 6: set 1
     ASSERT_EQ(cold[6], (Imposed{2.0 + 1.0 / 3.0, 11.0 + 1.0 / 3.0, -1.0 - 1.0 / 3.0, 1}));
 
-    // Continued after hot starts at steps 2, 3, 7 and 12: the same values.
+    // Continued after hot starts at steps 2, 3, 7 and 12: the same values,
+    // whether the hot start opened the file or the first step after it.
     for (int iths : {2, 3, 7, 12}) {
-        SCOPED_TRACE("hot start at step " + std::to_string(iths));
-        back_to_mark();
-        global::IHOT = 67;
-        global::iths = iths;
-        subdomain::openfort019h(iths * 30.0);
-        const std::vector<Imposed> continued = cbn_imposed(iths + 1, 13);
-        EXPECT_EQ(continued, std::vector<Imposed>(cold.begin() + iths, cold.end()));
+        for (bool opened_by_hot_start : {true, false}) {
+            SCOPED_TRACE("hot start at step " + std::to_string(iths) + (opened_by_hot_start ? ", opened there" : ""));
+            back_to_mark();
+            global::IHOT = 67;
+            global::iths = iths;
+            if (opened_by_hot_start) subdomain::openfort019h(iths * 30.0);
+            const std::vector<Imposed> continued = cbn_imposed(iths + 1, 13);
+            EXPECT_EQ(continued, std::vector<Imposed>(cold.begin() + iths, cold.end()));
+        }
     }
 }
 

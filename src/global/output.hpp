@@ -52,6 +52,9 @@ struct Outputdatadescript_t {
     hyloma::Array1<std::int32_t>* int_data = nullptr;
     hyloma::Array1<double>* real_data1 = nullptr;
     hyloma::Array1<double>* real_data2 = nullptr;
+    // A table of values per point (the harmonic constants: constituent,
+    // point).
+    const hyloma::Array2<double>* real_table = nullptr;
     // The per-step loop writes the file only while this is set.
     bool write_switch = false;
     // Station file: its values are interpolated from the nodal sources

@@ -1,11 +1,14 @@
 // Harmonic analysis parameters, allocation, the check of the output
-// selectors and the start-up initialisation.
+// selectors, the start-up initialisation and the module's fatal exit.
+// read_input calls the allocation and the check while it reads the harmonic
+// lines of "fort.15"; HYLOMA_Init calls initHarmonicParameters before the
+// cold or hot start, so that a hot start can put its sums over the zeros.
 #include "harm/harm.hpp"
 
 #include "global/global.hpp"
 #include "sizes/sizes.hpp"
 #include "hyloma/stop.hpp"
-#include "hyloma/unbuilt.hpp"
+#include "io/format.hpp"
 
 namespace harm {
 
@@ -41,6 +44,7 @@ void ALLOC_HA() {
     allocate(phasedut, "phasedut", nh, sizes::MNP, 0.0);
     allocate(vmagt, "vmagt", nh, sizes::MNP, 0.0);
     allocate(phasedvt, "phasedvt", nh, sizes::MNP, 0.0);
+    allocate(basis, "basis", 2 * nh, 0.0);
 }
 
 void ALLOC_MAIN14() {
@@ -62,16 +66,21 @@ void checkHarmonicParameters() {
         const char* name;
         const char* ascii;
         const char* netcdf;
+        const char* output;  // what the selector asks for, and its file
     };
     const Selector selectors[] = {
         {&NHASE, "NHASE", "STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN ASCII FORMAT.",
-         "STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN NETCDF FORMAT."},
+         "STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN NETCDF FORMAT.",
+         "the station elevation harmonic analysis (\"fort.51\")"},
         {&NHASV, "NHASV", "STATION VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 52 IN ASCII FORMAT.",
-         "STATION VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 52 IN NETCDF FORMAT."},
+         "STATION VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 52 IN NETCDF FORMAT.",
+         "the station velocity harmonic analysis (\"fort.52\")"},
         {&NHAGE, "NHAGE", "FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN ASCII FORMAT.",
-         "FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN NETCDF FORMAT."},
+         "FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN NETCDF FORMAT.",
+         "the full domain elevation harmonic analysis (\"fort.53\")"},
         {&NHAGV, "NHAGV", "FULL DOMAIN VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 54 ASCII FORMAT.",
-         "FULL DOMAIN VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 54 NETCDF FORMAT."},
+         "FULL DOMAIN VELOCITY HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 54 NETCDF FORMAT.",
+         "the full domain velocity harmonic analysis (\"fort.54\")"},
     };
     for (const Selector& s : selectors) {
         const int v = *s.value;
@@ -84,6 +93,15 @@ void checkHarmonicParameters() {
             global::logmessage(global::INFO, s.ascii);
         } else if (v >= 2) {
             global::logmessage(global::INFO, s.netcdf);
+            // 2 and 4 pass the check but name no form that any writer has:
+            // said now, so that the run does not end without it unawares.
+            // 3 and 5, the NetCDF forms, are refused with every NetCDF
+            // request at the end of the input.
+            if (v == 2 || v == 4) {
+                global::allmessage(global::WARNING, std::string(s.name) + " = " + std::to_string(v) +
+                                                        " is not an output format this version writes: " +
+                                                        s.output + " will not be written.");
+            }
         }
     }
 }
@@ -115,16 +133,16 @@ void initHarmonicParameters() {
     if (CHARMV) {
         for (auto* a : {&elav, &xvelav, &yvelav, &elva, &xvelva, &yvelva}) a->fill(0.0);
     }
-}
 
-// Stand-in for the accumulation: the input refuses the analysis in this
-// version, so no step has anything to add.
-void updateHarmonicAnalysis(int, double) {}
-
-// Stand-in for the solve at the end of the run: refuses the run, should a
-// run with the analysis ever get this far.
-void solveHarmonicAnalysis(int it) {
-    if (iharind == 1 && it > ithas) hyloma::refuse_unbuilt_feature("The harmonic analysis solution");
+    // A sampling interval below one step never comes round: say at once
+    // that the run will give no harmonic results, not after the whole run.
+    if (nhainc <= 0) {
+        static const io::Format never("(a,i0,a)");
+        global::allmessage(global::WARNING,
+                           io::format(never, "NHAINC = ", nhainc,
+                                      " is not a positive number of time steps: no harmonic analysis sample will be "
+                                      "taken and no harmonic results will be written."));
+    }
 }
 
 void harmonicTerminate() {

@@ -1,12 +1,21 @@
 // Module harm: least-squares harmonic analysis of elevation and velocity at
-// the recording stations and at every node. The analysis itself is not
-// built: this module is a stand-in that holds its parameters and state, and
-// its per-step and end-of-run calls are stand-ins that the input's refusal
-// of harmonic analysis keeps from mattering.
+// the recording stations and at every node, over a window of the run.
 //
-// read_input sets the run parameters, allocates the state and checks the
-// output selectors; HYLOMA_Init prepares the counters; the accumulation and
-// the solve at the end of the run come with the analysis itself.
+// read_input sets the run parameters, allocates the state (ALLOC_HA,
+// ALLOC_MAIN14) and checks the output selectors; HYLOMA_Init prepares the
+// counters and clears the sums (initHarmonicParameters); every time step
+// adds its sample to the normal equations and the mean and variance sums
+// (updateHarmonicAnalysis, harm/accumulate.cpp); at the end of the run
+// HYLOMA_Final solves them (solveHarmonicAnalysis, harm/solve.cpp) and
+// write_output writes the results.
+//
+// The fitted series of a point is value(t) = steady + sum_j (C_j cos(w_j t)
+// + S_j sin(w_j t)), t the harmonic time in seconds. The coefficients are
+// ordered: row 1 the steady term when there is one (nf = 1), then for the
+// j-th constituent with a frequency the cosine in row 2j - NZ and the sine
+// in row 2j + 1 - NZ. The accumulated state (counters, ha, the right-hand
+// sides and the mean and variance sums) is held raw, as plain sums, so that
+// a hot start file can save and restore it as it stands.
 #pragma once
 
 #include <string>
@@ -56,6 +65,10 @@ inline double timeud = 0.0;
 inline int itud = 0;
 inline int ntsteps = 0;
 inline hyloma::Array1<double> elav, elva, xvelav, xvelva, yvelav, yvelva;
+// The basis of the last sample: 1 for the steady term, then cos(w_j t) and
+// sin(w_j t) in the row order above, evaluated once per sample and read by
+// every right-hand side update of that sample.
+inline hyloma::Array1<double> basis;
 
 // Solve work and results.
 inline hyloma::Array1<double> hap;
@@ -66,6 +79,11 @@ inline hyloma::Array2<double> emagt, phaseden, umagt, phasedut, vmagt, phasedvt;
 inline hyloma::Array1<double> eav, esq, eavdif, evadif;
 inline hyloma::Array1<double> uav, usq, uavdif, uvadif;
 inline hyloma::Array1<double> vav, vsq, vavdif, vvadif;
+// Set by the solve when the results stand ready for the writer; singular
+// when the normal matrix could not be factorised (the run then ends with a
+// non-zero status once the end of the run is done).
+inline bool solution_ready = false;
+inline bool singular = false;
 
 // Copies read from a binary hot start for comparison.
 inline int inz = 0, inf = 0, imm = 0, inp = 0, instae = 0, instav = 0;
@@ -78,15 +96,40 @@ void ALLOC_HA();
 void ALLOC_MAIN14();
 void checkHarmonicParameters();
 void initHarmonicParameters();
-// Adds step it at harmonic time timeh (seconds) to the analysis sums.
-void updateHarmonicAnalysis(int it, double timeh);
-void solveHarmonicAnalysis(int it);
 [[noreturn]] void harmonicTerminate();
+
+// Adds step it at harmonic time timeh (seconds) to the analysis sums: a
+// sample every nhainc steps inside the window ithas < it <= ithaf, and the
+// mean and variance sums at every step after itmv.
+void updateHarmonicAnalysis(int it, double timeh);
+// One sample of the normal matrix at harmonic time time, step it.
+void LSQUPDLHS(double time, int it);
+// One sample of the right-hand sides: elevations at the elevation stations
+// (staelv) or at the nodes (gloelv), velocities at the velocity stations
+// (staulv, stavlv) or at the nodes (gloulv, glovlv), the first n points.
+void LSQUPDES(const hyloma::Array1<double>& values, int n);
+void LSQUPDEG(const hyloma::Array1<double>& values, int n);
+void LSQUPDVS(const hyloma::Array1<double>& u, const hyloma::Array1<double>& v, int n);
+void LSQUPDVG(const hyloma::Array1<double>& u, const hyloma::Array1<double>& v, int n);
+
+// At the end of the run (it: the step after the last one run): the means
+// and variances, the factorisation of ha and the amplitudes and phases of
+// every analysis that is on, with the resynthesis check.
+void solveHarmonicAnalysis(int it);
+// 0: factorises ha in place; any other value: solves for hap into hax.
+void fulsol(int point);
+void LSQSOLEG();
+void LSQSOLVG();
+void LSQSOLES();
+void LSQSOLVS();
+// Appends ha with the time and step to "fort.56"; a diagnostic the run
+// never calls.
+void writeHA(double time, int it);
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"harm", NFREQ, thas, thaf, nhainc, fmv, NHASE, NHASV, NHAGE, NHAGV, ithas, ithaf,
-    itmv, CHARMV, iharind, nf, NZ, MM, ihabeg, icha, icall, timeud, itud, ntsteps, timebeg, inz, inf, imm, inp, instae,
-    instav, inhase, inhasv, inhage, inhagv, iicall, infreq, iflag};
+    itmv, CHARMV, iharind, nf, NZ, MM, ihabeg, icha, icall, timeud, itud, ntsteps, timebeg, solution_ready, singular,
+    inz, inf, imm, inp, instae, instav, inhase, inhasv, inhage, inhagv, iicall, infreq, iflag};
 
 }  // namespace harm

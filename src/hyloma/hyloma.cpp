@@ -164,6 +164,8 @@ void HYLOMA_Final() {
     harm::solveHarmonicAnalysis(global::itime);
     write_output::writeHarmonicAnalysisOutput(global::itime);
     gwce::report_solver_failures();
+    // A harmonic analysis that could not be solved fails the run.
+    if (harm::singular) harm::harmonicTerminate();
 }
 
 void HYLOMA_Terminate() {

@@ -87,6 +87,19 @@ void read_harmonic_constituents(io::TextReader& in) {
         c.name = io::read_text(in, 10);
         io::read_values(in, c.frequency, c.nodal_factor, c.argument);
         write_log(io::format(row, c.frequency, c.nodal_factor, c.argument, c.name));
+        // Every amplitude of the constituent is divided by its nodal
+        // factor, and its frequency and argument enter every phase: values
+        // that cannot give a number would fill the result files with
+        // infinities and NaNs.
+        const bool usable = std::isfinite(c.frequency) && std::isfinite(c.argument) &&
+                            std::isfinite(c.nodal_factor) && c.nodal_factor != 0.0;
+        if (!usable) {
+            hyloma::report_input_error(
+                io::list_line("HAFREQ, HAFF, HAFACE =", c.frequency, c.nodal_factor, c.argument),
+                "\n The harmonic analysis constituent " + std::string(global::trim_trailing_blanks(c.name)) +
+                    " (line " + std::to_string(in.line_number()) + " of fort.15) needs a finite frequency and "
+                    "equilibrium argument and a nodal factor other than 0");
+        }
         lines.push_back(std::move(c));
     }
     harm::ALLOC_HA();
@@ -145,18 +158,12 @@ void read_harmonic_switches(io::TextReader& in) {
                                         " NHAGV=", harm::NHAGV, ".");
     global::logmessage(global::ECHO, global::scratchmessage);
 
-    // No writer can honour the switch values 2 and 4: the check treats them
-    // as it treats any value outside its range, by their negatives.
-    int* const switches[] = {&harm::NHASE, &harm::NHASV, &harm::NHAGE, &harm::NHAGV};
-    for (int* s : switches) {
-        if (*s == 2 || *s == 4) *s = -*s;
-    }
     harm::checkHarmonicParameters();
 
     // 3 and 5 are the NetCDF forms, refused with every NetCDF request at the
     // end of the input.
     bool any_on = false;
-    for (const int* s : switches) {
+    for (const int* s : {&harm::NHASE, &harm::NHASV, &harm::NHAGE, &harm::NHAGV}) {
         if (*s == 3 || *s == 5) global::usenetcdf = true;
         if (*s > 0) any_on = true;
     }

@@ -13,7 +13,6 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
-#include "harm/harm.hpp"
 #include "hyloma/hyloma.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
@@ -42,13 +41,6 @@ namespace read_input_steps {
 std::vector<std::string> unbuilt_requests() {
     std::vector<std::string> features;
     list_unbuilt_forcing(features);
-    const bool harmonic_switch_on = harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 || harm::NHAGV != 0;
-    if (harm::NFREQ > 0 || harmonic_switch_on) {
-        features.push_back("The harmonic analysis (NFREQ = " + std::to_string(harm::NFREQ) +
-                           ", NHASE = " + std::to_string(harm::NHASE) + ", NHASV = " + std::to_string(harm::NHASV) +
-                           ", NHAGE = " + std::to_string(harm::NHAGE) + ", NHAGV = " + std::to_string(harm::NHAGV) +
-                           ")");
-    }
     if (global::IHOT != 0) features.push_back("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
     if (global::NHSTAR != 0) {
         features.push_back("The hot start output (NHSTAR = " + std::to_string(global::NHSTAR) + ")");

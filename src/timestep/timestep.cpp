@@ -58,7 +58,7 @@ void set_clocks(int it) {
     if (!choths) {
         fluxsettlingit = truncated_steps(fluxsettlingtime * 86400.0 / dtdp);
         TimeLoc = STATIM * 86400.0 + it * dtdp;
-        TimeH = it * dtdp + (STATIM - reftim) * 86400.0;
+        TimeH = harmonic_time(it);
         return;
     }
     // After a hot start with a changed step: the hot-start time counted with
@@ -70,7 +70,7 @@ void set_clocks(int it) {
         reftimhs = STATIM;
     }
     TimeLoc = (statimhs - reftimhs) * 86400.0 + it * dtdp;
-    TimeH = (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
+    TimeH = harmonic_time(it);
 }
 
 // The new level becomes the current one, node by node in one pass; the
@@ -202,6 +202,12 @@ void report_step(int it) {
 }
 
 }  // namespace
+
+double harmonic_time(int it) {
+    using namespace global;
+    if (!choths) return it * dtdp + (STATIM - reftim) * 86400.0;
+    return (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
+}
 
 void timestep(int& it) {
     global::ScopedSource source("timestep");

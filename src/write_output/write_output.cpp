@@ -1,10 +1,8 @@
 // The per-step output loop, the choice of a file's layout, station
 // interpolation and the binary file header. The descriptors themselves are
 // filled by initOutput2D (write_output/setup.cpp); the extremes and the
-// inundation statistics are collected and written by write_output/minmax.cpp.
-//
-// The harmonic analysis never reaches its output, since the input refuses
-// it.
+// inundation statistics are collected and written by write_output/minmax.cpp,
+// the harmonic analysis results by write_output/harmonic.cpp.
 #include "write_output/write_output.hpp"
 
 #include <cmath>
@@ -13,13 +11,11 @@
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "global_io/global_io.hpp"
-#include "harm/harm.hpp"
 #include "io/format.hpp"
 #include "io/record_file.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "hyloma/stop.hpp"
-#include "hyloma/unbuilt.hpp"
 
 namespace write_output {
 
@@ -173,12 +169,6 @@ void writebinaryoutputfileheader(io::RecordFile& file, int record_type, std::int
     file.write_int(counter + 4, spool);
     file.write_int(counter + 5, record_type);
     counter += 5;
-}
-
-// --- Stand-ins ----------------------------------------------------------------------
-
-void writeHarmonicAnalysisOutput(int it) {
-    if (harm::iharind == 1 && it > harm::ithas) hyloma::refuse_unbuilt_feature("Harmonic analysis output");
 }
 
 [[noreturn]] void terminate() {

@@ -112,6 +112,8 @@ void writebinaryoutputfileheader(io::RecordFile& file, int record_type, std::int
 // One maxima or minima file at the end of the run.
 void writeOutArrayMinMax(int unit, double time, int it, int data_sets, Outputdatadescript_t& d);
 
+// The harmonic analysis result files "fort.51" to "fort.55" at the end of
+// the run, it the step after the last one run (write_output/harmonic.cpp).
 void writeHarmonicAnalysisOutput(int it);
 // The running maxima and minima, and the inundation statistics, of the step
 // at model time timeloc (seconds).

@@ -1,9 +1,10 @@
 // Whole runs through the end of the run control file and the start-up: a
 // minimal run on a 3 x 3 node mesh that reaches the time-step loop with
 // every log section in order, the parameter summary box line by line, the
-// echo of the harmonic analysis lines, the refusal of NetCDF requests after
-// the box, one ERROR for each request this version cannot run, the 3D run
-// refused at its section, and the lines after the solver line left unread.
+// echo of the harmonic analysis lines of a run that analyses, the refusal
+// of NetCDF requests after the box, one ERROR for each request this version
+// cannot run, the 3D run refused at its section, and the lines after the
+// solver line left unread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,13 +152,13 @@ TEST(ControlEnd, SummaryBoxLines) {
     }
 }
 
-TEST(ControlEnd, HarmonicConstituentsAndWindowEchoThenTheAnalysisIsRefused) {
+TEST(ControlEnd, HarmonicConstituentsAndWindowEchoThenTheAnalysisRuns) {
     const Rows rows = rows_with([](Rows& r) {
         r.end_rows = "2  ! NFREQ\nSTEADY\n0.0 1.0 0.0\nM2\n0.000140518902509 1.02 123.4\n"
                      "0.5 1.0 10 0.25  ! THAS THAF NHAINC FMV\n1 0 0 0\n0 0\n1 0 1.0e-5 25\n";
     });
     auto r = run_3x3(control_file(rows));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0) << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
     const std::string echo =
         "\n\n\n\n HARMONIC ANALYSIS INFORMATION OUTPUT : \n\n     HARMONIC ANALYSIS PERFORMED FOR    2 CONSTITUENTS\n\n"
         "\n       FREQUENCY    NODAL FACTOR      EQU.ARG(DEG) CONSTITUENT\n\n"
@@ -180,8 +181,7 @@ TEST(ControlEnd, HarmonicConstituentsAndWindowEchoThenTheAnalysisIsRefused) {
     std::string expected = sizes_with_harmonics;
     expected.replace(expected.find("MNHARF =     1"), 14, "MNHARF =     2");
     EXPECT_EQ(summary_box(r.log), expected);
-    EXPECT_TRUE(r.log.ends_with(
-        expected + unbuilt("The harmonic analysis (NFREQ = 2, NHASE = 1, NHASV = 0, NHAGE = 0, NHAGV = 0)")))
+    EXPECT_NE(r.log.find("INFO: HYLOMA_Run: Begin timestepping.\n", r.log.find(expected)), std::string::npos)
         << r.log;
 }
 
@@ -197,8 +197,7 @@ TEST(ControlEnd, NetCdfRequestsAreRefusedAfterTheSummaryBox) {
          {}},
         {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n367 10\n1 0 1.0e-5 25\n"; }),
          {"The hot start output (NHSTAR = 367)"}},
-        {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 3 0\n0 0\n1 0 1.0e-5 25\n"; }),
-         {"The harmonic analysis (NFREQ = 0, NHASE = 0, NHASV = 0, NHAGE = 3, NHAGV = 0)"}},
+        {rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 3 0\n0 0\n1 0 1.0e-5 25\n"; }), {}},
     };
     for (const Case& c : cases) {
         auto r = run_3x3(control_file(c.rows));

@@ -237,19 +237,27 @@ TEST_F(EndRowsTest, HarmonicSwitches) {
           "INFO: checkHarmonicParameters: FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN "
           "NETCDF FORMAT.\n"},
          {0, 3, 5, 0}, true},
-        // 2 and 4 have no writer: refused like any invalid value.
+        // 2 and 4 pass the check, but no writer has them: said at once.
         {"2 0 4 9", 1, -1,
-         {"WARNING: checkHarmonicParameters: Input value of NHASE is not valid.\n",
-          "WARNING: checkHarmonicParameters: NHASE will be set to zero.\n",
-          "WARNING: checkHarmonicParameters: Input value of NHAGE is not valid.\n",
-          "WARNING: checkHarmonicParameters: NHAGE will be set to zero.\n",
+         {"INFO: checkHarmonicParameters: STATION ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 51 IN NETCDF "
+          "FORMAT.\n",
+          "WARNING: checkHarmonicParameters: NHASE = 2 is not an output format this version writes: the station "
+          "elevation harmonic analysis (\"fort.51\") will not be written.\n",
+          "INFO: checkHarmonicParameters: FULL DOMAIN ELEVATION HARMONIC ANALYSIS WILL BE WRITTEN TO UNIT 53 IN "
+          "NETCDF FORMAT.\n",
+          "WARNING: checkHarmonicParameters: NHAGE = 4 is not an output format this version writes: the full domain "
+          "elevation harmonic analysis (\"fort.53\") will not be written.\n",
           "WARNING: checkHarmonicParameters: Input value of NHAGV is not valid.\n",
           "WARNING: checkHarmonicParameters: NHAGV will be set to zero.\n"},
-         {0, 0, 0, 0}, false},
-        {"0 4 0 0", 0, 1,
-         {"WARNING: checkHarmonicParameters: Input value of NHASV is not valid.\n",
+         {2, 0, 4, 0}, false},
+        {"0 4 0 0", 0, -1,
+         {"WARNING: checkHarmonicParameters: NHASV = 4 is not an output format this version writes: the station "
+          "velocity harmonic analysis (\"fort.52\") will not be written.\n"},
+         {0, 4, 0, 0}, false},
+        {"0 0 0 10", 0, 1,
+         {"WARNING: checkHarmonicParameters: Input value of NHAGV is not valid.\n",
           "ERROR: harmonicTerminate: HYLOMA terminating.\n"},
-         {0, -4, 0, 0}, false},
+         {0, 0, 0, 10}, false},
     };
     for (const Case& c : cases) {
         back_to_mark();
@@ -292,6 +300,17 @@ TEST_F(EndRowsTest, CountsAndWindowsThatCannotBeHeldAreRefused) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "At line 2 of file fort.15: end of file reached while reading values\n");
         EXPECT_FALSE(harm::hafreq.allocated());
+    }
+    {
+        // A nodal factor of 0 would make every amplitude infinite.
+        back_to_mark();
+        EXPECT_EQ(read(end_rows(with([](EndRows& r) { r.nfreq = "1\nM2\n0.000140518902509 0.0 10.0"; }))), 1);
+        EXPECT_NE(new_log().find("\n The harmonic analysis constituent M2 (line 3 of fort.15) needs a finite "
+                                 "frequency and equilibrium argument and a nodal factor other than 0\n"),
+                  std::string::npos)
+            << new_log();
+        back_to_mark();
+        EXPECT_EQ(read(end_rows(with([](EndRows& r) { r.nfreq = "1\nM2\nnan 1.0 10.0"; }))), 1);
     }
     struct Case {
         std::string window;
@@ -336,7 +355,6 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     using Features = std::vector<std::string>;
     EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
 
-    harm::NFREQ = 2;
     global::NHSTAR = -1;
     global::use_tvw = true;
     subdomain::subdomainOn = true;
@@ -345,15 +363,13 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The time-varying bathymetry (NDDT = 1)",
-                        "The harmonic analysis (NFREQ = 2, NHASE = 0, NHASV = 0, NHAGE = 0, NHAGV = 0)",
-                        "The hot start (IHOT = 67)", "The hot start output (NHSTAR = -1)",
-                        "The time-varying weir crest option (use_tvw = T)",
+              (Features{"The time-varying bathymetry (NDDT = 1)", "The hot start (IHOT = 67)",
+                        "The hot start output (NHSTAR = -1)", "The time-varying weir crest option (use_tvw = T)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
-    // A switch on asks for an analysis even without constituents.
+    // The harmonic analysis runs.
     back_to_mark();
+    harm::NFREQ = 2;
     harm::NHAGV = 1;
-    EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              Features{"The harmonic analysis (NFREQ = 0, NHASE = 0, NHASV = 0, NHAGE = 0, NHAGV = 1)"});
+    EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
 }

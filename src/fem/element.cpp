@@ -28,17 +28,6 @@ void measure_elements() {
     }
 }
 
-Element element(int e) {
-    Element el;
-    for (int i = 0; i < 3; ++i) {
-        el.n[i] = mesh::nm(e, i + 1);
-        el.b[i] = elem_b(i + 1, e);
-        el.c[i] = elem_c(i + 1, e);
-    }
-    el.A2 = elem_a2(e);
-    return el;
-}
-
 double smagorinsky_viscosity(double coefficient, double ux, double uy, double vx, double vy, bool bounded) {
     const double nu = coefficient * std::sqrt((ux - vy) * (ux - vy) + (uy + vx) * (uy + vx));
     if (!bounded) return nu;

@@ -21,6 +21,7 @@
 
 #include "global/state.hpp"
 #include "hyloma/arrays.hpp"
+#include "mesh/mesh.hpp"
 
 namespace fem {
 
@@ -42,8 +43,21 @@ struct Element {
     double A2;
 };
 
-// The geometry of element e, with its nodes in mesh::nm order.
-Element element(int e);
+// The geometry of element e, with its nodes in mesh::nm order, written into
+// el (the element loops fill their element in place, with no copy).
+inline void element(int e, Element& el) {
+    for (int i = 0; i < 3; ++i) {
+        el.n[i] = mesh::nm(e, i + 1);
+        el.b[i] = elem_b(i + 1, e);
+        el.c[i] = elem_c(i + 1, e);
+    }
+    el.A2 = elem_a2(e);
+}
+inline Element element(int e) {
+    Element el;
+    element(e, el);
+    return el;
+}
 
 // The element factor F: 1 when all three nodes are wet and the element is
 // switched on, else 0; it multiplies every element contribution.

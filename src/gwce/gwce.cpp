@@ -36,6 +36,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
@@ -56,22 +57,33 @@ inline bool two_part_lateral_stress() {
     return CGWCE_LS_2PartQ || CGWCE_LS_2PartV || CGWCE_LS_2PartSQ || CGWCE_LS_2PartSV;
 }
 
-// The x and y parts of a term of the momentum forcing vector MV.
-using fem::Vec2;
-constexpr Vec2 zero{0.0, 0.0};
+// The x and y parts of a term of the momentum forcing vector MV, on the
+// real type R of the element loop: double for one element, fem::Pair for
+// two side by side (fem/lanes.hpp).
+using fem::Pair;
+template <class R>
+using Vec2 = fem::VecOf<R>;
+template <class R>
+constexpr Vec2<R> zero() {
+    return {R{} + 0.0, R{} + 0.0};
+}
 
 // The element as the load reads it: its geometry, its factor F and the
 // advection switches of the element, and the nodal values that several
 // terms read, each gathered once.
+template <class R>
 struct LoadElement {
-    fem::Element geo;
-    double F;
-    double nlct, nlcat;
+    fem::ElementLanes<R> geo;
+    R F;
+    R nlct, nlcat;
+    // The factors of the element that change only with tau0 and the depths
+    // (element_load_factors).
+    R m, s, fa, f, tx, ty, Ex, Ey, Ebar;
     // tau0, eta of levels k and k-1, the previous change, flux, velocity,
     // still-water depth, total depth H and surface pressure P at the nodes.
-    double tau[3], eta2[3], eta1[3], etas[3], qx[3], qy[3], u[3], v[3], dp[3], H[3], P[3];
+    R tau[3], eta2[3], eta1[3], etas[3], qx[3], qy[3], u[3], v[3], dp[3], H[3], P[3];
     // The element means of the flux.
-    double qxavg, qyavg;
+    R qxavg, qyavg;
 };
 
 // The nodal arrays that every element reads, as plain pointers (node n at
@@ -93,92 +105,123 @@ NodalFields nodal_fields() {
             mesh::DP.data()};
 }
 
-// The values of element e for this step; the advection switches are those
-// nodalattributes::advectlocal has just set for it.
-inline LoadElement gather(const NodalFields& f, int e) {
+// Which nodal values the terms that are switched on read: level k-1 only
+// in the consistent form, the velocities only with advection.
+struct Gathered {
+    bool eta1, velocity;
+};
+Gathered gathered() {
     using namespace global;
-    LoadElement el;
-    el.geo = fem::element(e);
-    std::size_t n0[3];
-    for (int k = 0; k < 3; ++k) n0[k] = static_cast<std::size_t>(el.geo.n[k] - 1);
-    el.F = fem::element_factor(el.geo.n, e);
-    el.nlct = ifnlct;
-    el.nlcat = ifnlcat;
+    return {ilump == 0, CGWCE_Advec_NC || CGWCE_Advec_C1 || CGWCE_Advec_C2};
+}
+
+// The values of the elements e, ... of the lanes for this step. The
+// advection switches of each element are those nodalattributes::advectlocal
+// sets for it, called here element by element. Values no term reads are
+// left unset.
+template <class R>
+inline void gather(const NodalFields& f, Gathered want, const double* factors, int e, LoadElement<R>& el) {
+    using namespace global;
+    constexpr int L = fem::lanes<R>;
+    const bool local_advection = nodalattributes::loadadvectionstate;
+    fem::element(e, el.geo);
+    for (int l = 0; l < L; ++l) {
+        if (local_advection) nodalattributes::advectlocal(e + l);
+        fem::set_lane(el.F, l, fem::element_factor(el.geo.n[l], e + l));
+        fem::set_lane(el.nlct, l, ifnlct);
+        fem::set_lane(el.nlcat, l, ifnlcat);
+        const double* const k = factors + static_cast<std::size_t>(load_factor_count) * (e + l - 1);
+        fem::set_lane(el.m, l, k[mass_factor]);
+        fem::set_lane(el.s, l, k[surface_gradient_factor]);
+        fem::set_lane(el.fa, l, k[finite_amplitude_factor]);
+        fem::set_lane(el.f, l, k[coriolis_mean]);
+        fem::set_lane(el.tx, l, k[tau0_dx]);
+        fem::set_lane(el.ty, l, k[tau0_dy]);
+        fem::set_lane(el.Ex, l, k[viscosity_dx]);
+        fem::set_lane(el.Ey, l, k[viscosity_dy]);
+        fem::set_lane(el.Ebar, l, k[viscosity_mean]);
+    }
+    fem::node_values(f.tau, el.geo, el.tau);
+    fem::node_values(f.eta2, el.geo, el.eta2);
+    fem::node_values(f.etas, el.geo, el.etas);
+    fem::node_values(f.qx, el.geo, el.qx);
+    fem::node_values(f.qy, el.geo, el.qy);
+    fem::node_values(f.dp, el.geo, el.dp);
+    if (want.eta1) fem::node_values(f.eta1, el.geo, el.eta1);
+    if (want.velocity) {
+        fem::node_values(f.u, el.geo, el.u);
+        fem::node_values(f.v, el.geo, el.v);
+    }
     const bool surface_forcing = NWS != 0 || NRS != 0;
     for (int k = 0; k < 3; ++k) {
-        const std::size_t i = n0[k];
-        el.tau[k] = f.tau[i];
-        el.eta2[k] = f.eta2[i];
-        el.eta1[k] = f.eta1[i];
-        el.etas[k] = f.etas[i];
-        el.qx[k] = f.qx[i];
-        el.qy[k] = f.qy[i];
-        el.u[k] = f.u[i];
-        el.v[k] = f.v[i];
-        el.dp[k] = f.dp[i];
-    }
-    for (int k = 0; k < 3; ++k) {
-        const int n = el.geo.n[k];
-        double p = 0.0;
-        if (surface_forcing) p = pr1(n);
-        if (CTIP) p = p - tip1(n);
-        if (usingdynamicwaterlevelcorrection) p = p - dynamicwaterlevelcorrection1(n);
-        el.P[k] = p;
+        for (int l = 0; l < L; ++l) {
+            const int n = el.geo.n[l][k];
+            double p = 0.0;
+            if (surface_forcing) p = pr1(n);
+            if (CTIP) p = p - tip1(n);
+            if (usingdynamicwaterlevelcorrection) p = p - dynamicwaterlevelcorrection1(n);
+            fem::set_lane(el.P[k], l, p);
+        }
     }
     for (int k = 0; k < 3; ++k) el.H[k] = fem::total_depth(el.eta2[k], el.dp[k]);
     el.qxavg = fem::average(el.qx);
     el.qyavg = fem::average(el.qy);
-    return el;
 }
 
 // The element mean of a nodal array.
-inline double element_mean(const hyloma::Array1<double>& a, const int n[3]) {
-    const double f[3] = {a(n[0]), a(n[1]), a(n[2])};
+template <class R>
+inline R element_mean(const hyloma::Array1<double>& a, const fem::ElementLanes<R>& g) {
+    R f[3];
+    fem::node_values(a.data(), g, f);
     return fem::average(f);
 }
 
 // W: the mean surface stress (wind, and waves when NRS is set), when
 // meteorological or wave forcing is on.
-inline Vec2 surface_stress(const LoadElement& el) {
-    if (global::NWS == 0 && global::NRS == 0) return zero;
-    return {element_mean(global::wsx1, el.geo.n), element_mean(global::wsy1, el.geo.n)};
+template <class R>
+inline Vec2<R> surface_stress(const LoadElement<R>& el) {
+    if (global::NWS == 0 && global::NRS == 0) return zero<R>();
+    return {element_mean(global::wsx1, el.geo), element_mean(global::wsy1, el.geo)};
 }
 
 // f (QYbar, -QXbar): the Coriolis force on the mean flux, with the mean
 // Coriolis parameter.
-inline Vec2 coriolis(const LoadElement& el) {
-    const double f = element_mean(global::corif, el.geo.n);
-    return {f * el.qyavg, -(f * el.qxavg)};
+template <class R>
+inline Vec2<R> coriolis(const LoadElement<R>& el) {
+    return {el.f * el.qyavg, -(el.f * el.qxavg)};
 }
 
 // -FA grad(eta^2), FA = g ifnlfa / (2 A2): the finite-amplitude part of the
 // surface gradient, with the squares taken node by node; ifnlfa = 0 makes it
 // zero.
-inline Vec2 finite_amplitude(const LoadElement& el) {
-    const double fa = global::g * global::ifnlfa / (2.0 * el.geo.A2);
-    const double sq[3] = {el.eta2[0] * el.eta2[0], el.eta2[1] * el.eta2[1], el.eta2[2] * el.eta2[2]};
-    return {-(fa * fem::Dx(el.geo, sq)), -(fa * fem::Dy(el.geo, sq))};
+template <class R>
+inline Vec2<R> finite_amplitude(const LoadElement<R>& el) {
+    const R sq[3] = {el.eta2[0] * el.eta2[0], el.eta2[1] * el.eta2[1], el.eta2[2] * el.eta2[2]};
+    return {-(el.fa * fem::Dx(el.geo, sq)), -(el.fa * fem::Dy(el.geo, sq))};
 }
 
 // -PH grad P, PH = g avg H / A2: the gradient of the atmospheric pressure
 // head less the tidal potential and the dynamic water level correction
 // (each part gathered only when its switch is on).
-inline Vec2 surface_pressure_gradient(const LoadElement& el) {
-    const double ph = global::g * fem::average(el.H) / el.geo.A2;
+template <class R>
+inline Vec2<R> surface_pressure_gradient(const LoadElement<R>& el) {
+    const R ph = global::g * fem::average(el.H) / el.geo.A2;
     return {-(ph * fem::Dx(el.geo, el.P)), -(ph * fem::Dy(el.geo, el.P))};
 }
 
 // -B: the mean bottom stress of the friction tensor of a 2D run,
 // (tkm1 QX + tkm3 QY, tkm2 QY + tkm3 QX) node by node.
-inline Vec2 bottom_friction(const LoadElement& el) {
-    using global::tkm;
-    if (!global::C2DDI) return zero;
-    double bx[3], by[3];
+template <class R>
+inline Vec2<R> bottom_friction(const LoadElement<R>& el) {
+    if (!global::C2DDI) return zero<R>();
+    // The three components of node n lie side by side.
+    const double* const t = global::tkm.data();
+    R bx[3], by[3];
     for (int k = 0; k < 3; ++k) {
-        // The three components of node n lie side by side.
-        const double* const t = &tkm(1, el.geo.n[k]);
-        bx[k] = t[0] * el.qx[k] + t[2] * el.qy[k];
-        by[k] = t[1] * el.qy[k] + t[2] * el.qx[k];
+        const R t1 = fem::node_value(t, el.geo, k, 3), t2 = fem::node_value(t + 1, el.geo, k, 3),
+                t3 = fem::node_value(t + 2, el.geo, k, 3);
+        bx[k] = t1 * el.qx[k] + t3 * el.qy[k];
+        by[k] = t2 * el.qy[k] + t3 * el.qx[k];
     }
     return {-fem::average(bx), -fem::average(by)};
 }
@@ -186,63 +229,64 @@ inline Vec2 bottom_friction(const LoadElement& el) {
 // LS, Kolar-Gray flux form: (Dx QX Ex + Dx QY Ey - Dx ETAS Ebar) / A2 and
 // the same with Dy, with Ex = Dx E / A2, Ey = Dy E / A2, Ebar = avg E / DT
 // of the eddy viscosity E.
-inline Vec2 lateral_stress_kolar_gray(const LoadElement& el) {
-    if (!global::CGWCE_LS_KGQ) return zero;
-    const auto& E = nodalattributes::EVM;
-    const int* const N = el.geo.n;
-    const fem::Element& g = el.geo;
-    const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
-    const double Ex = fem::Dx(g, Ev) / g.A2, Ey = fem::Dy(g, Ev) / g.A2, Ebar = fem::average(Ev) / global::dt;
-    return {(fem::Dx(g, el.qx) * Ex + fem::Dx(g, el.qy) * Ey - fem::Dx(g, el.etas) * Ebar) / g.A2,
-            (fem::Dy(g, el.qx) * Ex + fem::Dy(g, el.qy) * Ey - fem::Dy(g, el.etas) * Ebar) / g.A2};
+template <class R>
+inline Vec2<R> lateral_stress_kolar_gray(const LoadElement<R>& el) {
+    if (!global::CGWCE_LS_KGQ) return zero<R>();
+    const fem::ElementLanes<R>& g = el.geo;
+    return {(fem::Dx(g, el.qx) * el.Ex + fem::Dx(g, el.qy) * el.Ey - fem::Dx(g, el.etas) * el.Ebar) / g.A2,
+            (fem::Dy(g, el.qx) * el.Ex + fem::Dy(g, el.qy) * el.Ey - fem::Dy(g, el.etas) * el.Ebar) / g.A2};
 }
 
 // LS, two-part forms: the divergence of the nodal stress of
 // gwce/lateral.cpp, ((Dx lsxx + Dy lsxy) / A2, (Dx lsyx + Dy lsyy) / A2).
-inline Vec2 lateral_stress_two_part(const LoadElement& el) {
-    if (!two_part_lateral_stress()) return zero;
-    const int* const N = el.geo.n;
-    const double xx[3] = {lsxx(N[0]), lsxx(N[1]), lsxx(N[2])};
-    const double xy[3] = {lsxy(N[0]), lsxy(N[1]), lsxy(N[2])};
-    const double yx[3] = {lsyx(N[0]), lsyx(N[1]), lsyx(N[2])};
-    const double yy[3] = {lsyy(N[0]), lsyy(N[1]), lsyy(N[2])};
+template <class R>
+inline Vec2<R> lateral_stress_two_part(const LoadElement<R>& el) {
+    if (!two_part_lateral_stress()) return zero<R>();
+    R xx[3], xy[3], yx[3], yy[3];
+    fem::node_values(lsxx.data(), el.geo, xx);
+    fem::node_values(lsxy.data(), el.geo, xy);
+    fem::node_values(lsyx.data(), el.geo, yx);
+    fem::node_values(lsyy.data(), el.geo, yy);
     return {(fem::Dx(el.geo, xx) + fem::Dy(el.geo, xy)) / el.geo.A2,
             (fem::Dx(el.geo, yx) + fem::Dy(el.geo, yy)) / el.geo.A2};
 }
 
 // LS: the lateral stress of the form the run selected (one form is).
-inline Vec2 lateral_stress(const LoadElement& el) {
+template <class R>
+inline Vec2<R> lateral_stress(const LoadElement<R>& el) {
     return lateral_stress_kolar_gray(el) + lateral_stress_two_part(el);
 }
 
 // -BC: the mean depth-integrated baroclinic pressure gradient,
 // avg(vidbcpdxoh H) and avg(vidbcpdyoh H) node by node.
-inline Vec2 baroclinic(const LoadElement& el) {
-    if (!global::CBaroclinic) return zero;
-    double bcx[3], bcy[3];
+template <class R>
+inline Vec2<R> baroclinic(const LoadElement<R>& el) {
+    if (!global::CBaroclinic) return zero<R>();
+    R bcx[3], bcy[3];
     for (int k = 0; k < 3; ++k) {
-        const int n = el.geo.n[k];
-        bcx[k] = global::vidbcpdxoh(n) * el.H[k];
-        bcy[k] = global::vidbcpdyoh(n) * el.H[k];
+        bcx[k] = fem::node_value(global::vidbcpdxoh.data(), el.geo, k) * el.H[k];
+        bcy[k] = fem::node_value(global::vidbcpdyoh.data(), el.geo, k) * el.H[k];
     }
     return {-fem::average(bcx), -fem::average(bcy)};
 }
 
 // avg(tau0 Q): the mean of the nodal products of tau0 and the flux, which
 // the weighting of the wave continuity equation adds to the momentum.
-inline Vec2 tau0_flux(const LoadElement& el) {
-    const double tqx[3] = {el.tau[0] * el.qx[0], el.tau[1] * el.qx[1], el.tau[2] * el.qx[2]};
-    const double tqy[3] = {el.tau[0] * el.qy[0], el.tau[1] * el.qy[1], el.tau[2] * el.qy[2]};
+template <class R>
+inline Vec2<R> tau0_flux(const LoadElement<R>& el) {
+    const R tqx[3] = {el.tau[0] * el.qx[0], el.tau[1] * el.qx[1], el.tau[2] * el.qx[2]};
+    const R tqy[3] = {el.tau[0] * el.qy[0], el.tau[1] * el.qy[1], el.tau[2] * el.qy[2]};
     return {fem::average(tqx), fem::average(tqy)};
 }
 
 // A, non-conservative form:
 // -ifnlct (Dx U QXbar + Dy U QYbar) / A2 + ifnlcat avg U avg ETAS / DT, and
 // the same with V.
-inline Vec2 advection_nc(const LoadElement& el) {
-    if (!global::CGWCE_Advec_NC) return zero;
-    const fem::Element& g = el.geo;
-    const double es = fem::average(el.etas);
+template <class R>
+inline Vec2<R> advection_nc(const LoadElement<R>& el) {
+    if (!global::CGWCE_Advec_NC) return zero<R>();
+    const fem::ElementLanes<R>& g = el.geo;
+    const R es = fem::average(el.etas);
     return {-(el.nlct * (fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) / g.A2 +
                 el.nlcat * fem::average(el.u) * es / global::dt,
             -(el.nlct * (fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) / g.A2 +
@@ -251,16 +295,17 @@ inline Vec2 advection_nc(const LoadElement& el) {
 
 // A, conservative form 1: -ifnlct (Dx(U QX) + Dy(U QY)) / A2 and the same
 // with V, the products node by node.
-inline Vec2 advection_c1(const LoadElement& el) {
-    if (!global::CGWCE_Advec_C1) return zero;
-    double uqx[3], uqy[3], vqx[3], vqy[3];
+template <class R>
+inline Vec2<R> advection_c1(const LoadElement<R>& el) {
+    if (!global::CGWCE_Advec_C1) return zero<R>();
+    R uqx[3], uqy[3], vqx[3], vqy[3];
     for (int k = 0; k < 3; ++k) {
         uqx[k] = el.u[k] * el.qx[k];
         uqy[k] = el.u[k] * el.qy[k];
         vqx[k] = el.v[k] * el.qx[k];
         vqy[k] = el.v[k] * el.qy[k];
     }
-    const fem::Element& g = el.geo;
+    const fem::ElementLanes<R>& g = el.geo;
     return {-(el.nlct * (fem::Dx(g, uqx) + fem::Dy(g, uqy))) / g.A2,
             -(el.nlct * (fem::Dx(g, vqx) + fem::Dy(g, vqy))) / g.A2};
 }
@@ -268,10 +313,11 @@ inline Vec2 advection_c1(const LoadElement& el) {
 // A, conservative form 2:
 // -ifnlct (avg U (Dx QX + Dy QY) + Dx U QXbar + Dy U QYbar) / A2 and the
 // same with V.
-inline Vec2 advection_c2(const LoadElement& el) {
-    if (!global::CGWCE_Advec_C2) return zero;
-    const fem::Element& g = el.geo;
-    const double div = fem::Dx(g, el.qx) + fem::Dy(g, el.qy);
+template <class R>
+inline Vec2<R> advection_c2(const LoadElement<R>& el) {
+    if (!global::CGWCE_Advec_C2) return zero<R>();
+    const fem::ElementLanes<R>& g = el.geo;
+    const R div = fem::Dx(g, el.qx) + fem::Dy(g, el.qy);
     return {-(el.nlct * (fem::average(el.u) * div + fem::Dx(g, el.u) * el.qxavg + fem::Dy(g, el.u) * el.qyavg)) /
                 g.A2,
             -(el.nlct * (fem::average(el.v) * div + fem::Dx(g, el.v) * el.qxavg + fem::Dy(g, el.v) * el.qyavg)) /
@@ -280,10 +326,14 @@ inline Vec2 advection_c2(const LoadElement& el) {
 
 // A: the advective terms of the form the run selected; were several set,
 // they would add in this order.
-inline Vec2 advection(const LoadElement& el) { return advection_nc(el) + advection_c1(el) + advection_c2(el); }
+template <class R>
+inline Vec2<R> advection(const LoadElement<R>& el) {
+    return advection_nc(el) + advection_c1(el) + advection_c2(el);
+}
 
 // MV, the momentum forcing vector of the element: its terms in their order.
-inline Vec2 momentum_forcing_vector(const LoadElement& el) {
+template <class R>
+inline Vec2<R> momentum_forcing_vector(const LoadElement<R>& el) {
     return surface_stress(el) + coriolis(el) + finite_amplitude(el) + surface_pressure_gradient(el) +
            bottom_friction(el) + lateral_stress(el) + baroclinic(el) + tau0_flux(el) + advection(el);
 }
@@ -292,87 +342,110 @@ inline Vec2 momentum_forcing_vector(const LoadElement& el) {
 // mass factor m, the surface-gradient factor s (on the still-water depth;
 // the finite amplitude enters through MV) and the gradients of levels k and
 // k-1, the latter only in the consistent form.
+template <class R>
 struct RowFactors {
     int L;
-    double m, s, Gx2, Gy2, Gx1, Gy1;
+    R m, s, Gx2, Gy2, Gx1, Gy1;
     // The time weights of level k-1 and of level k.
     double c00, ab;
 };
-inline RowFactors row_factors(const LoadElement& el) {
-    const fem::Element& g = el.geo;
+template <class R>
+inline RowFactors<R> row_factors(const LoadElement<R>& el) {
+    const fem::ElementLanes<R>& g = el.geo;
     const int L = global::ilump;
     const bool consistent = L == 0;
     return {L,
-            ((1.0 / global::dt - fem::average(el.tau) / 2.0) * g.A2 / 2.0 / global::dt) / 12.0,
-            global::g * fem::average(el.dp) / (2.0 * g.A2),
+            el.m,
+            el.s,
             fem::Dx(g, el.eta2),
             fem::Dy(g, el.eta2),
-            consistent ? fem::Dx(g, el.eta1) : 0.0,
-            consistent ? fem::Dy(g, el.eta1) : 0.0,
+            consistent ? fem::Dx(g, el.eta1) : R{} + 0.0,
+            consistent ? fem::Dy(g, el.eta1) : R{} + 0.0,
             c00,
             a00 + b00};
 }
 
 // Mass of row i (j, k the other two nodes), the previous change weighted by
 // the mass matrix: m ((2 + 2L) ETAS(i) + (1 - L) (ETAS(j) + ETAS(k))).
-inline double mass(const LoadElement& el, const RowFactors& r, int i, int j, int k) {
+template <class R>
+inline R mass(const LoadElement<R>& el, const RowFactors<R>& r, int i, int j, int k) {
     return r.m * ((2 + 2 * r.L) * el.etas[i] + (1 - r.L) * (el.etas[j] + el.etas[k]));
 }
 
 // Surface gradient of row i, the old levels through the stiffness:
 // -s (C00 (bi Gx1 + ci Gy1) + (A00 + B00) (bi Gx2 + ci Gy2)).
-inline double surface_gradient(const LoadElement& el, const RowFactors& r, int i) {
-    const double b = el.geo.b[i], c = el.geo.c[i];
+template <class R>
+inline R surface_gradient(const LoadElement<R>& el, const RowFactors<R>& r, int i) {
+    const R b = el.geo.b[i], c = el.geo.c[i];
     return -(r.s * (r.c00 * (b * r.Gx1 + c * r.Gy1) + r.ab * (b * r.Gx2 + c * r.Gy2)));
 }
 
 // Momentum forcing of row i, MV against the gradient of the test function:
 // 0.5 (bi MX + ci MY).
-inline double momentum_forcing(const LoadElement& el, Vec2 MV, int i) {
+template <class R>
+inline R momentum_forcing(const LoadElement<R>& el, Vec2<R> MV, int i) {
     return 0.5 * (el.geo.b[i] * MV.x + el.geo.c[i] * MV.y);
 }
 
 // T, the gradient of tau0 along the mean flux, the same for the three rows:
 // (Dx tau0 QXbar + Dy tau0 QYbar) / 6.
-inline double tau0_gradient(const LoadElement& el) {
-    return (fem::Dx(el.geo, el.tau) * el.qxavg + fem::Dy(el.geo, el.tau) * el.qyavg) / 6.0;
+template <class R>
+inline R tau0_gradient(const LoadElement<R>& el) {
+    return (el.tx * el.qxavg + el.ty * el.qyavg) / 6.0;
 }
 
 // The load of row i (j, k the other two nodes): its terms in their order,
 // times the element factor.
-inline double row_load(const LoadElement& el, const RowFactors& r, Vec2 MV, double T, int i, int j, int k) {
+template <class R>
+inline R row_load(const LoadElement<R>& el, const RowFactors<R>& r, Vec2<R> MV, R T, int i, int j, int k) {
     return el.F * (mass(el, r, i, j, k) + surface_gradient(el, r, i) + momentum_forcing(el, MV, i) + T);
 }
 
-// The element load: one pass over the elements, each gathered once, its
-// three node rows added to gwce_lv.
+// The elements e, ... of the lanes: their three node rows, added to lv
+// element by element in the order of the elements.
+template <class R>
+inline void add_element_rows(const NodalFields& fields, Gathered want, const double* factors, int e,
+                             double* lv) {
+    LoadElement<R> el;
+    gather(fields, want, factors, e, el);
+    // The row factors first: their chain of divisions then runs alongside
+    // the forcing terms.
+    const RowFactors<R> r = row_factors(el);
+    const Vec2<R> MV = momentum_forcing_vector(el);
+    const R T = tau0_gradient(el);
+    const R rows[3] = {row_load(el, r, MV, T, 0, 1, 2), row_load(el, r, MV, T, 1, 2, 0),
+                       row_load(el, r, MV, T, 2, 0, 1)};
+    for (int l = 0; l < fem::lanes<R>; ++l)
+        for (int k = 0; k < 3; ++k) lv[el.geo.n[l][k] - 1] += fem::lane(rows[k], l);
+}
+
+// The element load: one pass over the elements, two at a time, each
+// gathered once, its three node rows added to gwce_lv.
 void assemble_load() {
-    const bool local_advection = nodalattributes::loadadvectionstate;
     const NodalFields fields = nodal_fields();
+    const Gathered want = gathered();
+    if (!load_factors_ready) measure_load_factors();
+    const double* const factors = element_load_factors.data();
     double* const lv = global::gwce_lv.data();
-    for (int e = 1; e <= mesh::NE; ++e) {
-        if (local_advection) nodalattributes::advectlocal(e);
-        const LoadElement el = gather(fields, e);
-        // The row factors first: their chain of divisions then runs
-        // alongside the forcing terms.
-        const RowFactors r = row_factors(el);
-        const Vec2 MV = momentum_forcing_vector(el);
-        const double T = tau0_gradient(el);
-        lv[el.geo.n[0] - 1] += row_load(el, r, MV, T, 0, 1, 2);
-        lv[el.geo.n[1] - 1] += row_load(el, r, MV, T, 1, 2, 0);
-        lv[el.geo.n[2] - 1] += row_load(el, r, MV, T, 2, 0, 1);
-    }
+    const int ne = mesh::NE;
+    int e = 1;
+    for (; e + 1 <= ne; e += 2) add_element_rows<Pair>(fields, want, factors, e, lv);
+    if (e <= ne) add_element_rows<double>(fields, want, factors, e, lv);
 }
 
 // Level shift: level k becomes the old level, the new level starts at 0;
 // a predictor-corrector run keeps the entry values for its corrector pass.
 void shift_levels() {
     using namespace global;
+    if (!CPRECOR) {
+        // The arrays exchanged, the new level cleared.
+        swap_values(eta1, eta2);
+        eta2.fill(0.0);
+        return;
+    }
     for (int i = 1; i <= mesh::NP; ++i) {
-        if (CPRECOR) {
-            etas0(i) = etas(i);
-            eta0(i) = eta1(i);
-        }
+        etas0(i) = etas(i);
+        eta0(i) = eta1(i);
         eta1(i) = eta2(i);
         eta2(i) = 0.0;
     }
@@ -388,11 +461,16 @@ void solve_and_update(int it) {
         itpackv::set_limits(iparm, rparm, itmax, convcr);
         iparm[0] = itmax;
         const std::size_t table = static_cast<std::size_t>(sizes::MNP) * static_cast<std::size_t>(sizes::MNEI);
+        const std::span<double> rhs(gwce_lv.data(), gwce_lv.size()), u(etas.data(), etas.size());
+        const std::span<double> work(wksp.data(), static_cast<std::size_t>(nw));
         int ier = 0;
-        itpackv::jcg(np, sizes::MNP, sizes::MNEI, std::span<std::int32_t>(mesh::neitab.data(), table),
-                     std::span<double>(COEF.data(), table), std::span<double>(gwce_lv.data(), gwce_lv.size()),
-                     std::span<double>(etas.data(), etas.size()), std::span<std::int32_t>(iwksp.data(), iwksp.size()),
-                     std::span<double>(wksp.data(), static_cast<std::size_t>(nw)), iparm, rparm, ier);
+        if (scaled_matrix.ready) {
+            itpackv::jcg_kept(scaled_matrix, rhs, u, work, iparm, rparm, ier);
+        } else {
+            itpackv::jcg(np, sizes::MNP, sizes::MNEI, std::span<std::int32_t>(mesh::neitab.data(), table),
+                         std::span<double>(COEF.data(), table), rhs, u,
+                         std::span<std::int32_t>(iwksp.data(), iwksp.size()), work, iparm, rparm, ier);
+        }
         numitr = iparm[0];
         if (ier == itpackv::ier_no_convergence) {
             if (nonconverged_solves == 0) {
@@ -423,6 +501,34 @@ void solve_and_update(int it) {
 
 }  // namespace
 
+void measure_load_factors() {
+    using namespace global;
+    const auto& tau = nodalattributes::tau0var;
+    const auto& E = nodalattributes::EVM;
+    for (int e = 1; e <= mesh::NE; ++e) {
+        const fem::Element el = fem::element(e);
+        const int* const N = el.n;
+        double* const k = &element_load_factors(1, e);
+        const double t[3] = {tau(N[0]), tau(N[1]), tau(N[2])};
+        const double dp[3] = {mesh::DP(N[0]), mesh::DP(N[1]), mesh::DP(N[2])};
+        const double f[3] = {corif(N[0]), corif(N[1]), corif(N[2])};
+        k[mass_factor] = ((1.0 / dt - fem::average(t) / 2.0) * el.A2 / 2.0 / dt) / 12.0;
+        k[surface_gradient_factor] = global::g * fem::average(dp) / (2.0 * el.A2);
+        k[finite_amplitude_factor] = global::g * ifnlfa / (2.0 * el.A2);
+        k[coriolis_mean] = fem::average(f);
+        k[tau0_dx] = fem::Dx(el, t);
+        k[tau0_dy] = fem::Dy(el, t);
+        k[viscosity_dx] = k[viscosity_dy] = k[viscosity_mean] = 0.0;
+        if (CGWCE_LS_KGQ) {
+            const double Ev[3] = {E(N[0]), E(N[1]), E(N[2])};
+            k[viscosity_dx] = fem::Dx(el, Ev) / el.A2;
+            k[viscosity_dy] = fem::Dy(el, Ev) / el.A2;
+            k[viscosity_mean] = fem::average(Ev) / dt;
+        }
+    }
+    load_factors_ready = true;
+}
+
 void initgwce() {
     global::ScopedSource source("initgwce");
     using hyloma::allocate;
@@ -433,6 +539,8 @@ void initgwce() {
     allocate(lsyx, "lsyx", mnp, 0.0);
     allocate(lsyy, "lsyy", mnp, 0.0);
     allocate(etas0, "etas0", mnp, 0.0);
+    allocate(element_load_factors, "element_load_factors", load_factor_count, mesh::NE, 0.0);
+    load_factors_ready = false;
     allocate(eta0, "eta0", mnp, 0.0);
     allocate(iwksp, "iwksp", 3 * mnp, 0);
     const std::size_t words = std::max(static_cast<std::size_t>(4) * static_cast<std::size_t>(mnp) + 400,
@@ -448,6 +556,18 @@ void initgwce() {
         return;
     }
     global::alloc_main11();
+    const int table = mnp * sizes::MNEI;
+    allocate(coef_scaled, "coef_scaled", table, 0.0);
+    allocate(jcoef_scaled, "jcoef_scaled", table, 0);
+    allocate(coef_root, "coef_root", mnp, 0.0);
+    allocate(coef_scratch, "coef_scratch", mnp, 0.0);
+    allocate(coef_pending, "coef_pending", 2 * mnp, 0);
+    scaled_matrix = itpackv::ScaledMatrix{};
+    scaled_matrix.jcoef = std::span<std::int32_t>(jcoef_scaled.data(), jcoef_scaled.size());
+    scaled_matrix.coef = std::span<double>(coef_scaled.data(), coef_scaled.size());
+    scaled_matrix.root = std::span<double>(coef_root.data(), coef_root.size());
+    scaled_matrix.scratch = std::span<double>(coef_scratch.data(), coef_scratch.size());
+    scaled_matrix.pending = std::span<std::int32_t>(coef_pending.data(), coef_pending.size());
     itpackv::dfault(iparm, rparm);
     iparm[0] = itmax;
     iparm[1] = ISLDIA;

@@ -67,9 +67,39 @@ inline itpackv::RealParams rparm{};
 inline hyloma::Array1<std::int32_t> iwksp;
 inline hyloma::Array1<double> wksp;
 inline int nw = 0;
+// The consistent matrix as the solver keeps it scaled between solves (its
+// storage allocated once; taken anew at every rebuild of COEF).
+inline hyloma::Array1<double> coef_scaled;
+inline hyloma::Array1<std::int32_t> jcoef_scaled;
+inline hyloma::Array1<double> coef_root;
+inline hyloma::Array1<double> coef_scratch;
+inline hyloma::Array1<std::int32_t> coef_pending;
+inline itpackv::ScaledMatrix scaled_matrix{};
 // Solves that stopped at the iteration limit in this run.
 inline int nonconverged_solves = 0;
 
+// The factors of each element's load that change only with tau0, the
+// depths, the eddy viscosity and the Coriolis parameter, (9, MNE), in the
+// order below: the mass factor m, the surface-gradient factor s, the
+// finite-amplitude factor FA, the mean Coriolis parameter, Dx and Dy of
+// tau0, and of the Kolar-Gray stress Dx E / A2, Dy E / A2 and avg E / DT.
+// Measured again at every rebuild of the matrix (which is where a
+// time-varying tau0 changes); a change of any other of them outside a
+// rebuild must clear load_factors_ready.
+enum LoadFactor {
+    mass_factor,
+    surface_gradient_factor,
+    finite_amplitude_factor,
+    coriolis_mean,
+    tau0_dx,
+    tau0_dy,
+    viscosity_dx,
+    viscosity_dy,
+    viscosity_mean,
+    load_factor_count
+};
+inline hyloma::Array2<double> element_load_factors;
+inline bool load_factors_ready = false;
 // Column of COEF that couples node i of element e to node j, for the six
 // ordered pairs (i, j) = (1,2), (1,3), (2,1), (2,3), (3,1), (3,2): (6, MNE).
 inline hyloma::Array2<int> elem_slot;
@@ -90,6 +120,8 @@ void gwce_new(int it, double timeloc, double timeh);
 void report_solver_failures();
 
 // Pieces of the step, in their own files.
+// Measures element_load_factors from the current tau0 and depths.
+void measure_load_factors();
 // Finds the matrix slots of every element and counts the elements around
 // every node (gwce/matrix.cpp).
 void measure_elements();
@@ -110,6 +142,7 @@ void compute_nodal_lateral_stress();
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"gwce", a00, b00, c00, ISLDIA, convcr, itmax,
                                      invertedbarometeronelevationboundary, numitr, etiminc, etime1, etime2, dt2,
-                                     ep, iparm, rparm, nw, nonconverged_solves};
+                                     ep, load_factors_ready, iparm, rparm, nw, scaled_matrix,
+                                     nonconverged_solves};
 
 }  // namespace gwce

@@ -17,6 +17,7 @@
 // initgwce calls measure_elements once; gwce_new calls build_matrix when
 // ncchange is positive, before it assembles the load.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "fem/element.hpp"
@@ -158,6 +159,18 @@ void write_debug_file() {
     io::units::close(debug_unit);
 }
 
+// The consistent matrix handed to the solver to keep scaled until the next
+// rebuild; the report level that prints the matrix of each solve, and a
+// matrix the solver's scaling would change, keep to the plain solve.
+void keep_for_solver() {
+    using namespace global;
+    if (ilump != 0 || ISLDIA >= 5 || iparm[8] != -2 || iparm[9] != 0) return;
+    const std::size_t table = static_cast<std::size_t>(sizes::MNP) * static_cast<std::size_t>(sizes::MNEI);
+    itpackv::keep_scaled_matrix(scaled_matrix, mesh::NP, sizes::MNP, sizes::MNEI,
+                                std::span<std::int32_t>(mesh::neitab.data(), table),
+                                std::span<const double>(COEF.data(), table));
+}
+
 }  // namespace
 
 void measure_elements() {
@@ -177,12 +190,14 @@ void build_matrix() {
     using namespace global;
     const int np = mesh::NP;
     ncchange = 0;
+    scaled_matrix.ready = false;
     if (ilump != 0) {
         coefd.fill(0.0);
     } else {
         COEF.fill(0.0);
     }
     update_time_varying_tau0();
+    measure_load_factors();
     assemble_elements();
 
     // The root mean square of the assembled diagonal, boundary and dry
@@ -210,9 +225,11 @@ void build_matrix() {
             failed = true;
         }
     }
-    if (!failed) return;
-    if (ilump == 0) write_debug_file();
-    gwceTerminate();
+    if (failed) {
+        if (ilump == 0) write_debug_file();
+        gwceTerminate();
+    }
+    keep_for_solver();
 }
 
 }  // namespace gwce

@@ -129,6 +129,16 @@ void move_owner(const void* data, void* new_owner) {
         if (r.data == data) r.owner = new_owner;
 }
 
+void exchange_data(const void* a, const void* b) {
+    ArrayRecord* ra = nullptr;
+    ArrayRecord* rb = nullptr;
+    for (ArrayRecord& r : registry().records) {
+        if (r.data == a) ra = &r;
+        else if (r.data == b) rb = &r;
+    }
+    if (ra != nullptr && rb != nullptr) std::swap(ra->data, rb->data);
+}
+
 void forget_array(const void* data) {
     auto& records = registry().records;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {

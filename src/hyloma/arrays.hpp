@@ -86,6 +86,8 @@ void register_array(ArrayRecord record);
 void forget_array(const void* data);
 // The array whose storage is data now lives in new_owner (it was moved).
 void move_owner(const void* data, void* new_owner);
+// The arrays that held the storage a and b have exchanged it.
+void exchange_data(const void* a, const void* b);
 // A holder of shared storage other than an array, under its name; it leaves
 // the registry with forget_array(owner) when it releases its storage.
 void register_holder(std::string_view name, void* owner, void (*release)(void* owner));
@@ -149,6 +151,18 @@ public:
     const T* begin() const { return data_.get(); }
     const T* end() const { return data_.get() + n_; }
     void fill(const T& v) { std::fill_n(data_.get(), n_, v); }
+
+    // Exchanges the values of two arrays of the same bounds by exchanging
+    // their storage (each keeps its name, and the registry follows), so a
+    // move of a whole time level costs no pass over memory.
+    friend void swap_values(Array1& a, Array1& b) {
+        if (a.data_ && b.data_ && a.lo_ == b.lo_ && a.hi_ == b.hi_) {
+            detail::exchange_data(a.data_.get(), b.data_.get());
+            std::swap(a.data_, b.data_);
+        } else {
+            std::swap_ranges(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.n_, b.n_)), b.begin());
+        }
+    }
 
 private:
     template <class U>

@@ -16,6 +16,7 @@
 #include "itpackv/itpackv.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -46,6 +47,25 @@ int clamp_int(std::int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
+}
+
+// ---------------------------------------------------------------------------
+// Texts of the solve that both entries write
+
+const io::Format& header_text() {
+    static const io::Format f("(///1x,'i t p a c k      j c g      ')");
+    return f;
+}
+const io::Format& successful_text() {
+    static const io::Format f("(/1x,'execution successful')");
+    return f;
+}
+const io::Format& no_workspace_text() {
+    static const io::Format f(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
+        "routine jcg '/1x,   '    not enough workspace at ',i10/1x,   '    set iparm(8) =',i10,"
+        "' (nw)')");
+    return f;
 }
 
 // ---------------------------------------------------------------------------
@@ -83,6 +103,68 @@ void subtract_offdiagonal(const Ell& A, const double* x, double* y, int lo, int 
         const std::int32_t* ja = A.jcol(j);
         const double* ca = A.ccol(j);
         for (int i = lo; i < hi; ++i) y[i] = y[i] - ca[i] * x[ja[i] - 1];
+    }
+}
+
+// The inner products an iteration takes with its product w = B d: (d, d),
+// (d, w) and, when asked, (u, u), each summed over the rows in order.
+struct Sums {
+    double dsq = 0.0;
+    double dtnrm = 0.0;
+    double unorm = 0.0;
+};
+
+// w = B d for the rows lo..hi-1 (zero-based), w starting from 0, in the
+// order of subtract_offdiagonal; the last pass over the columns adds each
+// row to the inner products as soon as the row is final, so their chains of
+// additions run alongside the product's loads.
+template <bool with_unorm>
+void product_and_sums(const Ell& A, const double* d, double* w, const double* u, int lo, int hi, Sums& s) {
+    const int last = A.nslot;
+    if (last < 2) {
+        for (int i = lo; i < hi; ++i) w[i] = 0.0;
+    } else {
+        for (int i = lo; i < hi; ++i) w[i] = 0.0;
+        // All column passes but the last.
+        int j = 2;
+        const int final_pass = last % 2 == 0 ? last : last - 1;
+        for (; j < final_pass; j += 2) {
+            const std::int32_t* ja = A.jcol(j);
+            const std::int32_t* jb = A.jcol(j + 1);
+            const double* ca = A.ccol(j);
+            const double* cb = A.ccol(j + 1);
+            for (int i = lo; i < hi; ++i) w[i] = w[i] - ca[i] * d[ja[i] - 1] - cb[i] * d[jb[i] - 1];
+        }
+        // The last pass: one column, or two.
+        double dsq = s.dsq, dtnrm = s.dtnrm, unorm = s.unorm;
+        const std::int32_t* ja = A.jcol(j);
+        const double* ca = A.ccol(j);
+        if (j == last) {
+            for (int i = lo; i < hi; ++i) {
+                w[i] = w[i] - ca[i] * d[ja[i] - 1];
+                dsq += d[i] * d[i];
+                dtnrm += d[i] * w[i];
+                if constexpr (with_unorm) unorm += u[i] * u[i];
+            }
+        } else {
+            const std::int32_t* jb = A.jcol(j + 1);
+            const double* cb = A.ccol(j + 1);
+            for (int i = lo; i < hi; ++i) {
+                w[i] = w[i] - ca[i] * d[ja[i] - 1] - cb[i] * d[jb[i] - 1];
+                dsq += d[i] * d[i];
+                dtnrm += d[i] * w[i];
+                if constexpr (with_unorm) unorm += u[i] * u[i];
+            }
+        }
+        s.dsq = dsq;
+        s.dtnrm = dtnrm;
+        s.unorm = unorm;
+        return;
+    }
+    for (int i = lo; i < hi; ++i) {
+        s.dsq += d[i] * d[i];
+        s.dtnrm += d[i] * w[i];
+        if constexpr (with_unorm) s.unorm += u[i] * u[i];
     }
 }
 
@@ -517,20 +599,17 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
     //       the inner products (d, d), (d, w) and, only when the stopping test
     //       takes a new one, (u, u).
     const bool need_unorm = !cc.q1 && (k <= 5 || k % 5 == 0);
-    double dsq = 0.0;
-    double dtnrm = 0.0;
-    double unorm = need_unorm ? 0.0 : 1.0;
+    Sums sums;
     for (int lo = 0; lo < n; lo += product_block) {
         const int hi = std::min(n, lo + product_block);
-        std::fill(v.w + lo, v.w + hi, 0.0);
-        subtract_offdiagonal(A, v.d, v.w, lo, hi);
-        for (int i = lo; i < hi; ++i) {
-            dsq += v.d[i] * v.d[i];
-            dtnrm += v.d[i] * v.w[i];
-        }
         if (need_unorm)
-            for (int i = lo; i < hi; ++i) unorm += v.u[i] * v.u[i];
+            product_and_sums<true>(A, v.d, v.w, v.u, lo, hi, sums);
+        else
+            product_and_sums<false>(A, v.d, v.w, v.u, lo, hi, sums);
     }
+    const double dsq = sums.dsq;
+    const double dtnrm = sums.dtnrm;
+    const double unorm = need_unorm ? sums.unorm : 1.0;
     r.dsq = dsq;
 
     // Stopping test: the estimated error of this iterate against the tolerance.
@@ -551,10 +630,18 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
         const double c3 = 1.0 - r.rho;
         const double c4 = r.rho * (1.0 - r.gamma);
 
-        // Three-term recurrences into the older vectors.
-        for (int i = 0; i < n; ++i) {
-            v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * v.u_old[i];
-            v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * v.d_old[i];
+        // Three-term recurrences into the older vectors. The older vectors
+        // of the first step are the cleared workspace: zeros, read as such.
+        if (k == 0) {
+            for (int i = 0; i < n; ++i) {
+                v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * 0.0;
+                v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * 0.0;
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                v.u_old[i] = c2 * v.u[i] + c1 * v.d[i] + c3 * v.u_old[i];
+                v.d_old[i] = c1 * v.w[i] + c4 * v.d[i] + c3 * v.d_old[i];
+            }
         }
     }
 
@@ -572,7 +659,7 @@ double residual(const Ell& A, const double* rhs, const double* u, int i) {
     return (rhs[i - 1] - au) / A.C(i, 1);
 }
 
-void peror(const Ell& A, const double* rhs, const double* u, int idgts) {
+void peror(const Ell& A, const double* rhs, const double* u, int idgts, bool ratio_test = true) {
     static const io::Format digits(
         "(/10x,'approx. no. of digits in stopping test =',                f5.1,'  (digit1)'  "
         "      /10x,'approx. no. of digits in ratio test    =',                f5.1,'  "
@@ -582,6 +669,10 @@ void peror(const Ell& A, const double* rhs, const double* u, int idgts) {
     const double all_digits = -std::log10(r.srelpr);
     r.digit1 = all_digits;
     if (r.stoptest > 0.0) r.digit1 = -std::log10(r.stoptest);
+
+    // The ratio test takes a pass over the matrix; a kept system whose
+    // report cannot show it keeps the digits it was given.
+    if (!ratio_test) return;
 
     double bsq = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -610,62 +701,11 @@ void peror(const Ell& A, const double* rhs, const double* u, int idgts) {
 
 enum class Finish { report, silent };
 
-Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<double> coef,
-             std::span<double> rhs, std::span<double> u, std::span<std::int32_t> iwksp,
-             std::span<double> wksp, IntParams& iparm, RealParams& rparm, int& ier) {
-    static const io::Format bad_dimension(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,        '    called from itpackv "
-        "routine jcg '/1x,        '    invalid matrix dimension, n =',i8)");
-    static const io::Format zeta_warning(
-        "(/1x,'*** w a r n i n g ************'//1x,      '    in itpackv routine jcg'/1x,      "
-        "'    rparm(1) =',e10.3,' (zeta)'/1x,      '    a value this small may hinder "
-        "convergence '/1x,      '    since machine precision srelpr =',e10.3/1x,      '    zeta "
-        "reset to ',e10.3)");
-    static const io::Format scal_failed(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg '/1x,   '    error detected in routine  scal  '/1x,   '    which scales "
-        "the system   '/1x,   '    ier = ',i5)");
-    static const io::Format prbndx_failed_inner(
-        "(//1x,'*** f a t a l     e r r o r ************'//1x,   '    in itpackv routine prbndx "
-        " '/1x,   '    red-black indexing not possible')");
-    static const io::Format prbndx_failed(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg  '/1x,   '    error detected in routine  prbndx'/1x,   '    which "
-        "computes the red-black indexing'/1x,   '    ier = ',i5,' iparm(9) = ',i5,' (nb)')");
-    static const io::Format black_too_big(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg      '/1x,   '    error detected in red-black subsystem index'/1x,   '    "
-        "ier = ',i5,' iparm(9) =',i5,' (nb)')");
-    static const io::Format black_reset(
-        "(/10x,' nb = ',i5,' implies matrix is diagonal'/10x,   ' nb reset to ',i5)");
-    static const io::Format black_order("(/10x,'order of black subsystem = ',i5,' (nb)')");
-    static const io::Format no_workspace(
-        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
-        "routine jcg '/1x,   '    not enough workspace at ',i10/1x,   '    set iparm(8) =',i10,"
-        "' (nw)')");
-    static const io::Format rho_gamma(
-        "(///1x,'in the following, rho and gamma are',   ' acceleration parameters')");
-    static const io::Format cme_meaning(
-        "(1x,'cme is the estimate of the largest eigenvalue of',   ' the jacobi matrix')");
-    static const io::Format converged_in("(/1x,'jcg  has converged in ',i5,' iterations')");
-    static const io::Format not_converged(
-        "(/1x,'*** w a r n i n g ************'//1x,   '    in itpackv routine jcg'/1x,   '    "
-        "failure to converge in',i5,' iterations')");
-
+// The solver state from the parameters, at the start of every solve.
+void start_state(const IntParams& iparm, const RealParams& rparm) {
     Itcom1& s1 = itcom1;
     Itcom2& s2 = itcom2;
     Itcom3& s3 = itcom3;
-
-    // Shapes of the arrays: a matrix that does not fit them is refused like
-    // an invalid dimension, before anything reads it.
-    const std::size_t cells =
-        static_cast<std::size_t>(std::max(ldim, 0)) * static_cast<std::size_t>(std::max(nslot, 0));
-    const bool shape_ok = n > 0 && ldim >= n && nslot >= 1 && jcoef.size() >= cells &&
-                          coef.size() >= cells && rhs.size() >= static_cast<std::size_t>(n) &&
-                          u.size() >= static_cast<std::size_t>(n);
-    const Ell A{jcoef.data(), coef.data(), static_cast<std::size_t>(std::max(ldim, 0)), n, nslot};
-
-    // Solver state from the parameters.
     s2.adaptive = iparm[5] == 1 || iparm[5] == 3;
     s1.itmax = iparm[0];
     s1.level = iparm[1];
@@ -691,20 +731,138 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     s3.stoptest = 0.0;
     s3.usq = 0.0;
     carried = Carried{};
+}
+
+// A tolerance below what the arithmetic resolves is raised; the digits
+// start as given, kept unless the estimates run.
+void raise_tolerance(const RealParams& rparm) {
+    static const io::Format zeta_warning(
+        "(/1x,'*** w a r n i n g ************'//1x,      '    in itpackv routine jcg'/1x,      "
+        "'    rparm(1) =',e10.3,' (zeta)'/1x,      '    a value this small may hinder "
+        "convergence '/1x,      '    since machine precision srelpr =',e10.3/1x,      '    zeta "
+        "reset to ',e10.3)");
+    Itcom3& s3 = itcom3;
+    const double zeta_floor = 512.0 * s3.srelpr;
+    if (s3.zeta < zeta_floor) {
+        if (itcom1.level >= 1) put(zeta_warning, s3.zeta, s3.srelpr, zeta_floor);
+        s3.zeta = zeta_floor;
+    }
+    s3.digit1 = rparm[10];
+    s3.digit2 = rparm[11];
+}
+
+// The iterations of a solve on the scaled system A (its diagonal 1, its
+// scale factors in column 1), from the scaled guess u and right-hand side
+// rhs; returns the last iteration index. clear_all clears the whole real
+// workspace first, as a plain solve does; otherwise nothing is cleared,
+// which gives the same iterates: the first step reads its older vectors as
+// the zeros a cleared workspace holds, and nothing else of the workspace is
+// read before it is written.
+int iterate(const Ell& A, const double* rhs, double* u, std::span<double> wksp, bool clear_all,
+            IntParams& iparm, RealParams& rparm, int& ier) {
+    static const io::Format rho_gamma(
+        "(///1x,'in the following, rho and gamma are',   ' acceleration parameters')");
+    static const io::Format cme_meaning(
+        "(1x,'cme is the estimate of the largest eigenvalue of',   ' the jacobi matrix')");
+    static const io::Format converged_in("(/1x,'jcg  has converged in ',i5,' iterations')");
+    static const io::Format not_converged(
+        "(/1x,'*** w a r n i n g ************'//1x,   '    in itpackv routine jcg'/1x,   '    "
+        "failure to converge in',i5,' iterations')");
+    const int n = A.n;
+    const int level = itcom1.level;
+    const int itmax = itcom1.itmax;
+    // Initial pseudo-residual d0 = rhs - A_s u.
+    if (level >= 3) {
+        put(rho_gamma);
+        if (itcom2.adaptive) put(cme_meaning);
+    }
+    const std::size_t nn = static_cast<std::size_t>(n);
+    double* const w1 = wksp.data();
+    double* const w2 = w1 + nn;
+    double* const w3 = w2 + nn;
+    double* const w4 = w3 + nn;
+    if (clear_all) std::fill(wksp.begin(), wksp.end(), 0.0);
+    std::copy(rhs, rhs + n, w2);
+    subtract_offdiagonal(A, u, w2, 0, n);
+    for (std::size_t i = 0; i < nn; ++i) w2[i] = w2[i] - u[i];
+
+    // Iterate; the four work vectors change roles by parity.
+    const Tridiag t{w4 + nn, itmax};
+    int k = 0;
+    for (;; ++k) {
+        itcom1.iter = k;
+        const bool even = k % 2 == 0;
+        const Vectors v = even ? Vectors{u, w1, w2, w3, w4} : Vectors{w1, u, w3, w2, w4};
+        iteration_step(A, k, v, t);
+        if (itcom2.converged) {
+            if (level >= 1) put(converged_in, k);
+            break;
+        }
+        if (k >= itmax) {
+            ier = ier_no_convergence;
+            if (level >= 1) put(not_converged, itmax);
+            if (iparm[2] == 0) rparm[0] = itcom3.stoptest;
+            break;
+        }
+    }
+    if (k % 2 == 1) std::copy(w1, w1 + n, u);
+    return k;
+}
+
+// What the solve reached, for the caller: iterations, convergence, workspace.
+void report_reached(int n, int k, int nb, IntParams& iparm, RealParams& rparm) {
+    iparm[7] = clamp_int(4 * (static_cast<std::int64_t>(n) + k));
+    if (iparm[2] == 0) {
+        iparm[0] = k;
+        rparm[1] = itcom3.cme;
+        rparm[2] = itcom3.sme;
+        iparm[8] = nb;
+        rparm[10] = itcom3.digit1;
+        rparm[11] = itcom3.digit2;
+    }
+}
+
+Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<double> coef,
+             std::span<double> rhs, std::span<double> u, std::span<std::int32_t> iwksp,
+             std::span<double> wksp, IntParams& iparm, RealParams& rparm, int& ier) {
+    static const io::Format bad_dimension(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,        '    called from itpackv "
+        "routine jcg '/1x,        '    invalid matrix dimension, n =',i8)");
+    static const io::Format scal_failed(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
+        "routine jcg '/1x,   '    error detected in routine  scal  '/1x,   '    which scales "
+        "the system   '/1x,   '    ier = ',i5)");
+    static const io::Format prbndx_failed_inner(
+        "(//1x,'*** f a t a l     e r r o r ************'//1x,   '    in itpackv routine prbndx "
+        " '/1x,   '    red-black indexing not possible')");
+    static const io::Format prbndx_failed(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
+        "routine jcg  '/1x,   '    error detected in routine  prbndx'/1x,   '    which "
+        "computes the red-black indexing'/1x,   '    ier = ',i5,' iparm(9) = ',i5,' (nb)')");
+    static const io::Format black_too_big(
+        "(/1x,'*** f a t a l     e r r o r ************'//1x,   '    called from itpackv "
+        "routine jcg      '/1x,   '    error detected in red-black subsystem index'/1x,   '    "
+        "ier = ',i5,' iparm(9) =',i5,' (nb)')");
+    static const io::Format black_reset(
+        "(/10x,' nb = ',i5,' implies matrix is diagonal'/10x,   ' nb reset to ',i5)");
+    static const io::Format black_order("(/10x,'order of black subsystem = ',i5,' (nb)')");
+
+    Itcom1& s1 = itcom1;
+
+    // Shapes of the arrays: a matrix that does not fit them is refused like
+    // an invalid dimension, before anything reads it.
+    const std::size_t cells =
+        static_cast<std::size_t>(std::max(ldim, 0)) * static_cast<std::size_t>(std::max(nslot, 0));
+    const bool shape_ok = n > 0 && ldim >= n && nslot >= 1 && jcoef.size() >= cells &&
+                          coef.size() >= cells && rhs.size() >= static_cast<std::size_t>(n) &&
+                          u.size() >= static_cast<std::size_t>(n);
+    const Ell A{jcoef.data(), coef.data(), static_cast<std::size_t>(std::max(ldim, 0)), n, nslot};
+
+    start_state(iparm, rparm);
     const int level = s1.level;
     if (level >= 5) print_system(A, rhs.data(), shape_ok);
     if (level >= 3) print_parameters(true, iparm, rparm);
-
-    // A tolerance below what the arithmetic resolves is raised.
-    const double zeta_floor = 512.0 * s3.srelpr;
-    if (s3.zeta < zeta_floor) {
-        if (level >= 1) put(zeta_warning, s3.zeta, s3.srelpr, zeta_floor);
-        s3.zeta = zeta_floor;
-    }
-
-    // Digits as given, kept unless the estimates run.
-    s3.digit1 = rparm[10];
-    s3.digit2 = rparm[11];
+    raise_tolerance(rparm);
 
     // Dimensions: a system whose shape the storage cannot hold is refused.
     if (!shape_ok) {
@@ -735,7 +893,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     if (iparm[9] != 0) {
         if (wksp.size() < static_cast<std::size_t>(n)) {
             ier = ier_workspace;
-            if (level >= 0) put(no_workspace, nw, clamp_int(need));
+            if (level >= 0) put(no_workspace_text(), nw, clamp_int(need));
             go = false;
         } else {
             sbelm(A, rhs.data(), rparm[7], wksp.data());
@@ -747,7 +905,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         if (iwksp.size() < 3 * static_cast<std::size_t>(n)) {
             ier = ier_workspace;
             if (level >= 0)
-                put(no_workspace, clamp_int(static_cast<std::int64_t>(iwksp.size())),
+                put(no_workspace_text(), clamp_int(static_cast<std::int64_t>(iwksp.size())),
                     clamp_int(3 * static_cast<std::int64_t>(n)));
             go = false;
         } else {
@@ -788,47 +946,11 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     iparm[7] = clamp_int(need);
     if (go && static_cast<std::int64_t>(wksp.size()) < need) {
         ier = ier_workspace;
-        if (level >= 0) put(no_workspace, nw, iparm[7]);
+        if (level >= 0) put(no_workspace_text(), nw, iparm[7]);
         go = false;
     }
 
-    if (go) {
-        // Initial pseudo-residual d0 = rhs - A_s u.
-        if (level >= 3) {
-            put(rho_gamma);
-            if (s2.adaptive) put(cme_meaning);
-        }
-        std::fill(wksp.begin(), wksp.end(), 0.0);
-        const std::size_t nn = static_cast<std::size_t>(n);
-        double* const w1 = wksp.data();
-        double* const w2 = w1 + nn;
-        double* const w3 = w2 + nn;
-        double* const w4 = w3 + nn;
-        std::copy(rhs.begin(), rhs.begin() + n, w2);
-        subtract_offdiagonal(A, u.data(), w2, 0, n);
-        for (std::size_t i = 0; i < nn; ++i) w2[i] = w2[i] - u[i];
-
-        // Iterate; the four work vectors change roles by parity.
-        const Tridiag t{w4 + nn, itmax};
-        for (k = 0;; ++k) {
-            s1.iter = k;
-            const bool even = k % 2 == 0;
-            const Vectors v =
-                even ? Vectors{u.data(), w1, w2, w3, w4} : Vectors{w1, u.data(), w3, w2, w4};
-            iteration_step(A, k, v, t);
-            if (s2.converged) {
-                if (level >= 1) put(converged_in, k);
-                break;
-            }
-            if (k >= itmax) {
-                ier = ier_no_convergence;
-                if (level >= 1) put(not_converged, itmax);
-                if (iparm[2] == 0) rparm[0] = s3.stoptest;
-                break;
-            }
-        }
-        if (k % 2 == 1) std::copy(w1, w1 + n, u.begin());
-    }
+    if (go) k = iterate(A, rhs.data(), u.data(), wksp, true, iparm, rparm, ier);
 
     // The original order back, and the error estimates of the result.
     if (permuted) {
@@ -843,16 +965,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
     // Back from the scaled system to the caller's unknowns.
     unscal(A, rhs.data(), u.data(), wksp);
 
-    // What the solve reached, for the caller: iterations, convergence, workspace.
-    iparm[7] = clamp_int(4 * (static_cast<std::int64_t>(n) + k));
-    if (iparm[2] == 0) {
-        iparm[0] = k;
-        rparm[1] = s3.cme;
-        rparm[2] = s3.sme;
-        iparm[8] = nb;
-        rparm[10] = s3.digit1;
-        rparm[11] = s3.digit2;
-    }
+    report_reached(n, k, nb, iparm, rparm);
     return Finish::report;
 }
 
@@ -882,14 +995,12 @@ std::size_t workspace_size(int n, int itmax) {
 void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<double> coef,
          std::span<double> rhs, std::span<double> u, std::span<std::int32_t> iwksp,
          std::span<double> wksp, IntParams& iparm, RealParams& rparm, int& ier) {
-    static const io::Format header("(///1x,'i t p a c k      j c g      ')");
-    static const io::Format successful("(/1x,'execution successful')");
 
     // Report level and unit.
     ier = 0;
     itcom1.level = iparm[1];
     itcom1.nout = iparm[3];
-    if (itcom1.level >= 1) put(header);
+    if (itcom1.level >= 1) put(header_text());
 
     // A limit of no iterations solves nothing.
     if (iparm[0] > 0) {
@@ -900,7 +1011,173 @@ void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<do
 
     // The parameters the solve ended with, in the report when asked for.
     if (itcom1.level >= 3) print_parameters(false, iparm, rparm);
-    if (ier == 0 && itcom1.level >= 1) put(successful);
+    if (ier == 0 && itcom1.level >= 1) put(successful_text());
+}
+
+// ---------------------------------------------------------------------------
+// A kept scaled matrix
+
+namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// One round trip of the kept matrix: what unscal makes of it at the end of a
+// solve, scaled again as scal does at the start of the next. Each round trip
+// is a map of a row's diagonal on itself, and of an entry on itself and the
+// diagonals of its row and column; so a diagonal that comes back unchanged
+// stays so, and a row whose diagonal, entries and the diagonals of its
+// columns all came back unchanged stays so. Only the rows not settled yet
+// are passed through (the list in pending); returns whether none is left.
+bool round_trip(ScaledMatrix& m) {
+    const int n = m.n;
+    const Ell A{m.jcoef.data(), m.coef.data(), static_cast<std::size_t>(m.ldim), n, m.width};
+    double* const root = m.root.data();
+    // The reciprocal factors of the last solve (fixed ones stay valid).
+    double* const r = m.scratch.data();
+    std::int32_t* const rows = m.pending.data();
+    std::int32_t* const diagonal_fixed = rows + n;
+    for (int p = 0; p < m.pending_count; ++p) {
+        const int i = rows[p];
+        if (diagonal_fixed[i - 1] != 0) continue;
+        // unscal: the diagonal back from its scale factor.
+        const double s = A.C(i, 1);
+        const double ri = 1.0 / s;
+        r[i - 1] = ri;
+        const double a = ri * ri;
+        // scal: the scale factor of that diagonal.
+        const double t = std::sqrt(a);
+        const double s_new = 1.0 / t;
+        if (same_bits(s_new, s) && same_bits(t, root[i - 1])) diagonal_fixed[i - 1] = 1;
+        root[i - 1] = t;
+        A.C(i, 1) = s_new;
+    }
+    int left = 0;
+    for (int p = 0; p < m.pending_count; ++p) {
+        const int i = rows[p];
+        bool fixed = diagonal_fixed[i - 1] != 0;
+        for (int j = 2; j <= A.nslot; ++j) {
+            const int k = A.J(i, j);
+            double& c = A.C(i, j);
+            const double unscaled = c * r[i - 1] * r[k - 1];
+            const double scaled = unscaled * A.C(i, 1) * A.C(k, 1);
+            fixed = fixed && same_bits(scaled, c) && diagonal_fixed[k - 1] != 0;
+            c = scaled;
+        }
+        if (!fixed) rows[left++] = i;
+    }
+    m.pending_count = left;
+    return left == 0;
+}
+
+}  // namespace
+
+bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<std::int32_t> jcoef,
+                        std::span<const double> coef) {
+    m.ready = false;
+    const std::size_t cells =
+        static_cast<std::size_t>(std::max(ldim, 0)) * static_cast<std::size_t>(std::max(nslot, 0));
+    if (n <= 0 || ldim < n || nslot < 1 || jcoef.size() < cells || coef.size() < cells || m.jcoef.size() < cells ||
+        m.coef.size() < cells || m.root.size() < static_cast<std::size_t>(n) ||
+        m.scratch.size() < static_cast<std::size_t>(n) || m.pending.size() < 2 * static_cast<std::size_t>(n))
+        return false;
+    const auto at = [ldim](int i, int j) {
+        return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ldim) + static_cast<std::size_t>(i - 1);
+    };
+    // Only a system that scal takes as it stands: every diagonal in slot 1
+    // and positive, every index in range.
+    int width = 1;
+    for (int i = 1; i <= n; ++i) {
+        if (jcoef[at(i, 1)] != i || !(coef[at(i, 1)] > 0.0)) return false;
+        for (int j = 2; j <= nslot; ++j) {
+            const std::int32_t k = jcoef[at(i, j)];
+            if (k > n) return false;
+            // A slot counts unless it is empty and holds +0.
+            if (!(k < 1 && same_bits(coef[at(i, j)], 0.0))) width = std::max(width, j);
+        }
+    }
+    m.n = n;
+    m.ldim = ldim;
+    m.width = width;
+    // The indices as scal leaves them: an empty slot at its own row.
+    for (int j = 1; j <= width; ++j)
+        for (int i = 1; i <= n; ++i) {
+            const std::int32_t k = jcoef[at(i, j)];
+            m.jcoef[at(i, j)] = k < 1 ? i : k;
+        }
+    // The caller's indices as unscal leaves them after a solve.
+    for (int j = 2; j <= nslot; ++j)
+        for (int i = 1; i <= n; ++i) {
+            std::int32_t& k = jcoef[at(i, j)];
+            if (k < 1 || k == i) k = 0;
+        }
+    // scal's arithmetic: the root of the diagonal, its reciprocal in slot 1,
+    // the off-diagonal times both rows' factors.
+    for (int i = 1; i <= n; ++i) {
+        const double t = std::sqrt(coef[at(i, 1)]);
+        m.root[static_cast<std::size_t>(i - 1)] = t;
+        m.coef[at(i, 1)] = 1.0 / t;
+    }
+    for (int j = 2; j <= width; ++j)
+        for (int i = 1; i <= n; ++i)
+            m.coef[at(i, j)] = coef[at(i, j)] * m.coef[at(i, 1)] * m.coef[at(m.jcoef[at(i, j)], 1)];
+    // Every row waits for its first round trip.
+    for (int i = 1; i <= n; ++i) {
+        m.pending[static_cast<std::size_t>(i - 1)] = i;
+        m.pending[static_cast<std::size_t>(n + i - 1)] = 0;
+    }
+    m.pending_count = n;
+    m.used = false;
+    m.settled = false;
+    m.ready = true;
+    return true;
+}
+
+void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::span<double> wksp,
+              IntParams& iparm, RealParams& rparm, int& ier) {
+    ier = 0;
+    itcom1.level = iparm[1];
+    itcom1.nout = iparm[3];
+    const int level = itcom1.level;
+    if (level >= 1) put(header_text());
+    if (iparm[0] > 0) {
+        const int n = m.n;
+        start_state(iparm, rparm);
+        if (level >= 3) print_parameters(true, iparm, rparm);
+        raise_tolerance(rparm);
+
+        // The matrix of this solve: the kept one, through the round trip the
+        // previous solve would have put it through, until that changes it no
+        // more.
+        if (m.used && !m.settled) m.settled = round_trip(m);
+        m.used = true;
+        const Ell A{m.jcoef.data(), m.coef.data(), static_cast<std::size_t>(m.ldim), n, m.width};
+        for (int i = 1; i <= n; ++i) {
+            u[i - 1] = u[i - 1] * m.root[static_cast<std::size_t>(i - 1)];
+            rhs[i - 1] = rhs[i - 1] * A.C(i, 1);
+        }
+
+        const int itmax = itcom1.itmax;
+        const std::int64_t need = 4 * (static_cast<std::int64_t>(n) + itmax);
+        iparm[7] = clamp_int(need);
+        int k = 0;
+        if (static_cast<std::int64_t>(wksp.size()) < need) {
+            ier = ier_workspace;
+            if (level >= 0) put(no_workspace_text(), clamp_int(static_cast<std::int64_t>(wksp.size())), iparm[7]);
+        } else {
+            k = iterate(A, rhs.data(), u.data(), wksp, false, iparm, rparm, ier);
+        }
+        if (iparm[11] >= 0) peror(A, rhs.data(), u.data(), iparm[1] < 1 ? 0 : iparm[11], level >= 1);
+
+        // Back to the caller's unknowns; the matrix stays scaled.
+        for (int i = 1; i <= n; ++i) {
+            const double s = A.C(i, 1);
+            u[i - 1] = u[i - 1] * s;
+            rhs[i - 1] = rhs[i - 1] * (1.0 / s);
+        }
+        report_reached(n, k, iparm[8], iparm, rparm);
+    }
+    if (level >= 3) print_parameters(false, iparm, rparm);
+    if (ier == 0 && level >= 1) put(successful_text());
 }
 
 double determ(int m, Tridiag t, double x) {

@@ -113,6 +113,44 @@ void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<do
          std::span<double> rhs, std::span<double> u, std::span<std::int32_t> iwksp,
          std::span<double> wksp, IntParams& iparm, RealParams& rparm, int& ier);
 
+// A system solved again and again with one matrix, kept scaled between the
+// solves. keep_scaled_matrix takes the caller's matrix after each change: it
+// scales it as a solve's scaling would, into the storage the record names
+// (allocated once by the caller: ldim x nslot indices and values, n roots, n
+// of scratch, 2 n of row lists), and leaves the caller's empty slots indexed
+// 0, as a solve does. jcg_kept then solves with it: the same iterations,
+// stopping test, report, returned parameters and solution as jcg on the
+// caller's matrix, solve after solve. jcg hands its matrix back changed by
+// rounding, so each plain solve starts from a matrix a little changed by
+// the last; the kept matrix goes through that same round trip before each
+// further solve, row by row until a row comes back unchanged (within some
+// tens of solves; from then on the matrix stands as it is). A product skips
+// the trailing slots that are empty (+0) in every row. The ratio-test digits
+// (rparm(12)) are formed only at the report levels that show them, 1 and
+// up. keep_scaled_matrix refuses (returns false) a matrix that the scaling
+// would change or reject: a diagonal outside slot 1 or not positive, an
+// index beyond n. jcg_kept takes iparm(9) = -2, iparm(10) = 0 and report
+// levels below 5 (the level that prints the caller's matrix); the caller
+// keeps to jcg otherwise.
+struct ScaledMatrix {
+    std::span<std::int32_t> jcoef;  // ldim x nslot: empty slots at their own row
+    std::span<double> coef;         // ldim x nslot: 1/sqrt(a_ii) in slot 1, then the scaled entries
+    std::span<double> root;         // n: sqrt(a_ii), the scaling of the unknowns
+    std::span<double> scratch;      // n: the reciprocal factors of a round trip
+    std::span<std::int32_t> pending;  // 2 n: the rows not settled yet, then 1 where a diagonal is
+    int pending_count = 0;
+    int n = 0;
+    int ldim = 0;
+    int width = 0;          // the slots a product reads
+    bool ready = false;     // taken since the last change of the caller's matrix
+    bool used = false;      // a solve has run with it
+    bool settled = false;   // the round trip no longer changes it
+};
+bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<std::int32_t> jcoef,
+                        std::span<const double> coef);
+void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::span<double> wksp,
+              IntParams& iparm, RealParams& rparm, int& ier);
+
 // The tridiagonal matrix built from the acceleration parameters: rows 1..ldim,
 // four columns, column-major (diagonal; negated squares of the off-diagonal
 // between rows i-1 and i; two scratch columns).

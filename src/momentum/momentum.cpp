@@ -62,6 +62,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -80,61 +81,89 @@ constexpr double isotropy_tolerance = 2.220446049250313e-16;
 
 enum class Form { NonConservative, Conservative };
 
+using fem::Pair;
 using fem::Vec2;
+// A vector term on the real type R of the element loop: double for one
+// element, fem::Pair for two side by side (fem/lanes.hpp).
+template <class R>
+using VecR = fem::VecOf<R>;
 
-// One active element as the terms read it: its stored geometry, its area
-// A, and the state of both levels at its nodes.
-struct Element : fem::Element {
-    double A;
-    double u[3], v[3];
-    double QX[3], QY[3];
+// One active element as the terms read it, or two side by side: the stored
+// geometry, the area A, the advection switch (negated, as the advection
+// terms take it) and the state of both levels at the nodes.
+template <class R>
+struct Element : fem::ElementLanes<R> {
+    R A;
+    R minus_nlct;
+    R u[3], v[3];
+    R QX[3], QY[3];
     // H2 only in the conservative form, which weights its slope by it.
-    double H1[3], H2[3];
-    double E1[3], E2[3];
-    double ubar, vbar;
-    double dudx, dudy, dvdx, dvdy;
+    R H1[3], H2[3];
+    R E1[3], E2[3];
+    R ubar, vbar;
+    R dudx, dudy, dvdx, dvdy;
 };
 
 // The surface levels E1, E2 of the slope term at the nodes of the element;
 // the non-conservative form subtracts the dynamic water level correction,
 // the conservative form does not.
-void surface_levels(Form form, Element& el) {
+template <class R>
+void surface_levels(Form form, Element<R>& el) {
     using namespace global;
     const bool pressure = NWS != 0;
     const bool correction = form == Form::NonConservative && usingdynamicwaterlevelcorrection;
     for (int i = 0; i < 3; ++i) {
-        const int n = el.n[i];
-        double e1 = eta1(n), e2 = eta2(n);
-        if (pressure) {
-            e1 += pr1(n);
-            e2 += pr2(n);
+        for (int l = 0; l < fem::lanes<R>; ++l) {
+            const int n = el.n[l][i];
+            double e1 = eta1(n), e2 = eta2(n);
+            if (pressure) {
+                e1 += pr1(n);
+                e2 += pr2(n);
+            }
+            if (correction) {
+                e1 -= dynamicwaterlevelcorrection1(n);
+                e2 -= dynamicwaterlevelcorrection2(n);
+            }
+            if (CTIP) {
+                e1 -= tip1(n);
+                e2 -= tip2(n);
+            }
+            fem::set_lane(el.E1[i], l, e1);
+            fem::set_lane(el.E2[i], l, e2);
         }
-        if (correction) {
-            e1 -= dynamicwaterlevelcorrection1(n);
-            e2 -= dynamicwaterlevelcorrection2(n);
-        }
-        if (CTIP) {
-            e1 -= tip1(n);
-            e2 -= tip2(n);
-        }
-        el.E1[i] = e1;
-        el.E2[i] = e2;
     }
 }
 
-// Element e with the state its terms read in the given form.
-void gather(int e, Form form, Element& el) {
+// Whether the terms of the form read the flux: the conservative form and
+// the flux forms of the lateral stress do.
+bool reads_flux(Form form) {
     using namespace global;
-    static_cast<fem::Element&>(el) = fem::element(e);
+    return form == Form::Conservative || CME_LS_IBPQ || CME_LS_IBPSQ;
+}
+
+// The elements e, ... of the lanes with the state their terms read in the
+// given form (the flux only where they read it); minus_nlct[l] is the
+// advection switch of lane l's element.
+template <class R>
+void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>], Element<R>& el) {
+    using namespace global;
+    fem::element(e, el);
     el.A = el.A2 / 2.0;
-    for (int i = 0; i < 3; ++i) {
-        const int n = el.n[i];
-        el.u[i] = uu1(n);
-        el.v[i] = vv1(n);
-        el.QX[i] = qx1(n);
-        el.QY[i] = qy1(n);
-        el.H1[i] = fem::total_depth(eta1(n), mesh::DP(n));
-        if (form == Form::Conservative) el.H2[i] = fem::total_depth(eta2(n), mesh::DP(n));
+    for (int l = 0; l < fem::lanes<R>; ++l) fem::set_lane(el.minus_nlct, l, minus_nlct[l]);
+    fem::node_values(uu1.data(), el, el.u);
+    fem::node_values(vv1.data(), el, el.v);
+    if (flux) {
+        fem::node_values(qx1.data(), el, el.QX);
+        fem::node_values(qy1.data(), el, el.QY);
+    }
+    R dp[3], e1[3];
+    fem::node_values(mesh::DP.data(), el, dp);
+    fem::node_values(eta1.data(), el, e1);
+    for (int i = 0; i < 3; ++i) el.H1[i] = fem::total_depth(e1[i], dp[i]);
+    if (form == Form::Conservative) {
+        R e2[3];
+        fem::node_values(eta2.data(), el, e2);
+        for (int i = 0; i < 3; ++i) el.H2[i] = fem::total_depth(e2[i], dp[i]);
     }
     surface_levels(form, el);
     el.ubar = fem::average(el.u);
@@ -153,35 +182,45 @@ bool active(int e) {
 
 // The lateral eddy viscosity nu of the element: the mean of EVM, or under
 // Smagorinsky that mean as the coefficient of A |strain|.
-double viscosity(const Element& el) {
+template <class R>
+R viscosity(const Element<R>& el) {
     using namespace global;
-    using nodalattributes::EVM;
-    const double evm_nodes[3] = {EVM(el.n[0]), EVM(el.n[1]), EVM(el.n[2])};
-    const double evm = fem::average(evm_nodes);
+    R evm_nodes[3];
+    fem::node_values(nodalattributes::EVM.data(), el, evm_nodes);
+    const R evm = fem::average(evm_nodes);
     if (!SMAG_COMP_FLAG && !csmag_eh) return evm;
     // Derivatives times the area A are half the Dx, Dy sums.
-    return fem::smagorinsky_viscosity(evm, 0.5 * fem::Dx(el, el.u), 0.5 * fem::Dy(el, el.u), 0.5 * fem::Dx(el, el.v),
-                                      0.5 * fem::Dy(el, el.v), SMAG_COMP_FLAG);
+    const R ux = 0.5 * fem::Dx(el, el.u), uy = 0.5 * fem::Dy(el, el.u), vx = 0.5 * fem::Dx(el, el.v),
+            vy = 0.5 * fem::Dy(el, el.v);
+    R nu;
+    for (int l = 0; l < fem::lanes<R>; ++l)
+        fem::set_lane(nu, l,
+                      fem::smagorinsky_viscosity(fem::lane(evm, l), fem::lane(ux, l), fem::lane(uy, l),
+                                                 fem::lane(vx, l), fem::lane(vy, l), SMAG_COMP_FLAG));
+    return nu;
 }
 
 // The lateral stress LXX, LXY, LYX, LYY of the element at each of its nodes.
 // The flux forms give the same values at the three nodes, the velocity
 // forms scale them by the node's total depth H1. The two-part forms define
 // no stress in these equations: zero.
+template <class R>
 struct Stress {
-    double xx[3], xy[3], yx[3], yy[3];
+    R xx[3], xy[3], yx[3], yy[3];
 };
 
-Stress lateral_stress(const Element& el, double nu) {
+template <class R>
+Stress<R> lateral_stress(const Element<R>& el) {
     using namespace global;
-    Stress L;
+    Stress<R> L;
     const bool flux_form = CME_LS_IBPQ || CME_LS_IBPSQ;
     const bool velocity_form = CME_LS_IBPV || CME_LS_IBPSV;
     if (!flux_form && !velocity_form) {
-        for (int i = 0; i < 3; ++i) L.xx[i] = L.xy[i] = L.yx[i] = L.yy[i] = 0.0;
+        for (int i = 0; i < 3; ++i) L.xx[i] = L.xy[i] = L.yx[i] = L.yy[i] = R{} + 0.0;
         return L;
     }
-    double gxx, gxy, gyx, gyy;
+    const R nu = viscosity(el);
+    R gxx, gxy, gyx, gyy;
     if (flux_form) {
         gxx = fem::Dx(el, el.QX) / el.A2;
         gxy = fem::Dy(el, el.QX) / el.A2;
@@ -195,7 +234,7 @@ Stress lateral_stress(const Element& el, double nu) {
     }
     const bool symmetric = CME_LS_IBPSQ || CME_LS_IBPSV;
     for (int i = 0; i < 3; ++i) {
-        const double w = velocity_form ? el.H1[i] * nu : nu;
+        const R w = velocity_form ? el.H1[i] * nu : nu;
         L.xx[i] = w * gxx;
         L.yy[i] = w * gyy;
         if (symmetric) {
@@ -211,111 +250,153 @@ Stress lateral_stress(const Element& el, double nu) {
 
 // ADV of the non-conservative form: the element mean velocity times the
 // velocity gradient, over the element.
-Vec2 advection_nc(const Element& el) {
-    const double Ax = el.ubar * el.A * el.dudx + el.vbar * el.A * el.dudy;
-    const double Ay = el.ubar * el.A * el.dvdx + el.vbar * el.A * el.dvdy;
-    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+template <class R>
+VecR<R> advection_nc(const Element<R>& el) {
+    const R Ax = el.ubar * el.A * el.dudx + el.vbar * el.A * el.dudy;
+    const R Ay = el.ubar * el.A * el.dvdx + el.vbar * el.A * el.dvdy;
+    return {el.minus_nlct * Ax, el.minus_nlct * Ay};
 }
 
 // ADV of the first conservative form: the products u QX, v QX are formed at
 // the nodes, A (d(u QX)/dx + d(v QX)/dy).
-Vec2 advection_c1(const Element& el) {
-    const double* b = el.b;
-    const double* c = el.c;
-    const double* u = el.u;
-    const double* v = el.v;
-    const double* QX = el.QX;
-    const double* QY = el.QY;
-    const double Ax = 0.5 * (b[0] * u[0] * QX[0] + b[1] * u[1] * QX[1] + b[2] * u[2] * QX[2]) +
-                      0.5 * (c[0] * v[0] * QX[0] + c[1] * v[1] * QX[1] + c[2] * v[2] * QX[2]);
-    const double Ay = 0.5 * (b[0] * u[0] * QY[0] + b[1] * u[1] * QY[1] + b[2] * u[2] * QY[2]) +
-                      0.5 * (c[0] * v[0] * QY[0] + c[1] * v[1] * QY[1] + c[2] * v[2] * QY[2]);
-    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+template <class R>
+VecR<R> advection_c1(const Element<R>& el) {
+    const R* b = el.b;
+    const R* c = el.c;
+    const R* u = el.u;
+    const R* v = el.v;
+    const R* QX = el.QX;
+    const R* QY = el.QY;
+    const R Ax = 0.5 * (b[0] * u[0] * QX[0] + b[1] * u[1] * QX[1] + b[2] * u[2] * QX[2]) +
+                 0.5 * (c[0] * v[0] * QX[0] + c[1] * v[1] * QX[1] + c[2] * v[2] * QX[2]);
+    const R Ay = 0.5 * (b[0] * u[0] * QY[0] + b[1] * u[1] * QY[1] + b[2] * u[2] * QY[2]) +
+                 0.5 * (c[0] * v[0] * QY[0] + c[1] * v[1] * QY[1] + c[2] * v[2] * QY[2]);
+    return {el.minus_nlct * Ax, el.minus_nlct * Ay};
 }
 
 // ADV of the second conservative form: the product rule on element means
 // and element derivatives.
-Vec2 advection_c2(const Element& el) {
-    const double QXbar = fem::average(el.QX);
-    const double QYbar = fem::average(el.QY);
-    const double dQXdx = fem::Dx(el, el.QX) / el.A2, dQXdy = fem::Dy(el, el.QX) / el.A2;
-    const double dQYdx = fem::Dx(el, el.QY) / el.A2, dQYdy = fem::Dy(el, el.QY) / el.A2;
-    const double Ax = el.A * (el.ubar * dQXdx + QXbar * el.dudx + el.vbar * dQXdy + QXbar * el.dvdy);
-    const double Ay = el.A * (el.ubar * dQYdx + QYbar * el.dudx + el.vbar * dQYdy + QYbar * el.dvdy);
-    return {-global::ifnlct * Ax, -global::ifnlct * Ay};
+template <class R>
+VecR<R> advection_c2(const Element<R>& el) {
+    const R QXbar = fem::average(el.QX);
+    const R QYbar = fem::average(el.QY);
+    const R dQXdx = fem::Dx(el, el.QX) / el.A2, dQXdy = fem::Dy(el, el.QX) / el.A2;
+    const R dQYdx = fem::Dx(el, el.QY) / el.A2, dQYdy = fem::Dy(el, el.QY) / el.A2;
+    const R Ax = el.A * (el.ubar * dQXdx + QXbar * el.dudx + el.vbar * dQXdy + QXbar * el.dvdy);
+    const R Ay = el.A * (el.ubar * dQYdx + QYbar * el.dudx + el.vbar * dQYdy + QYbar * el.dvdy);
+    return {el.minus_nlct * Ax, el.minus_nlct * Ay};
 }
 
 // ADV of the conservative form that the run chose.
-Vec2 advection_conservative(const Element& el) {
+template <class R>
+VecR<R> advection_conservative(const Element<R>& el) {
     if (global::CME_New_C1) return advection_c1(el);
     if (global::CME_New_C2) return advection_c2(el);
-    return {0.0, 0.0};
+    return {R{} + 0.0, R{} + 0.0};
 }
 
 // SLOPE of the non-conservative form: the surface gradient, time-centred.
-Vec2 surface_slope_nc(const Element& el) {
-    const double Gx = el.A * (fem::Dx(el, el.E1) / el.A2 + fem::Dx(el, el.E2) / el.A2);
-    const double Gy = el.A * (fem::Dy(el, el.E1) / el.A2 + fem::Dy(el, el.E2) / el.A2);
+template <class R>
+VecR<R> surface_slope_nc(const Element<R>& el) {
+    const R Gx = el.A * (fem::Dx(el, el.E1) / el.A2 + fem::Dx(el, el.E2) / el.A2);
+    const R Gy = el.A * (fem::Dy(el, el.E1) / el.A2 + fem::Dy(el, el.E2) / el.A2);
     return {-go2 * Gx, -go2 * Gy};
 }
 
 // SLOPE of the conservative form: each level's gradient weighted by that
 // level's mean total depth of the element.
-Vec2 surface_slope_conservative(const Element& el) {
-    const double H1bar = fem::average(el.H1);
-    const double H2bar = fem::average(el.H2);
-    const double Gx = el.A * (H2bar * (fem::Dx(el, el.E2) / el.A2) + H1bar * (fem::Dx(el, el.E1) / el.A2));
-    const double Gy = el.A * (H2bar * (fem::Dy(el, el.E2) / el.A2) + H1bar * (fem::Dy(el, el.E1) / el.A2));
+template <class R>
+VecR<R> surface_slope_conservative(const Element<R>& el) {
+    const R H1bar = fem::average(el.H1);
+    const R H2bar = fem::average(el.H2);
+    const R Gx = el.A * (H2bar * (fem::Dx(el, el.E2) / el.A2) + H1bar * (fem::Dx(el, el.E1) / el.A2));
+    const R Gy = el.A * (H2bar * (fem::Dy(el, el.E2) / el.A2) + H1bar * (fem::Dy(el, el.E1) / el.A2));
     return {-go2 * Gx, -go2 * Gy};
 }
 
+// v where the depth H is positive, 0 elsewhere, lane by lane.
+inline double where_wet(double H, double v) { return H > 0.0 ? v : 0.0; }
+inline Pair where_wet(Pair H, Pair v) { return Pair{where_wet(H[0], v[0]), where_wet(H[1], v[1])}; }
+
 // LAT_i of the non-conservative form: the stress at node i over its depth;
 // a node without water carries no velocity-form stress.
-Vec2 lateral_stress_nc(const Element& el, const Stress& L, int i) {
-    const double H1 = el.H1[i];
-    const double sx = L.xx[i] * el.b[i] + L.xy[i] * el.c[i];
-    const double sy = L.yx[i] * el.b[i] + L.yy[i] * el.c[i];
-    const double Sx = H1 > 0.0 ? 1.5 * sx / H1 : 0.0;
-    const double Sy = H1 > 0.0 ? 1.5 * sy / H1 : 0.0;
+template <class R>
+VecR<R> lateral_stress_nc(const Element<R>& el, const Stress<R>& L, int i) {
+    const R H1 = el.H1[i];
+    const R sx = L.xx[i] * el.b[i] + L.xy[i] * el.c[i];
+    const R sy = L.yx[i] * el.b[i] + L.yy[i] * el.c[i];
+    const R Sx = where_wet(H1, 1.5 * sx / H1);
+    const R Sy = where_wet(H1, 1.5 * sy / H1);
     return {-Sx, -Sy};
 }
 
 // LAT_i of the conservative form: the stress at node i, not divided by a
 // depth.
-Vec2 lateral_stress_conservative(const Element& el, const Stress& L, int i) {
-    const double Sx = 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]);
-    const double Sy = 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]);
+template <class R>
+VecR<R> lateral_stress_conservative(const Element<R>& el, const Stress<R>& L, int i) {
+    const R Sx = 1.5 * (L.xx[i] * el.b[i] + L.xy[i] * el.c[i]);
+    const R Sy = 1.5 * (L.yx[i] * el.b[i] + L.yy[i] * el.c[i]);
     return {-Sx, -Sy};
 }
 
-// The element loads of the form: advection, surface slope and lateral
-// stress of every active element, added to the loads of its three nodes
-// over the time step; the original area integration divides each by the
-// element area here.
-void add_element_loads(Form form) {
+// The loads of the active elements e, ... of the lanes: advection, surface
+// slope and lateral stress, added to the loads of their three nodes over the
+// time step, element by element in the order of the elements; the original
+// area integration divides each by the element area here.
+template <class R>
+void add_loads(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>]) {
     using namespace global;
     const bool nc = form == Form::NonConservative;
-    Element el;
-    for (int e = 1; e <= mesh::NE; ++e) {
-        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
-        if (!active(e)) continue;
-        gather(e, form, el);
-        const Stress L = lateral_stress(el, viscosity(el));
-        const Vec2 advection = nc ? advection_nc(el) : advection_conservative(el);
-        const Vec2 slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
-        const double Mx = advection.x + slope.x;
-        const double My = advection.y + slope.y;
-        for (int i = 0; i < 3; ++i) {
-            const Vec2 lateral = nc ? lateral_stress_nc(el, L, i) : lateral_stress_conservative(el, L, i);
-            double Rx = dt * (Mx + lateral.x);
-            double Ry = dt * (My + lateral.y);
-            if (CME_AreaInt_Orig) {
-                Rx /= el.A;
-                Ry /= el.A;
-            }
-            mom_lv_x(el.n[i]) += Rx;
-            mom_lv_y(el.n[i]) += Ry;
+    Element<R> el;
+    gather(e, form, flux, minus_nlct, el);
+    const Stress<R> L = lateral_stress(el);
+    const VecR<R> advection = nc ? advection_nc(el) : advection_conservative(el);
+    const VecR<R> slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);
+    const R Mx = advection.x + slope.x;
+    const R My = advection.y + slope.y;
+    R Rx[3], Ry[3];
+    for (int i = 0; i < 3; ++i) {
+        const VecR<R> lateral = nc ? lateral_stress_nc(el, L, i) : lateral_stress_conservative(el, L, i);
+        Rx[i] = dt * (Mx + lateral.x);
+        Ry[i] = dt * (My + lateral.y);
+        if (CME_AreaInt_Orig) {
+            Rx[i] /= el.A;
+            Ry[i] /= el.A;
         }
+    }
+    for (int l = 0; l < fem::lanes<R>; ++l)
+        for (int i = 0; i < 3; ++i) {
+            mom_lv_x(el.n[l][i]) += fem::lane(Rx[i], l);
+            mom_lv_y(el.n[l][i]) += fem::lane(Ry[i], l);
+        }
+}
+
+// The element loads of the form: every active element in turn, two side by
+// side where two neighbours in the element order are both active.
+void add_element_loads(Form form) {
+    const bool flux = reads_flux(form);
+    const int ne = mesh::NE;
+    int e = 1;
+    while (e <= ne) {
+        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
+        if (!active(e)) {
+            ++e;
+            continue;
+        }
+        const int first = -global::ifnlct;
+        if (e + 1 <= ne) {
+            if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e + 1);
+            if (active(e + 1)) {
+                add_loads<Pair>(e, form, flux, {first, -global::ifnlct});
+                e += 2;
+                continue;
+            }
+            add_loads<double>(e, form, flux, {first});
+            e += 2;
+            continue;
+        }
+        add_loads<double>(e, form, flux, {first});
+        ++e;
     }
 }
 

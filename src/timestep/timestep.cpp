@@ -73,13 +73,30 @@ void set_clocks(int it) {
     TimeH = harmonic_time(it);
 }
 
-// The new level becomes the current one, node by node in one pass; the
-// load vectors and the new forcing levels start empty. The surface
-// elevation moves inside the continuity solve instead.
+// Whether the momentum equations of this step write the whole new level of
+// the flux and velocity before anything reads it: then the new level
+// becomes the current one by exchanging the arrays, and what the new-level
+// arrays hold meanwhile is never read.
+bool momentum_rewrites_level_two() {
+    using namespace global;
+    return C2DDI && !metonly && !CPRECOR && (CME_New_NC || CME_New_C1 || CME_New_C2);
+}
+
+// The new level becomes the current one, by exchanging the level arrays or
+// node by node in one pass; the load vectors and the new forcing levels
+// start empty. The surface elevation moves inside the continuity solve
+// instead.
 void shift_levels() {
     using namespace global;
     const bool forcing_levels = NWS != 0 || NRS != 0;
     const double background = wind::prbckgrnd_mh2o;
+    const bool exchange = momentum_rewrites_level_two();
+    if (exchange) {
+        swap_values(qx1, qx2);
+        swap_values(qy1, qy2);
+        swap_values(uu1, uu2);
+        swap_values(vv1, vv2);
+    }
     for (int i = 1; i <= mesh::NP; ++i) {
         if (CPRECOR) {
             uu0(i) = uu1(i);
@@ -87,10 +104,12 @@ void shift_levels() {
             qx0(i) = qx1(i);
             qy0(i) = qy1(i);
         }
-        qx1(i) = qx2(i);
-        qy1(i) = qy2(i);
-        uu1(i) = uu2(i);
-        vv1(i) = vv2(i);
+        if (!exchange) {
+            qx1(i) = qx2(i);
+            qy1(i) = qy2(i);
+            uu1(i) = uu2(i);
+            vv1(i) = vv2(i);
+        }
         gwce_lv(i) = 0.0;
         mom_lv_x(i) = 0.0;
         mom_lv_y(i) = 0.0;

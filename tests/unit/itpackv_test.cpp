@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -739,6 +740,108 @@ TEST(EigenvalueEstimate, RationalQrSmallestEigenvalues) {
     int ier = -1;
     itpackv::eqrt1s(diag, offsq, m, 1, 1, ier);
     EXPECT_EQ(ier, 602);
+}
+
+// A triangulated nx x ny grid in the continuity equation's layout: diagonal
+// first, then the neighbours, the rest of the row empty (index 0, value 0),
+// one slot more than the widest row. The values are not round numbers, so
+// the solve's scaling and unscaling change the matrix a little each time.
+Ellpack grid_system(int nx, int ny) {
+    std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(nx * ny));
+    const int dx[6] = {1, -1, 0, 0, 1, -1};
+    const int dy[6] = {0, 0, 1, -1, 1, -1};
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            const int i = y * nx + x + 1;
+            auto& row = rows[static_cast<std::size_t>(i - 1)];
+            row.push_back({i, 6.3 + 0.37 * std::sin(0.7 * i)});
+            for (int k = 0; k < 6; ++k) {
+                const int X = x + dx[k], Y = y + dy[k];
+                if (X < 0 || X >= nx || Y < 0 || Y >= ny) continue;
+                const int j = Y * nx + X + 1;
+                row.push_back({j, -(0.9 + 0.05 * std::cos(0.3 * (i + j)))});
+            }
+        }
+    return Ellpack(rows, 8);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A kept scaled matrix gives, solve after solve, the very bits of the plain
+// solves on the caller's matrix (which each solve hands back changed by
+// rounding): solutions, right-hand sides, returned parameters and the
+// report, while the kept matrix settles.
+TEST(JacobiCG, KeptScaledMatrixRepeatsThePlainSolves) {
+    for (const int level : {0, 1, 2, 4}) {
+        SCOPED_TRACE(level);
+        Ellpack plain = grid_system(12, 9);
+        Ellpack given = plain;
+        const int n = plain.n;
+        const std::size_t cells = plain.coef.size();
+        std::vector<std::int32_t> kept_j(cells);
+        std::vector<double> kept_c(cells), root(n), scratch(n);
+        std::vector<std::int32_t> pending(2 * static_cast<std::size_t>(n));
+        itpackv::ScaledMatrix kept{kept_j, kept_c, root, scratch, pending};
+        ASSERT_TRUE(itpackv::keep_scaled_matrix(kept, n, given.ldim, given.nslot, given.jcoef, given.coef));
+        EXPECT_EQ(kept.width, 7);
+
+        Solve a, b;
+        for (Solve* s : {&a, &b}) {
+            itpackv::dfault(s->iparm, s->rparm);
+            s->iparm[1] = level;
+            s->iparm[3] = 33;
+            s->u.assign(static_cast<std::size_t>(n), 0.0);
+        }
+        std::vector<double> wa(itpackv::workspace_size(n, 100)), wb(wa.size());
+        std::vector<std::int32_t> iwksp(3 * static_cast<std::size_t>(n));
+        for (int step = 1; step <= 60; ++step) {
+            std::vector<double> rhs(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) rhs[i] = std::sin(0.01 * step * (i + 1)) + 0.001 * step;
+            std::vector<double> rhs_a = rhs, rhs_b = rhs;
+            const std::string report_a = report_of([&] {
+                itpackv::set_limits(a.iparm, a.rparm, 100, 1e-10);
+                itpackv::jcg(n, plain.ldim, plain.nslot, plain.jcoef, plain.coef, rhs_a, a.u, iwksp, wa, a.iparm,
+                             a.rparm, a.ier);
+            });
+            const std::string report_b = report_of([&] {
+                itpackv::set_limits(b.iparm, b.rparm, 100, 1e-10);
+                itpackv::jcg_kept(kept, rhs_b, b.u, wb, b.iparm, b.rparm, b.ier);
+            });
+            ASSERT_TRUE(same_bits(a.u, b.u)) << "step " << step;
+            ASSERT_TRUE(same_bits(rhs_a, rhs_b)) << "step " << step;
+            ASSERT_EQ(a.ier, b.ier);
+            ASSERT_EQ(a.iparm, b.iparm);
+            // The ratio-test digits are formed where the report shows them.
+            for (int k = 0; k < 12; ++k) {
+                if (level >= 1 || k != 11) {
+                    ASSERT_EQ(a.rparm[k], b.rparm[k]) << "rparm " << k + 1;
+                }
+            }
+            ASSERT_EQ(report_a, report_b) << "step " << step;
+        }
+        // The plain solves did change their matrix; the kept one followed
+        // until it settled.
+        EXPECT_FALSE(same_bits(plain.coef, given.coef));
+        EXPECT_TRUE(kept.settled);
+        EXPECT_EQ(plain.jcoef, given.jcoef);
+        EXPECT_GT(a.iparm[0], 2);
+    }
+}
+
+TEST(JacobiCG, KeptScaledMatrixRefusesWhatTheScalingWouldChange) {
+    const auto refused = [](Ellpack A) {
+        std::vector<std::int32_t> j(A.jcoef.size());
+        std::vector<double> c(A.coef.size()), root(A.n), scratch(A.n);
+        std::vector<std::int32_t> pending(2 * static_cast<std::size_t>(A.n));
+        itpackv::ScaledMatrix kept{j, c, root, scratch, pending};
+        return !itpackv::keep_scaled_matrix(kept, A.n, A.ldim, A.nslot, A.jcoef, A.coef) && !kept.ready;
+    };
+    EXPECT_TRUE(refused(Ellpack({{{1, -2.0}, {2, 1.0}}, {{2, 2.0}, {1, 1.0}}}, 2)));  // negative diagonal
+    EXPECT_TRUE(refused(Ellpack({{{2, 1.0}, {1, 2.0}}, {{2, 2.0}, {1, 1.0}}}, 2)));   // diagonal in slot 2
+    EXPECT_TRUE(refused(Ellpack({{{1, 2.0}, {3, 1.0}}, {{2, 2.0}, {1, 1.0}}}, 2)));   // column beyond n
+    EXPECT_FALSE(refused(Ellpack({{{1, 2.0}, {2, 1.0}}, {{2, 2.0}, {1, 1.0}}}, 2)));
 }
 
 }  // namespace

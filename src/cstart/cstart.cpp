@@ -3,10 +3,10 @@
 // the inundation statistics start, when they are asked for), reads the
 // first two record sets of the aperiodic elevation file and of the
 // aperiodic normal flux file and leaves those files open and positioned for
-// the time step, the first depths of a time-varying bathymetry, and opens
-// the time-series output files; with meteorological forcing, it opens the
-// met input and fills its first two levels. Forcing that this version
-// refuses at input (waves, ice, weirs, subdomains, 3D)
+// the time step, the first depths of a time-varying bathymetry, the
+// subdomain control file, and opens the time-series output files; with
+// meteorological forcing, it opens the met input and fills its first two
+// levels. Forcing that this version refuses at input (waves, ice, weirs, 3D)
 // needs no start state here.
 #include "cstart/cstart.hpp"
 
@@ -32,6 +32,7 @@
 #include "nodalattr/nodalattr.hpp"
 #include "scalar/scalar.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 #include "weir/time_varying.hpp"
 #include "wetdry/wetdry.hpp"
 #include "wind/wind.hpp"
@@ -51,6 +52,8 @@ std::string input_path(const char* name) {
 void read_first_elevation_records() {
     static const io::Format title("(/,1X,'ELEVATION SPECIFIED INFORMATION READ FROM UNIT ',        '19',/)");
     coldstart_heading(title);
+    // A subdomain run takes its boundary elevations from its records.
+    if (subdomain::subdomainOn) return;
     const std::string path = input_path("fort.19");
     const int status = io::units::open(elevation_unit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
@@ -220,6 +223,9 @@ void coldstart() {
 
     // The first depths of a time-varying bathymetry.
     if (NDDT != 0) bathymetry::start_time_varying_bathymetry();
+
+    // The subdomain control file.
+    if (subdomain::subdomainOn) subdomain::readFort015();
 
     // At rest: no surface, no velocity, flux or friction.
     for (auto* a : {&uu2, &vv2, &qx2, &qy2, &tk, &eta1, &eta2, &etas, &CH1}) a->fill(0.0);

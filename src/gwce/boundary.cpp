@@ -5,7 +5,9 @@
 //   eta_b(K) = sum over constituents J of emo(J,K) ff(J) rampelev
 //                cos((TimeH - NCYC per(J)) amig(J) + FACE(J) - efa(J,K)),
 //   or (esbin1(K) + RAT (esbin2(K) - esbin1(K))) rampelev from "fort.19",
-//   + geoidoffset + (101300 / (g 1000) - pr2) rampmete + dwlc,
+//   or the recorded value of a subdomain run (subdomain::enforceecb),
+//   + geoidoffset (not with a recorded value)
+//   + (101300 / (g 1000) - pr2) rampmete + dwlc,
 // each addition only when its switch is on. The elevation-specified rows of
 // the load then make the solve return the imposed change eta_b - eta(k).
 //
@@ -92,9 +94,13 @@ void set_elevation_boundary_values(double timeloc, double timeh) {
         for (int K = 1; K <= neta; ++K) eta2(nbd(K)) = (esbin1(K) + rat * (esbin2(K) - esbin1(K))) * rampelev;
     }
 
-    // The geoid offset.
-    if (nodalattributes::loadgeoidoffset)
+    // Recorded subdomain boundary values replace the forcing, without the
+    // geoid offset; otherwise the geoid offset.
+    if (subdomain::replaces_elevation_forcing()) {
+        subdomain::enforceecb();
+    } else if (nodalattributes::loadgeoidoffset) {
         for (int K = 1; K <= neta; ++K) eta2(nbd(K)) = eta2(nbd(K)) + nodalattributes::geoidoffset(nbd(K));
+    }
 
     // The inverted barometer: the deviation from the reference pressure, in
     // metres of water.

@@ -43,6 +43,7 @@
 #include "momentum/momentum.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 #include "hyloma/stop.hpp"
 
 namespace gwce {
@@ -620,6 +621,7 @@ void gwce_new(int it, double timeloc, double timeh) {
     set_elevation_boundary_values(timeloc, timeh);
     add_flux_boundary_integrals(it);
     set_elevation_rows();
+    if (subdomain::subdomainOn) subdomain::impose_continuity_rows();
     solve_and_update(it);
 }
 

@@ -205,6 +205,10 @@ void build_matrix() {
     double sum = 0.0;
     for (int i = 1; i <= np; ++i) sum += diagonal(i) * diagonal(i);
     ep = std::sqrt(sum / np);
+    // With no active element at all (a mesh dry all over) the rows of the
+    // elevation-specified nodes still need a diagonal to return their
+    // imposed change.
+    if (ep == 0.0) ep = 1.0;
 
     set_boundary_rows();
 

@@ -69,6 +69,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 
 namespace momentum {
 
@@ -582,6 +583,7 @@ void solve_nc() {
         uu2(n) = (a22 * Lx - a12 * Ly) / det;
         vv2(n) = (a11 * Ly - a21 * Lx) / det;
     }
+    if (subdomain::subdomainOn) subdomain::impose_velocities();
     fluxes_from_velocities();
 }
 

@@ -25,7 +25,6 @@
 #include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
 #include "hyloma/stop.hpp"
-#include "subdomain/subdomain.hpp"
 #include "hyloma/unbuilt.hpp"
 #include "hyloma/version.hpp"
 #include "wind/wind.hpp"
@@ -55,7 +54,6 @@ std::vector<std::string> unbuilt_requests() {
                            " (only the diagnostic sigma-t forcing, IDEN = 1, is built)");
     }
     if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
-    if (subdomain::subdomainOn) features.push_back("Subdomain modelling (subdomainOn = T)");
     if (global::usingdynamicwaterlevelcorrection) {
         features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
                            std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");

@@ -9,9 +9,9 @@
 // what the earlier parts of the same step wrote, so the order is fixed.
 //
 // Features the input refuses in this version (meteorological input other
-// than the node-list files, wave and ice forcing, the 3D solution,
-// subdomains, hot start reading) cannot reach a step; their places in the
-// order stop the run with an ERROR should one ever be reached.
+// than the node-list files, wave and ice forcing, the 3D solution, hot
+// start reading) cannot reach a step; their places in the order stop the
+// run with an ERROR should one ever be reached.
 #include "timestep/timestep.hpp"
 
 #include <cmath>
@@ -285,7 +285,7 @@ void timestep(int& it) {
         // fluxes, subdomain boundary records.
         boundaries::set_normal_flow_boundary_fluxes(it);
         hyloma::set_barrier_fluxes();
-        if (subdomain::subdomainOn) hyloma::refuse_unbuilt_feature("Subdomain modelling");
+        if (subdomain::subdomainOn) subdomain::read_boundary_records(it);
 
         // The solution of the step.
         gwce::solvegwce(it, TimeLoc, TimeH);
@@ -297,9 +297,10 @@ void timestep(int& it) {
         if (C2D_PTrans) scalar_trans_2D(it, TimeLoc);
     }
 
-    // Maxima and minima, inundation, harmonic analysis.
+    // Maxima and minima, inundation, subdomain records, harmonic analysis.
     write_output::collectMinMaxData(TimeLoc);
     if (inundationOutput) write_output::collectInundationData(TimeLoc, it);
+    if (subdomain::subdomainOn) subdomain::write_boundary_records(it);
     harm::updateHarmonicAnalysis(it, TimeH);
 
     // Hot start file.

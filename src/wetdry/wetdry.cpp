@@ -6,10 +6,10 @@
 // the count of changes. Node k of an element is its k-th node in nm.
 //
 // The barrier count reads global::nibnodecode, which the barrier fluxes of
-// the step set. Subdomain enforcement and the 3D bottom stress belong to
-// features the input refuses in this version; where the passes read their
-// state it is that of a run without them. While a changing bed moves
-// through its transition, elements that stand deep enough are wetted whole.
+// the step set; a subdomain run imposes the recorded codes of its boundary
+// nodes. The 3D bottom stress belongs to a feature the input refuses in
+// this version. While a changing bed moves through its transition,
+// elements that stand deep enough are wetted whole.
 #include "wetdry/wetdry.hpp"
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
+#include "subdomain/subdomain.hpp"
 
 namespace wetdry {
 
@@ -180,6 +181,9 @@ void computewettinganddrying(int) {
     // While the bed changes, elements deep enough are wetted whole.
     if (NDDT != 0 && TimeLoc <= btime_end + dtdp) wet_during_bathymetry_change();
 
+    // A subdomain's boundary nodes take their recorded codes.
+    if (subdomain::subdomainOn) subdomain::impose_wet_dry();
+
     // Nodes at or beside barrier flow are wet.
     for (int n = 1; n <= NP; ++n)
         if (nibcnt(n) > 0 && nnodecode(n) == 0) nnodecode(n) = 1;
@@ -212,6 +216,9 @@ void computewettinganddrying(int) {
         if (nnodecode(n) == 1 && mesh::mju(n) == 0) nnodecode(n) = 0;
         if (mesh::mju(n) == 0) mesh::mju(n) = 1;
     }
+
+    // The recorded codes again, over the landlocked test.
+    if (subdomain::subdomainOn) subdomain::impose_wet_dry();
 
     // The new codes, and every change of a node or an element.
     for (int n = 1; n <= NP; ++n) {

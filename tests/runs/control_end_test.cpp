@@ -219,9 +219,7 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string refusals =
         "ERROR: read_input: The time-varying weir crest option (use_tvw = T) is not available in this version of the "
-        "program; the run stops.\n"
-        "ERROR: read_input: Subdomain modelling (subdomainOn = T) is not available in this version of the program; "
-        "the run stops.\n" +
+        "program; the run stops.\n" +
         terminating;
     EXPECT_TRUE(r.log.ends_with(box_end + refusals)) << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
     EXPECT_TRUE(r.out.ends_with(refusals)) << r.out;

@@ -363,7 +363,6 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
               (Features{"The hot start (IHOT = 67)", "The time-varying weir crest option (use_tvw = T)",
-                        "Subdomain modelling (subdomainOn = T)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // The harmonic analysis and the hot start output run.

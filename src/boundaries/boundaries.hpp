@@ -252,6 +252,12 @@ FlowFamily flow_family(int ibtype);
 // River inflow codes 102, 112, 122, 152.
 bool is_river_code(int ibtype);
 
+// The barrier flow boundary types: external barriers 3, 13, 23; internal
+// barriers 4, 24, and with cross-barrier pipes 5, 25.
+inline bool is_external_barrier(int t) { return t == 3 || t == 13 || t == 23; }
+inline bool is_internal_barrier(int t) { return t == 4 || t == 5 || t == 24 || t == 25; }
+inline bool has_pipes(int t) { return t == 5 || t == 25; }
+
 // --- Scalars -----------------------------------------------------------------
 
 inline int nope = 0;

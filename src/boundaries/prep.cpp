@@ -23,8 +23,8 @@ bool is_specified_flux(int code) {
     return std::find(specifiedfluxboundarytypes.begin(), specifiedfluxboundarytypes.end(), code) !=
            specifiedfluxboundarytypes.end();
 }
-bool is_internal_barrier(int code) { return code == 4 || code == 24; }
-bool is_external_barrier(int code) { return code == 3 || code == 13 || code == 23; }
+// An internal barrier without pipes (the tool refuses culverts).
+bool is_plain_internal_barrier(int code) { return code == 4 || code == 24; }
 
 // The tool cannot divide a culvert: the run stops before anything is handed
 // over.
@@ -106,7 +106,7 @@ void getboundarysizesforprep(int& nbou_out, int& nvel_out, int& neta_out, int& n
     nvelib_out = 0;
     nvelsf_out = 0;
     for (int k = 1; k <= nbou; ++k) {
-        if (is_internal_barrier(ibtype(k))) nvelib_out += nvell(k);
+        if (is_plain_internal_barrier(ibtype(k))) nvelib_out += nvell(k);
         if (is_specified_flux(ibtype(k))) nvelsf_out += nvell(k);
     }
 }
@@ -154,7 +154,7 @@ void getboundariesforprep(hyloma::Array1<int>& nvdll_out, hyloma::Array1<int>& n
             fill_row(ibconn_out, k, ibconn_out.lbound(2), ibconn_out.ubound(2), 0);
             copy_row(barlanhtr, barrier_height, k, n);
             copy_row(barlancfspr, first_coefficient, k, n);
-        } else if (is_internal_barrier(code)) {
+        } else if (is_plain_internal_barrier(code)) {
             copy_row(barinhtr, barrier_height, k, n);
             copy_row(barincfsbr, first_coefficient, k, n);
             copy_row(barincfspr, second_coefficient, k, n);

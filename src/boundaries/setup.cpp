@@ -95,9 +95,9 @@ bool is_priority_kind(int t) {
     }
 }
 
-bool is_internal_barrier(int t) { return t == 4 || t == 24 || t == 5 || t == 25; }
-bool has_pipes(int t) { return t == 5 || t == 25; }
-bool is_external_barrier(int t) { return t == 3 || t == 13 || t == 23; }
+using boundaries::has_pipes;
+using boundaries::is_external_barrier;
+using boundaries::is_internal_barrier;
 
 // --- Log texts ----------------------------------------------------------------
 

@@ -31,9 +31,10 @@ struct Header {
     std::int32_t np = 0, ne = 0, np_again = 0, ne_again = 0;
 };
 
+// The header after its first record, the same in both forms: the model
+// type code, the time, the step and the node and element counts twice.
 template <class V>
-void visitHeader(V& v, Header& h) {
-    v.integer(h.version);
+void visitHeaderState(V& v, Header& h) {
     v.integer(h.im);
     v.real(h.time);
     v.integer(h.step);
@@ -41,6 +42,12 @@ void visitHeader(V& v, Header& h) {
     v.integer(h.ne);
     v.integer(h.np_again);
     v.integer(h.ne_again);
+}
+
+template <class V>
+void visitHeader(V& v, Header& h) {
+    v.integer(h.version);
+    visitHeaderState(v, h);
 }
 
 // The 2D state: five nodal arrays, the concentration when im is 10, the node
@@ -88,13 +95,7 @@ inline constexpr int counter_records = 18;
 template <class V>
 void visitTextHeader(V& v, std::string& title, Header& h) {
     v.text(title, 80);
-    v.integer(h.im);
-    v.real(h.time);
-    v.integer(h.step);
-    v.integer(h.np);
-    v.integer(h.ne);
-    v.integer(h.np_again);
-    v.integer(h.ne_again);
+    visitHeaderState(v, h);
 }
 
 }  // namespace hstart

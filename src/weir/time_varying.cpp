@@ -20,9 +20,6 @@ namespace {
 
 constexpr int log_unit = 16;
 
-bool is_external(int t) { return t == 3 || t == 13 || t == 23; }
-bool is_internal(int t) { return t == 4 || t == 5 || t == 24 || t == 25; }
-
 void to_screen(const std::string& text) {
     if (sizes::MyPROC != 0 || global::NSCREEN == 0) return;
     io::units::write_line(global::screenunit, text);
@@ -41,17 +38,17 @@ double ground(int n) { return -mesh::DP(n); }
 // of the two faces of an internal barrier, the node's own otherwise.
 double ground_of(int I, bool higher) {
     const double a = ground(boundaries::nbv(I));
-    if (!is_internal(boundaries::lbcodei(I))) return a;
+    if (!boundaries::is_internal_barrier(boundaries::lbcodei(I))) return a;
     const double b = ground(boundaries::ibconn(I));
     return higher ? std::max(a, b) : std::min(a, b);
 }
 
 double mesh_crest(int I) {
-    return is_internal(boundaries::lbcodei(I)) ? boundaries::barinht(I) : boundaries::barlanht(I);
+    return boundaries::is_internal_barrier(boundaries::lbcodei(I)) ? boundaries::barinht(I) : boundaries::barlanht(I);
 }
 
 double current_crest(int I) {
-    return is_internal(boundaries::lbcodei(I)) ? weir::barinht2(I) : weir::barlanht2(I);
+    return boundaries::is_internal_barrier(boundaries::lbcodei(I)) ? weir::barinht2(I) : weir::barlanht2(I);
 }
 
 // The began and concluded reports of laws 1 and 2.
@@ -96,7 +93,7 @@ void COMPUTE_BARRIER_HEIGHT_ETAMAX(int I, double t, double hprev, double& hcur) 
     if (bar_failure_start(I) == -1.0) {
         const int A = boundaries::nbv(I);
         bool triggered = eta2(A) > bar_eta_max(I) && nnodecode(A) == 1;
-        if (is_internal(boundaries::lbcodei(I))) {
+        if (boundaries::is_internal_barrier(boundaries::lbcodei(I))) {
             const int B = boundaries::ibconn(I);
             triggered = triggered || (eta2(B) > bar_eta_max(I) && nnodecode(B) == 1);
         }
@@ -217,9 +214,9 @@ void COMPUTE_BARRIER_HEIGHT_LINEAR(int I, double t, double hprev, double& hcur, 
     if (!schedule_law && (t < bar_deg_start(I) || t > bar_deg_end(I))) return;
     if (!has_h0) {
         const int type = boundaries::lbcodei(I);
-        if (is_external(type)) {
+        if (boundaries::is_external_barrier(type)) {
             h0 = boundaries::barlanht(I);
-        } else if (is_internal(type)) {
+        } else if (boundaries::is_internal_barrier(type)) {
             h0 = boundaries::barinht(I);
         } else {
             global::ScopedSource source("COMPUTE_BARRIER_HEIGHT_LINEAR");

@@ -21,10 +21,6 @@ constexpr double min_weir_difference = 0.01;
 // No pipe flow below this head, nor between heads closer than this (m).
 constexpr double min_pipe_head = 0.04;
 
-bool is_external(int t) { return t == 3 || t == 13 || t == 23; }
-bool is_internal(int t) { return t == 4 || t == 5 || t == 24 || t == 25; }
-bool has_pipes(int t) { return t == 5 || t == 25; }
-
 // Free-flow discharge per unit width over a weir of head f and coefficient
 // c: f c sqrt(g f).
 double free_weir_flow(double f, double c) { return f * c * std::sqrt(global::g * f); }
@@ -158,7 +154,7 @@ void set_barrier_fluxes() {
 
     if (boundaries::nfluxb == 1)
         for (int I = 1; I <= nvel; ++I)
-            if (is_external(lbcodei(I))) COMPUTE_EXTERNAL_BOUNDARY_FLUX(I, t, qn2(I));
+            if (boundaries::is_external_barrier(lbcodei(I))) COMPUTE_EXTERNAL_BOUNDARY_FLUX(I, t, qn2(I));
 
     if (boundaries::nfluxib == 1) {
         global::nibnodecode.fill(0);
@@ -167,7 +163,7 @@ void set_barrier_fluxes() {
         int I = 0;
         for (int K = 1; K <= boundaries::nbou; ++K) {
             const int N = boundaries::nvell(K);
-            if (N >= 1 && I + 1 <= nvel && is_internal(lbcodei(I + 1))) {
+            if (N >= 1 && I + 1 <= nvel && boundaries::is_internal_barrier(lbcodei(I + 1))) {
                 for (int J = 1; J <= 2 * N; ++J) {
                     ++I;
                     COMPUTE_INTERNAL_BOUNDARY_FLUX(I, J, K, t, qn2(I));
@@ -180,7 +176,7 @@ void set_barrier_fluxes() {
 
     if (boundaries::nfluxibp == 1)
         for (int I = 1; I <= nvel; ++I)
-            if (has_pipes(lbcodei(I))) {
+            if (boundaries::has_pipes(lbcodei(I))) {
                 double Q = 0.0;
                 COMPUTE_CROSS_BARRIER_PIPE_FLUX(I, t, Q);
                 qn2(I) += Q;

@@ -56,7 +56,20 @@ void surface_wind(double ut, double vt, double V, double theta, double beta, dou
     v = global::one2ten * (vt + sV * std::sin(angle));
 }
 
-// The pressure (Pa) of the profile weight w exp(-X).
+// The point at the centre: no wind and the central pressure.
+void centre_values(double& u, double& v, double& p) {
+    u = 0.0;
+    v = 0.0;
+    p = 100.0 * pc;
+}
+
+// The storm's translation (kt) in the proportion share of the profile, m/s.
+void translation_part(double share, double utrans, double vtrans, double& ut, double& vt) {
+    ut = share * utrans * kt2ms;
+    vt = share * vtrans * kt2ms;
+}
+
+// The pressure (Pa) of the profile weight exp(-X).
 double holland_pressure(double decay) { return 100.0 * (pc + (pn - pc) * decay); }
 
 // Inverse-square weighting of two quadrant values by the angular distance
@@ -182,9 +195,7 @@ void uvp(double lat, double lon, double utrans, double vtrans, double& u, double
     const double d = std::sqrt(dx * dx + dy * dy);
     // At the centre: no wind, the central pressure.
     if (d < 1.0) {
-        u = 0.0;
-        v = 0.0;
-        p = 100.0 * pc;
+        centre_values(u, v, p);
         return;
     }
     // Distance in nautical miles and the azimuth in (0, 360], north 360.
@@ -204,9 +215,7 @@ void uvp(double lat, double lon, double utrans, double vtrans, double& u, double
     // Translation part and rotational speed; none without a wind.
     double ut = 0.0, vt = 0.0, V = 0.0;
     if (Vm > 0.0) {
-        const double share = std::fabs(wind_ratio(Vg, Vref));
-        ut = share * utrans * kt2ms;
-        vt = share * vtrans * kt2ms;
+        translation_part(std::fabs(wind_ratio(Vg, Vref)), utrans, vtrans, ut, vt);
         V = Vref == 0.0 ? 0.0 : global::windreduction * Vg * Vm / Vref;
     }
     // Turned by the inflow angle toward the centre, in the sense of
@@ -223,9 +232,7 @@ void uvpr(double dist, double azimuth, double rmx, double rmxtrue, double b_, do
     vmax = vmax_;
     phi = phi_;
     if (dist < 1.0) {
-        u = 0.0;
-        v = 0.0;
-        p = 100.0 * pc;
+        centre_values(u, v, p);
         return;
     }
     const double Vm = kt2ms * vmax_;
@@ -237,9 +244,7 @@ void uvpr(double dist, double azimuth, double rmx, double rmxtrue, double b_, do
     const double Vg = gradient_wind(S, X, E, h);
     double ut = 0.0, vt = 0.0, V = 0.0;
     if (Vm > 0.0) {
-        const double share = std::fabs(wind_ratio(Vg, Vm));
-        ut = share * utrans * kt2ms;
-        vt = share * vtrans * kt2ms;
+        translation_part(std::fabs(wind_ratio(Vg, Vm)), utrans, vtrans, ut, vt);
         V = global::windreduction * Vg;
     }
     const double s = hemisphere(clat);

@@ -32,13 +32,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "global/global.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
-#include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
@@ -217,15 +217,22 @@ void skip_equal_times() {
     while (holland_pair <= n && record(holland_pair).time == record(holland_pair - 1).time) ++holland_pair;
 }
 
+// A number for a message, as short as it can be written exactly enough.
+std::string seconds_text(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", t);
+    return text;
+}
+
 // The run's end model time must lie within the track.
 void check_coverage() {
     const double end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     if (end_time > holland_track.back().time) {
         global::allmessage(global::ERROR, "The fort.22 file ends before RNDAY.");
-        global::allmessage(global::ERROR, "The run ends at model time " + io::list_line(end_time) +
+        global::allmessage(global::ERROR, "The run ends at model time " + seconds_text(end_time) +
                                               " s; the last record of fort.22 (line " +
                                               std::to_string(holland_track.back().line) + ") is at " +
-                                              io::list_line(holland_track.back().time) + " s.");
+                                              seconds_text(holland_track.back().time) + " s.");
         windTerminate();
     }
 }
@@ -388,7 +395,7 @@ void hollandget(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
         if (!(bladj > 0.0)) {
             global::allmessage(global::ERROR, "The boundary layer adjustment factor BLADJ on the meteorological line "
                                               "of fort.15 must be positive; it is " +
-                                                  io::list_line(bladj) + ".");
+                                                  seconds_text(bladj) + ".");
             windTerminate();
         }
         set_node_coordinates();

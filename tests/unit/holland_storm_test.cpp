@@ -362,6 +362,31 @@ TEST_F(HollandNodes, TurningInBothHemispheres) {
     EXPECT_NEAR(speeds[0], -speeds[1], 1e-12 * speeds[0]);
 }
 
+// A mesh in plane coordinates is projected back to longitude and latitude
+// about its centre: the same storm at the same places as in degrees.
+TEST_F(HollandNodes, PlaneCoordinatesMeetDegrees) {
+    nodes_east(20.0, 4, 30.0);
+    standing_storm(200, 'N');
+    wind::hollandget(WVNX, WVNY, PRN, 3600.0);
+    const std::vector<double> u(&WVNY(1), &WVNY(1) + 4), p(&PRN(1), &PRN(1) + 4);
+
+    back_to_mark();
+    nodes_east(20.0, 4, 30.0);
+    hyloma::allocate(mesh::X, "x", 4, 0.0);
+    hyloma::allocate(mesh::Y, "y", 4, 0.0);
+    mesh::ICS = 1;
+    mesh::slam0 = 0.1 * pi / 180.0;
+    mesh::sfea0 = 20.0 * pi / 180.0;
+    for (int j = 1; j <= 4; ++j) mesh::cpp(mesh::X(j), mesh::Y(j), mesh::slam(j), mesh::sfea(j), mesh::slam0, mesh::sfea0);
+    standing_storm(200, 'N');
+    wind::hollandget(WVNX, WVNY, PRN, 3600.0);
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_NEAR(WVNY(j), u[static_cast<std::size_t>(j - 1)], 1e-9) << j;
+        EXPECT_NEAR(PRN(j), p[static_cast<std::size_t>(j - 1)], 1e-12) << j;
+    }
+    EXPECT_GT(u[1], 20.0);
+}
+
 // A storm whose translation reaches its maximum wind gives no wind at all;
 // a calm interval the background pressure, the eye moving on regardless.
 TEST_F(HollandNodes, NoWindWithoutAStorm) {

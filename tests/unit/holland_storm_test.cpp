@@ -387,6 +387,45 @@ TEST_F(HollandNodes, PlaneCoordinatesMeetDegrees) {
     EXPECT_GT(u[1], 20.0);
 }
 
+// The forcing of a hot-start step (stress, pressure, output wind of the new
+// level) equals that of the step the continuous run made at that time, to
+// the last bit, also on a record's own time.
+TEST_F(HollandNodes, HotStartStepMeetsTheContinuousRun) {
+    global::NWS = 8;
+    global::rampmete = 0.7;
+    track({TrackLine{"BEST", "2005082800", 0, 248, 'N', 2, 'E', 100, 950, 200, 20},
+           TrackLine{"BEST", "2005082806", 0, 250, 'N', 6, 'E', 80, 970, 200, 30},
+           TrackLine{"BEST", "2005082812", 0, 253, 'N', 10, 'E', 60, 990, 200, 40}});
+    mark_state();
+    auto set_up = [&] {
+        back_to_mark();
+        nodes_east(25.0, 6, 20.0);
+        sizes::MNP = mesh::NP;
+        global::alloc_main12();
+        wind::initWindModule();
+    };
+    for (const double restart : {21600.0, 30000.0}) {
+        set_up();
+        wind::coldStartMeteorologicalForcing(8);
+        for (double t = 600.0; t <= restart; t += 600.0)
+            wind::getMeteorologicalForcing(8, global::wsx2, global::wsy2, global::pr2, global::wvnxout,
+                                           global::wvnyout, t);
+        std::vector<double> steps;
+        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2, &global::wvnxout, &global::wvnyout})
+            for (int j = 1; j <= mesh::NP; ++j) steps.push_back((*a)(j));
+
+        set_up();
+        wind::hollandHotStart(global::wsx2, global::wsy2, global::pr2, global::wvnxout, global::wvnyout, restart,
+                              0.7);
+        std::vector<double> restarted;
+        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2, &global::wvnxout, &global::wvnyout})
+            for (int j = 1; j <= mesh::NP; ++j) restarted.push_back((*a)(j));
+        EXPECT_EQ(restarted, steps) << restart;
+        EXPECT_GT(std::fabs(global::wsy2(2)), 1.0e-4) << restart;
+        EXPECT_EQ(global::wvnxout(3), 0.7 * wind::wvnx2(3));
+    }
+}
+
 // A storm whose translation reaches its maximum wind gives no wind at all;
 // a calm interval the background pressure, the eye moving on regardless.
 TEST_F(HollandNodes, NoWindWithoutAStorm) {

@@ -771,10 +771,10 @@ void read_forcing_intervals(io::TextReader& in) {
 namespace {
 
 // The meteorological input types this version reads: none, the node-list
-// files and the symmetric Holland storm.
+// files, the symmetric Holland storm and the asymmetric Holland vortex.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
-    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8;
+    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 19;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The meteorological forcing of every step and its set-up at a cold start,
 // for the node-list inputs: stress and pressure at every node (NWS 1, +-2,
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
-// (NWS +-4); and for the symmetric Holland storm (NWS +-8), which is
-// evaluated at the model time itself into level 2 on every call.
+// (NWS +-4); and for the symmetric Holland storm (NWS +-8) and the
+// asymmetric Holland vortex (NWS +-19), which are evaluated at the model
+// time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -21,7 +22,9 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "wind/asymmetric_holland.hpp"
 #include "wind/holland.hpp"
+#include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -36,6 +39,7 @@ bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws ==
 bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
 bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
 bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
+bool is_asymmetric_holland(int nws) { return nws == 19 || nws == -19; }
 
 // Where a wind input's node values come from: interpolated between the two
 // levels, or level 2 alone for the inputs evaluated at the model time.
@@ -189,6 +193,10 @@ void coldStartMeteorologicalForcing(int nws) {
     } else if (is_holland_storm(nws)) {
         // The storm at the start time; the reader opens its own track.
         hollandget(wvnx2, wvny2, prn2, t0);
+    } else if (is_asymmetric_holland(nws)) {
+        // The vortex at the start time, the track's hour zero.
+        open_storm_track_file("fort.22");
+        nws19get(wvnx2, wvny2, prn2, t0);
     }
 }
 
@@ -199,6 +207,15 @@ void hollandHotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
     // the storm at that time.
     holland_continued = true;
     hollandget(wvnx2, wvny2, prn2, time);
+    wind_forcing(Levels::newer, 0.0, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+}
+
+void nws19HotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
+                   hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT, double time, double ramp) {
+    // The track of the continued run counts its hours from the hot-start
+    // time; the forcing of the hot-start step follows from the vortex there.
+    open_storm_track_file("fort.22");
+    nws19get(wvnx2, wvny2, prn2, time);
     wind_forcing(Levels::newer, 0.0, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 
@@ -219,6 +236,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_holland_storm(nws)) {
         hollandget(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_asymmetric_holland(nws)) {
+        nws19get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with

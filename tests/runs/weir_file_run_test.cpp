@@ -359,6 +359,24 @@ TEST(WeirFileRun, MissingOrEmptyWeirFileLeavesTheCrestsOfTheMesh) {
     }
 }
 
+TEST(WeirFileRun, WeirFileIsReadOnlyInAMeshWithBarriersAndFindsALoneBarrierNode) {
+    // Without barriers the weir file is never opened, however wrong it is.
+    const auto plain = control_case::run_control(control_case::control_file(control_case::Rows{}, tvw_on), {},
+                                                 {{"fort.tvw", "not a weir file\n"}});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.log.find("fort.tvw"), std::string::npos);
+
+    // A levee of one node: the only barrier entry is found, with no second
+    // one to compare with.
+    TempDir dir;
+    lay_out(dir, external_levee_mesh("1 3\n21 0.5 0.9\n", 2, 15), "0.001",
+            "&tvwControl use_tvw = T, nout_tvw = 1, touts_tvw = 0.0, toutf_tvw = 1.0, nspool_tvw = 25 /\n",
+            {{"fort.tvw", "1\nx1=500 y1=0 varytype=1 zf=0.1 timestartsec=0 timeendsec=100\n"}});
+    const auto run = testing_support::run_program(dir.path(), {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_DOUBLE_EQ(weir_dz(read_file(dir / "fort.77"), 1, 21), -0.2);
+}
+
 TEST(WeirFileRun, LeveeLoweredBySchedulesPassesWaterOnceItsCrestIsBelowTheWater) {
     // The levee's crest stands at 1.6 m, above basin A (1.0 m) and basin B
     // (0.2 m). Pair 21/25 follows "lower.sch" from 600 s: down to 0 m over

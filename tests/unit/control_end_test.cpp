@@ -362,7 +362,7 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The hot start (IHOT = 67)", "The time-varying weir crest option (use_tvw = T)",
+              (Features{"The hot start (IHOT = 67)",
                         "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // The harmonic analysis and the hot start output run.

@@ -141,6 +141,10 @@ void check_values(const TrackFields& f, long line) {
                          std::to_string(f.ipn) + " must be positive");
 }
 
+// A value rounded to single precision. Kept out of line: g++ 12 at -O2
+// drops the rounding of a pair of such values that it vectorizes.
+[[gnu::noinline]] double single_precision(double x) { return static_cast<float>(x); }
+
 // The header fields of a cycle's first line and their conversions.
 void set_header(TrackCycle& c, const TrackFields& f, long line, TrackLayout layout, double timeoffset) {
     c.line = line;
@@ -169,8 +173,8 @@ void set_header(TrackCycle& c, const TrackFields& f, long line, TrackLayout layo
     c.lon = -c.ilon * 0.1;
     // The generalized model keeps its centre in single precision.
     if (layout == TrackLayout::generalized) {
-        c.lat = static_cast<float>(c.lat);
-        c.lon = static_cast<float>(c.lon);
+        c.lat = single_precision(c.lat);
+        c.lon = single_precision(c.lon);
     }
     c.speed = f.speed;
     c.utrans = c.speed * std::sin(f.dir * deg2rad);

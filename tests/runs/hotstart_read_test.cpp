@@ -178,47 +178,56 @@ TEST(HotstartRead, RestartAtANewTimeStepKeepsTheTidesPhase) {
     // The closed-end channel of the standing wave runs: in one go at 60 s
     // steps, and stopped after one day (step 1440) and continued at 25 s.
     // The closed end's tide over three periods after the second day agrees
-    // in amplitude and phase within 0.5%.
+    // in amplitude and phase within 0.5%; from the start of the model clock
+    // and from half a day into it, which the continued clock must carry.
     const Basin channel{21, 3, 50000.0, 2000.0, [](double, double) { return 10.0; }};
     constexpr double m2 = 1.405189e-4;
     const double period = 2.0 * pi / m2;
-    auto rows = [&](const std::string& ihot, const std::string& dtdp, const std::string& hot) {
-        control_case::Rows r = linear_channel::rows();
-        r.ihot = ihot;
-        r.dtdp = dtdp;
-        r.dramp = "1.0";
-        r.rnday = std::to_string((2.0 * 86400.0 + 3.0 * period) / 86400.0 + 0.001);
-        r.tides = tide_rows(channel, m2, 0.5);
-        r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n" + hot + "\n1 0 1.0e-12 100\n";
-        return r;
-    };
-    const int closed_end = channel.node(20, 1);
-    TempDir whole, first, second;
-    const ProbeRun w = run_probe(whole, channel, control_case::control_file(rows("0", "60.0", "0 0")), closed_end);
-    ASSERT_EQ(w.status, 0) << tail(w.log);
-    const ProbeRun f = run_probe(first, channel, control_case::control_file(rows("0", "60.0", "67 1440")), closed_end);
-    ASSERT_EQ(f.status, 0) << tail(f.log);
-    std::filesystem::copy_file(first / "fort.67", second / "fort.67");
-    const ProbeRun s = run_probe(second, channel, control_case::control_file(rows("67", "25.0", "0 0")), closed_end);
-    ASSERT_EQ(s.status, 0) << tail(s.log);
+    for (const double statim : {0.0, 0.5}) {
+        SCOPED_TRACE(statim);
+        auto rows = [&](const std::string& ihot, const std::string& dtdp, const std::string& hot) {
+            control_case::Rows r = linear_channel::rows();
+            r.ihot = ihot;
+            r.dtdp = dtdp;
+            r.statim = number(statim);
+            r.dramp = "1.0";
+            r.rnday = std::to_string((2.0 * 86400.0 + 3.0 * period) / 86400.0 + 0.001);
+            r.tides = tide_rows(channel, m2, 0.5);
+            r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n" + hot + "\n1 0 1.0e-12 100\n";
+            return r;
+        };
+        const int closed_end = channel.node(20, 1);
+        TempDir whole, first, second;
+        const ProbeRun w = run_probe(whole, channel, control_case::control_file(rows("0", "60.0", "0 0")), closed_end);
+        ASSERT_EQ(w.status, 0) << tail(w.log);
+        const ProbeRun f =
+            run_probe(first, channel, control_case::control_file(rows("0", "60.0", "67 1440")), closed_end);
+        ASSERT_EQ(f.status, 0) << tail(f.log);
+        std::filesystem::copy_file(first / "fort.67", second / "fort.67");
+        const ProbeRun s =
+            run_probe(second, channel, control_case::control_file(rows("67", "25.0", "0 0")), closed_end);
+        ASSERT_EQ(s.status, 0) << tail(s.log);
 
-    // The continued run counts its steps from the restart at 25 s: the
-    // first step is 1441 at 86425 s, the last at the end of the run.
-    ASSERT_GT(s.steps.size(), 2u);
-    EXPECT_EQ(s.steps[1].it, 1441);
-    EXPECT_DOUBLE_EQ(s.steps[1].time, 86400.0 + 25.0);
-    EXPECT_NEAR(s.steps.back().time, w.steps.back().time, 25.0);
-    EXPECT_NE(s.log.find("INFO: hotstart: The time step size is different from the time step size listed in the "
-                         "hotstart file. The total number of time steps in this run has been recalculated "
-                         "accordingly.\nINFO: hotstart: The ending time step number is now"),
-              std::string::npos)
-        << tail(s.log);
+        // The continued run counts its steps from the restart at 25 s: the
+        // first step is 1441, 25 s after the restart, the last at the end of
+        // the run.
+        const double start = statim * 86400.0;
+        ASSERT_GT(s.steps.size(), 2u);
+        EXPECT_EQ(s.steps[1].it, 1441);
+        EXPECT_DOUBLE_EQ(s.steps[1].time, start + 86400.0 + 25.0);
+        EXPECT_NEAR(s.steps.back().time, w.steps.back().time, 25.0);
+        EXPECT_NE(s.log.find("INFO: hotstart: The time step size is different from the time step size listed in "
+                             "the hotstart file. The total number of time steps in this run has been recalculated "
+                             "accordingly.\nINFO: hotstart: The ending time step number is now"),
+                  std::string::npos)
+            << tail(s.log);
 
-    const double from = 2.0 * 86400.0, to = from + 3.0 * period;
-    const Harmonic a = fit_harmonic(w.steps, m2, from, to);
-    const Harmonic b = fit_harmonic(s.steps, m2, from, to);
-    EXPECT_NEAR(b.amplitude / a.amplitude, 1.0, 0.005) << a.amplitude << " " << b.amplitude;
-    EXPECT_NEAR(b.phase, a.phase, 0.005 * 2.0 * pi) << a.phase << " " << b.phase;
+        const double from = start + 2.0 * 86400.0, to = from + 3.0 * period;
+        const Harmonic a = fit_harmonic(w.steps, m2, from, to);
+        const Harmonic b = fit_harmonic(s.steps, m2, from, to);
+        EXPECT_NEAR(b.amplitude / a.amplitude, 1.0, 0.005) << a.amplitude << " " << b.amplitude;
+        EXPECT_NEAR(b.phase, a.phase, 0.005 * 2.0 * pi) << a.phase << " " << b.phase;
+    }
 }
 
 // The square of 2 x 2 nodes forced by M2, 36 s steps; hot start output as

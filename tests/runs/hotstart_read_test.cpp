@@ -123,8 +123,12 @@ TEST(HotstartRead, ContinuedRunEndsAsTheRunInOneGo) {
         // form, which carries no harmonic state.
         const char* window;
     };
+    // A third: the binary form from step 199 with a sample every fifth step,
+    // so that the file holds the block but no sample has been taken: only
+    // the sampling counter is restored.
     for (const Form form : {Form{"binary", "67", "0.001 0.0231481481481 2 0.9"},
-                            Form{"text", "17", "0.0138888888889 0.0231481481481 2 0.5"}}) {
+                            Form{"text", "17", "0.0138888888889 0.0231481481481 2 0.5"},
+                            Form{"binary before the first sample", "67", "0.0115162037 0.0231481481481 5 0.5"}}) {
         SCOPED_TRACE(form.what);
         // In one go, writing the state of steps 200 ("fort.67") and 400
         // ("fort.68").

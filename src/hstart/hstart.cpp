@@ -78,8 +78,15 @@ void hotstart() {
     // 5. The file: the state, the output counters, the harmonic sums.
     hstart::readHotstartFile();
 
-    // 6. The time step of the writing run against this run's.
+    // 6. The time step of the writing run against this run's. A run whose
+    // end lies at or before the file's step has no step left to run: said,
+    // so that a too short RNDAY does not pass unnoticed.
     hstart::adaptToChangedTimeStep();
+    if (nt <= iths) {
+        allmessage(WARNING, "The hot start file was written at time step " + std::to_string(iths) +
+                                ", but this run ends at time step " + std::to_string(nt) +
+                                " (RNDAY): no time step is left to run.");
+    }
 
     // 7. What the file does not hold but the first step reads.
     derive_state();

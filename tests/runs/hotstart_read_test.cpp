@@ -362,6 +362,18 @@ TEST(HotstartRead, FilesThatDifferOnlyWhereTheyMayAreRead) {
                                     "after them are not read.\n";
         EXPECT_EQ(run.log.find(warning) != std::string::npos, longer) << tail(run.log);
     }
+
+    // A run that ends before the file's step runs no step, and says so.
+    TempDir dir;
+    std::filesystem::copy_file(plain / "fort.67", dir / "fort.67");
+    control_case::Rows r = square_rows("67", no_analysis, "0 0");
+    r.rnday = "0.03";
+    const RunResult run = run_in(dir, square, r);
+    EXPECT_EQ(run.status, 0) << tail(run.log);
+    EXPECT_NE(run.log.find("WARNING: hotstart: The hot start file was written at time step 100, but this run ends at "
+                           "time step 72 (RNDAY): no time step is left to run.\n"),
+              std::string::npos)
+        << tail(run.log);
 }
 
 }  // namespace

@@ -376,4 +376,80 @@ TEST(HotstartRead, FilesThatDifferOnlyWhereTheyMayAreRead) {
         << tail(run.log);
 }
 
+TEST(HotstartRead, PassiveScalarCarriedWhereBothRunsHaveIt) {
+    // A closed basin at rest holding a uniform concentration 0.1 (0.4 as
+    // the depth-integrated scalar), which settles by 2 Ws c = 5e-5 a second:
+    // 60 steps of 60 s, or 30, a hot start, and 30 more.
+    const Basin basin{5, 3, 2000.0, 1000.0, [](double, double) { return 4.0; }, false};
+    const int np = 15;
+    std::string fort10 = "concentration\n\n" + std::to_string(np) + "\n";
+    for (int n = 1; n <= np; ++n) fort10 += std::to_string(n) + " 0.1\n";
+    auto rows = [&](const std::string& ihot, const std::string& im, const std::string& hot) {
+        control_case::Rows r = quiet_rows();
+        r.ihot = ihot;
+        r.im = im;
+        r.eslm = im == "10" ? "5.0 2.0" : "5.0";
+        r.cori = "0.0";
+        r.dtdp = "60.0";
+        r.nramp = "0";
+        r.rnday = std::to_string((60 * 60.0 + 1.0) / 86400.0);
+        r.tides = tide_rows(basin, 0.0, 0.0);
+        r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n" + hot + "\n1 0 1.0e-12 100\n";
+        return r;
+    };
+    auto run = [&](const TempDir& dir, const control_case::Rows& r) {
+        write_file(dir / "fort.10", fort10);
+        return run_in(dir, basin, r);
+    };
+    // The scalar of the file of step 60 at node n.
+    auto scalar = [&](const TempDir& dir, const char* name, int n) {
+        io::RecordFile f;
+        EXPECT_EQ(f.open((dir / name).string(), io::RecordFile::Mode::ReadOnly), 0);
+        EXPECT_EQ(f.read_int(2), 10);
+        return f.read_real(8 + 5 * np + n);
+    };
+    const double settled = 0.4 * std::pow(1.0 - 60.0 * 2.0e-4 / 4.0, 60);
+
+    TempDir whole, with, without;
+    ASSERT_EQ(run(whole, rows("0", "10", "1 30")).status, 0);
+    ASSERT_EQ(run(with, rows("0", "10", "67 30")).status, 0);
+    ASSERT_EQ(run(without, rows("0", "0", "67 30")).status, 0);
+    EXPECT_NEAR(scalar(whole, "fort.68", 8), settled, 1e-12);
+
+    // Both with the scalar: the same state at step 60.
+    {
+        TempDir dir;
+        std::filesystem::copy_file(with / "fort.67", dir / "fort.67");
+        const RunResult r = run(dir, rows("67", "10", "1 30"));
+        ASSERT_EQ(r.status, 0) << tail(r.log);
+        EXPECT_EQ(r.log.find("WARNING"), std::string::npos) << tail(r.log);
+        expect_same_state(whole / "fort.68", dir / "fort.68");
+    }
+    // A file with the scalar for a run without it: its records are passed
+    // over and the run goes on.
+    {
+        TempDir dir;
+        std::filesystem::copy_file(with / "fort.67", dir / "fort.67");
+        const RunResult r = run(dir, rows("67", "0", "0 0"));
+        EXPECT_EQ(r.status, 0) << tail(r.log);
+        EXPECT_NE(r.log.find("WARNING: hotstart: The hot start file './fort.67' holds a passive scalar (IM = 10), "
+                             "which this run does not carry: its records are skipped.\n"),
+                  std::string::npos)
+            << tail(r.log);
+    }
+    // A run with the scalar from a file without it: the scalar starts at
+    // the restart as at a cold start, and settles for the 30 steps left.
+    {
+        TempDir dir;
+        std::filesystem::copy_file(without / "fort.67", dir / "fort.67");
+        const RunResult r = run(dir, rows("67", "10", "1 30"));
+        ASSERT_EQ(r.status, 0) << tail(r.log);
+        EXPECT_NE(r.log.find("WARNING: hotstart: The hot start file './fort.67' holds no passive scalar (IM = 0): "
+                             "the scalar starts from its cold start values.\n"),
+                  std::string::npos)
+            << tail(r.log);
+        EXPECT_NEAR(scalar(dir, "fort.68", 8), 0.4 * std::pow(1.0 - 60.0 * 2.0e-4 / 4.0, 30), 1e-12);
+    }
+}
+
 }  // namespace

@@ -770,11 +770,11 @@ void read_forcing_intervals(io::TextReader& in) {
 
 namespace {
 
-// The meteorological input types this version reads: none, and the
-// node-list files.
+// The meteorological input types this version reads: none, the node-list
+// files and the symmetric Holland storm.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
-    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7;
+    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8;
 }
 
 }  // namespace

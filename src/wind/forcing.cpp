@@ -1,7 +1,8 @@
 // The meteorological forcing of every step and its set-up at a cold start,
 // for the node-list inputs: stress and pressure at every node (NWS 1, +-2,
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
-// (NWS +-4).
+// (NWS +-4); and for the symmetric Holland storm (NWS +-8), which is
+// evaluated at the model time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -20,6 +21,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -33,6 +35,11 @@ constexpr double air_over_water = 0.001293;
 bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws == -7; }
 bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
 bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
+bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
+
+// Where a wind input's node values come from: interpolated between the two
+// levels, or level 2 alone for the inputs evaluated at the model time.
+enum class Levels { interpolated, newer };
 
 // Level 2 becomes level 1, the components and the pressure.
 void copy_newer_level_to_older() {
@@ -95,15 +102,16 @@ void stress_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Ar
 // Wind inputs: the drag law at the node's wind speed, the directional wind
 // reduction (and the drag of the reduced wind), the canopy, the ice; then
 // the ramped stress, pressure and reduced wind.
-void wind_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                   hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
     const bool reduction = nodalattributes::loaddireffrlen;
     const bool canopy = nodalattributes::loadcanopycoef;
     const bool ice = global::NCICE != 0;
+    const bool newer = levels == Levels::newer;
     for (int i = 1; i <= mesh::NP; ++i) {
-        double U = interpolate(wvnx1(i), wvnx2(i), w);
-        double V = interpolate(wvny1(i), wvny2(i), w);
-        const double P = interpolate(prn1(i), prn2(i), w);
+        double U = newer ? wvnx2(i) : interpolate(wvnx1(i), wvnx2(i), w);
+        double V = newer ? wvny2(i) : interpolate(wvny1(i), wvny2(i), w);
+        const double P = newer ? prn2(i) : interpolate(prn1(i), prn2(i), w);
         double W = std::sqrt(U * U + V * V);
         double Cd = f_computewinddrag(W, i);
         global::winddragout(i) = Cd;
@@ -178,7 +186,20 @@ void coldStartMeteorologicalForcing(int nws) {
         nws4get();
         copy_newer_wind_to_older();
         nws4get();
+    } else if (is_holland_storm(nws)) {
+        // The storm at the start time; the reader opens its own track.
+        hollandget(wvnx2, wvny2, prn2, t0);
     }
+}
+
+void hollandHotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
+                     hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT, double time, double ramp) {
+    // The track is read again and its pair found where the steps before the
+    // restart had left it; the forcing of the hot-start step follows from
+    // the storm at that time.
+    holland_continued = true;
+    hollandget(wvnx2, wvny2, prn2, time);
+    wind_forcing(Levels::newer, 0.0, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 
 void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -195,7 +216,10 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         stress_forcing(level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_wind_set(nws) || is_listed_nodes(nws)) {
         advance_levels(nws, time);
-        wind_forcing(level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+        wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_holland_storm(nws)) {
+        hollandget(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

@@ -32,10 +32,14 @@ struct Basin {
     // (a river, a flux or a radiation boundary); -1: land like the sides.
     int end_code = -1;
 
+    // The corner of the basin: 0, or a longitude and latitude (degrees) for
+    // a mesh in spherical coordinates, whose length and width are degrees.
+    double x0 = 0.0, y0 = 0.0;
+
     // Node of column i (along x) and row j (across), from 1.
     int node(int i, int j) const { return i * ny + j + 1; }
-    double x(int i) const { return length * i / (nx - 1); }
-    double y(int j) const { return width * j / (ny - 1); }
+    double x(int i) const { return x0 + length * i / (nx - 1); }
+    double y(int j) const { return y0 + width * j / (ny - 1); }
     int open_nodes() const { return open ? ny : 0; }
 };
 

@@ -196,7 +196,7 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
          "     WIND REFERENCE TIME FOR SIMULATION =  9/ 1/**   6H\n\n"
          "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
          "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
-         1, refused("The meteorological forcing (NWS = 8)") + unbuilt("The ice concentration forcing (NCICE = 12)")},
+         1, unbuilt("The ice concentration forcing (NCICE = 12)")},
         {"-20", "2024 9 1 6 1 0.9 1\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
          unbuilt("The meteorological forcing (NWS = -20)")},
         // A month that does not exist ends the run in the calendar.

@@ -7,6 +7,8 @@
 // decides which and walks them with a visitor of the hot start layout
 // (hstart/layout.hpp). The counts that shape the block (the constituents,
 // MM, the station and node counts, the selectors) are always the run's own.
+// The hot start reader takes the first part through readBinaryHAHotstart,
+// which compares the parameters (checkHAHotstart) before it reads the sums.
 #pragma once
 
 #include <cstdint>
@@ -159,9 +161,8 @@ void readBinaryHAHotstart(V& v) {
     infreq = p.nfreq;
     icall = iicall;
     if (inf + infreq == nf + NFREQ) {
-        static std::vector<HotstartConstituent> read;
-        read.assign(static_cast<std::size_t>(nf + NFREQ) + 1, HotstartConstituent{});
-        visitHotstartConstituents(v, [](int k) -> HotstartConstituent& { return read[static_cast<std::size_t>(k)]; });
+        std::vector<HotstartConstituent> read(static_cast<std::size_t>(nf + NFREQ) + 1);
+        visitHotstartConstituents(v, [&read](int k) -> HotstartConstituent& { return read[static_cast<std::size_t>(k)]; });
         for (int k = 1; k <= nf + NFREQ; ++k) {
             const HotstartConstituent& c = read[static_cast<std::size_t>(k)];
             inamefr(k) = c.name16.substr(0, 10);

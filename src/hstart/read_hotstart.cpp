@@ -3,6 +3,7 @@
 #include "hstart/read_hotstart.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -159,6 +160,36 @@ private:
     int k_ = 0;
 };
 
+// The restored state must be a state: finite surfaces and velocities, wet
+// and dry codes of 0 or 1 only (they multiply the surface change).
+void check_state(const std::string& path, bool scalar) {
+    using namespace global;
+    const struct {
+        const char* name;
+        const hyloma::Array1<double>* values;
+    } reals[] = {{"ETA1", &eta1}, {"ETA2", &eta2}, {"ETADISC", &etadisc}, {"UU2", &uu2}, {"VV2", &vv2},
+                 {"CH1", &CH1}};
+    for (const auto& r : reals) {
+        if (r.values == &CH1 && !scalar) continue;
+        for (int i = 1; i <= mesh::NP; ++i) {
+            if (std::isfinite((*r.values)(i))) continue;
+            refuse("The hot start file " + quoted(path) + " holds " + r.name + " = " + std::to_string((*r.values)(i)) +
+                       " at node " + std::to_string(i) + ", which is not a finite number.",
+                   hyloma::exit_fatal);
+        }
+    }
+    auto check_codes = [&path](const hyloma::Array1<std::int32_t>& codes, int n, const char* what) {
+        for (int i = 1; i <= n; ++i) {
+            if (codes(i) == 0 || codes(i) == 1) continue;
+            refuse("The hot start file " + quoted(path) + " holds the wet/dry code " + std::to_string(codes(i)) +
+                       " for " + what + " " + std::to_string(i) + "; a code is 0 (dry) or 1 (wet).",
+                   hyloma::exit_fatal);
+        }
+    };
+    check_codes(nnodecode, mesh::NP, "node");
+    check_codes(noff, mesh::NE, "element");
+}
+
 // The node wet/dry states: read into NNODECODE, copied to NODECODE.
 void copy_node_states() {
     for (int i = 1; i <= mesh::NP; ++i) global::nodecode(i) = global::nnodecode(i);
@@ -292,6 +323,7 @@ void read_binary_file() {
 
     // The 2D state, the output counters, the harmonic block.
     visitState2D(r, h.im, mesh::NP, mesh::NE, global::nnodecode);
+    check_state(path, h.im == 10);
     copy_node_states();
     visitCounters(r);
     CounterChecker counters(path);
@@ -342,6 +374,7 @@ void read_text_file() {
     }
 
     visitState2D(r, h.im, mesh::NP, mesh::NE, global::nnodecode);
+    check_state(path, h.im == 10);
     copy_node_states();
     visitCounters(r);
     CounterChecker counters(path);

@@ -260,6 +260,14 @@ void edit_records(const std::filesystem::path& path, std::int64_t rec, std::int3
     f.close();
 }
 
+// Writes the real value into record rec of the file.
+void edit_real(const std::filesystem::path& path, std::int64_t rec, double value) {
+    io::RecordFile f;
+    ASSERT_EQ(f.open(path.string(), io::RecordFile::Mode::Update), 0);
+    f.write_real(rec, value);
+    f.close();
+}
+
 const std::string terminated = "\n !!!!! EXECUTION WILL NOW BE TERMINATED !!!!!\n\n\n";
 const std::string terminating = "INFO: HYLOMA_Terminate: HYLOMA Terminating.\n";
 
@@ -276,11 +284,15 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
         std::function<void(control_case::Rows&)> rows;
         int status;
         std::string log;  // the end of the log
+        // For the text form: a change to the text made from the file.
+        std::function<void(std::string&)> text_edit = nullptr;
         Basin mesh = square;
     };
     const auto none = [](const std::filesystem::path&) {};
     const auto same = [](control_case::Rows&) {};
     const std::string file = "The hot start file './fort.67'";
+    const std::string cut_short = "At line 51 of file ./fort.17: end of file reached while reading values";
+    const std::string bad_word = "At line 5 of file ./fort.17: cannot read 'four' as an integer";
     const std::vector<Case> cases = {
         {"missing binary file", nullptr, none, same, 2,
          "ERROR: The hot start file\nwas not found.\n" + terminated},
@@ -289,7 +301,7 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
         {"another mesh", &plain, none, same, 1,
          "ERROR: hotstart: " + file + " was written for a mesh of 4 nodes and 2 elements (again 4 and 2), but this "
          "mesh has 6 nodes and 4 elements.\n" + terminating,
-         Basin{3, 2, 2000.0, 2000.0, [](double, double) { return 10.0; }}},
+         nullptr, Basin{3, 2, 2000.0, 2000.0, [](double, double) { return 10.0; }}},
         {"short file", &plain, [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 51 * 8); }, same,
          2,
          "ERROR: hotstart: Unexpectedly reached end-of-file.\nERROR: hotstart: " + file +
@@ -324,6 +336,19 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
          "ERROR: checkHAHotstart: FOR CONSTITUENT #   1, FF READ IN FROM UNIT 15 =    1.03000, FF READ IN FROM HOT "
          "START FILE =    1.02000\n"
          "ERROR: harmonicTerminate: HYLOMA terminating.\n"},
+        {"a surface that is not a number", &plain,
+         [](const std::filesystem::path& p) { edit_real(p, 14, std::nan("")); }, same, 1,
+         "ERROR: hotstart: " + file + " holds ETA2 = nan at node 2, which is not a finite number.\n" + terminating},
+        {"a wet/dry code of 2", &plain, [](const std::filesystem::path& p) { edit_records(p, 8 + 5 * 4 + 3, 2); },
+         same, 1,
+         "ERROR: hotstart: " + file + " holds the wet/dry code 2 for node 3; a code is 0 (dry) or 1 (wet).\n" +
+             terminating},
+        {"a text file cut short", &plain, none, [](control_case::Rows& r) { r.ihot = "17"; }, 2,
+         "ERROR: hotstart: Unexpectedly reached end-of-file.\nERROR: hotstart: " + cut_short + "\n",
+         [](std::string& t) { t.resize(t.rfind('\n', t.size() - 2) + 1); }},
+        {"a word in the text file", &plain, none, [](control_case::Rows& r) { r.ihot = "17"; }, 2,
+         "ERROR: hotstart: I/O error during file access.\nERROR: hotstart: " + bad_word + "\n",
+         [](std::string& t) { t.replace(t.find("\n4  !") + 1, 1, "four"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +358,11 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
         if (c.from != nullptr) {
             std::filesystem::copy_file(*c.from / "fort.67", dir / "fort.67");
             c.edit(dir / "fort.67");
-            if (r.ihot == "17") write_file(dir / "fort.17", text_form(dir / "fort.67", 4, 2));
+            if (r.ihot == "17") {
+                std::string text = text_form(dir / "fort.67", 4, 2);
+                if (c.text_edit) c.text_edit(text);
+                write_file(dir / "fort.17", text);
+            }
         }
         const RunResult run = run_in(dir, c.mesh, r);
         EXPECT_EQ(run.status, c.status) << tail(run.log);

@@ -33,7 +33,9 @@ void listForcingWithoutRestart(std::vector<std::string>& features) {
     using namespace global;
     if (IHOT == 0) return;
     const std::string run = "The hot start of a run with ";
-    if (boundaries::nope > 0 && nbfr == 0) features.push_back(run + "an aperiodic elevation boundary (fort.19)");
+    // A subdomain run takes its boundary elevations from its own records.
+    if (boundaries::nope > 0 && nbfr == 0 && !subdomain::subdomainOn)
+        features.push_back(run + "an aperiodic elevation boundary (fort.19)");
     if (boundaries::nfluxf == 1) features.push_back(run + "normal flux boundaries (NFFR = " + std::to_string(nffr) + ")");
     if (boundaries::nfluxb == 1 || boundaries::nfluxib == 1 || boundaries::nfluxibp == 1)
         features.push_back(run + "barrier or pipe boundaries");

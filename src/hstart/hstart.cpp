@@ -102,7 +102,7 @@ void hotstart() {
     test_meteorology_only();
 
     // 9. The barrier crests and the time-varying weirs.
-    time_varying_weir_boundary::WEIR_SETUP();
+    time_varying_weir_boundary::WEIR_SETUP(hstart::TIMEHS);
 
     // 10. The forcing at the restart time, then the output files.
     hstart::restartForcing();

@@ -363,8 +363,7 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The time-varying weir crest option (use_tvw = T)",
-                        "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
+              (Features{"The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // A hot start runs, unless a forcing it would continue has no restart
     // yet: file-driven boundary and bathymetry forcing, flux, radiation and

@@ -14,9 +14,46 @@
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "hstart/hstart.hpp"
+#include "mesh/mesh.hpp"
 #include "subdomain/subdomain.hpp"
+#include "timestep/forcing.hpp"
+#include "wind/radiation_stress.hpp"
+#include "wind/wind.hpp"
 
 namespace hstart {
+
+namespace {
+
+// The ramps of the hot-start step, as the time step of the writing run
+// formed them at its step iths and time.
+void ramps_of_the_hot_start_step() {
+    using namespace global;
+    const double step = dtdp, time = TimeLoc;
+    dtdp = dtdphs;
+    TimeLoc = TIMEHS;
+    hyloma::update_ramp_factors(iths);
+    dtdp = step;
+    TimeLoc = time;
+}
+
+// The surface forcing of the hot-start step: its new level of stress,
+// pressure and output wind as the writing run formed it at that step, from
+// the met and wave inputs positioned as that run had them. The first
+// continued step moves it into the old level.
+void restart_surface_forcing() {
+    using namespace global;
+    if (NWS == 0 && NRS == 0) return;
+    ramps_of_the_hot_start_step();
+    for (int i = 1; i <= mesh::NP; ++i) {
+        wsx2(i) = 0.0;
+        wsy2(i) = 0.0;
+        pr2(i) = wind::prbckgrnd_mh2o;
+    }
+    wind::hotStartMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TIMEHS, rampmete);
+    if (NRS != 0) wind::hotStartWaveRadiationStress(TIMEHS, rampwrad, wsx2, wsy2);
+}
+
+}  // namespace
 
 void restartForcing() {
     using namespace global;
@@ -27,6 +64,9 @@ void restartForcing() {
     // The subdomain boundary records, past the sets the steps before the
     // restart have used.
     if (subdomain::subdomainOn && subdomain::enforcebn == 1) subdomain::openfort019h(TIMEHS);
+
+    // Meteorology and waves.
+    restart_surface_forcing();
 }
 
 void listForcingWithoutRestart(std::vector<std::string>& features) {
@@ -42,7 +82,8 @@ void listForcingWithoutRestart(std::vector<std::string>& features) {
     if (boundaries::nfluxrbc == 1) features.push_back(run + "radiation boundaries");
     if (NDDT != 0) features.push_back(run + "time-varying bathymetry (NDDT = " + std::to_string(NDDT) + ")");
     if (CTIP) features.push_back(run + "the tidal potential (NTIP = " + std::to_string(NTIP) + ")");
-    if (NWS != 0) features.push_back(run + "meteorological forcing (NWS = " + std::to_string(NWS) + ")");
+    if (!wind::hasHotStartCase(NWS))
+        features.push_back(run + "meteorological forcing (NWS = " + std::to_string(NWS) + ")");
 }
 
 }  // namespace hstart

@@ -21,6 +21,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -31,15 +32,9 @@ namespace {
 // Air density over water density: kinematic stress from the wind.
 constexpr double air_over_water = 0.001293;
 
-// The input types this version reads.
-bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws == -7; }
-bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
-bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
-bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
+}  // namespace
 
-// Where a wind input's node values come from: interpolated between the two
-// levels, or level 2 alone for the inputs evaluated at the model time.
-enum class Levels { interpolated, newer };
+namespace blocks {
 
 // Level 2 becomes level 1, the components and the pressure.
 void copy_newer_level_to_older() {
@@ -50,11 +45,15 @@ void copy_newer_level_to_older() {
     }
 }
 
+namespace {
+
 // The next snapshot of the run's input into level 2.
 void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
+
+}  // namespace
 
 // Moves the levels forward while the model time is past the newer one:
 // each snapshot passed over is read, so a step longer than the snapshot
@@ -154,7 +153,9 @@ void copy_newer_wind_to_older() {
     }
 }
 
-}  // namespace
+}  // namespace blocks
+
+using namespace blocks;
 
 void coldStartMeteorologicalForcing(int nws) {
     global::ScopedSource source("coldStartMeteorologicalForcing");

@@ -165,7 +165,17 @@ void rsget(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY) {
 }
 
 void coldStartWaveRadiationStress() {
-    if (global::NRS != 1) return;
+    using namespace global;
+    if (NRS != 1) return;
+    // Without met input the new level of the initial state is set here: no
+    // stress and the background pressure, as the met set-up sets it.
+    if (NWS == 0) {
+        for (int i = 1; i <= mesh::NP; ++i) {
+            wsx2(i) = 0.0;
+            wsy2(i) = 0.0;
+            pr2(i) = wind::prbckgrnd_mh2o;
+        }
+    }
     read_first_records();
 }
 

@@ -92,6 +92,11 @@ inline bool choths = false;
 inline double STATIM = 0.0;
 inline double dtdp = 0.0;
 inline double dtdphs = 0.0;
+// After a hot start: the model type code of the run that wrote the file, and
+// the model time of a step of the writing run while forcing input is
+// replayed up to the hot start (seconds).
+inline std::int32_t imhs = 0;
+inline double timeit = 0.0;
 
 // --- alloc_main1a: nodal state, (MNP) unless shown ------------------------
 
@@ -334,6 +339,6 @@ void alloc_main13();
 inline hyloma::ControlGroup state_controls{"global: model state", g, rhoair, windreduction, one2ten, WaveWindMultiplier,
     tvw_file, srchdp, smag_upper_lim, smag_lower_lim, inunthresh, hss, NFOVER, IHOT, IM, ilump, NOLIFA, NOLICA, NOLICAT,
     NWS, NRS, NCICE, NDDT, nt, iths, itime, FileFmtVersion, ihotstp, ifnlfa, ifnlct, ifnlcte, ifnlcat, ifnlcate, ifwind,
-    ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs};
+    ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs, imhs, timeit};
 
 }  // namespace global

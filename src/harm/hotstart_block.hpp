@@ -7,10 +7,13 @@
 // decides which and walks them with a visitor of the hot start layout
 // (hstart/layout.hpp). The counts that shape the block (the constituents,
 // MM, the station and node counts, the selectors) are always the run's own.
+// The hot start reader takes the first part through readBinaryHAHotstart,
+// which compares the parameters (checkHAHotstart) before it reads the sums.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "global/control.hpp"
 #include "harm/harm.hpp"
@@ -43,10 +46,13 @@ inline std::string constituentField(const std::string& name) {
     return field;
 }
 
-// The first part. constituent(k) gives the k-th of the nf + NFREQ
-// constituent records (k from 1) to visit.
-template <class V, class Constituent>
-void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParameters& p, Constituent&& constituent) {
+// The first part, in three pieces that a reader can take one at a time:
+// the sampling counter and the parameters; the constituent records, where
+// constituent(k) gives the k-th of the nf + NFREQ records (k from 1) to
+// visit; and the sums (the time and step of the last sample, the normal
+// matrix and the right-hand sides of the enabled analyses).
+template <class V>
+void visitHotstartParameters(V& v, std::int32_t& sampling_counter, HotstartParameters& p) {
     v.integer(sampling_counter);
     v.integer(p.nz);
     v.integer(p.nf);
@@ -60,6 +66,10 @@ void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParame
     v.integer(p.nhagv);
     v.integer(p.icall);
     v.integer(p.nfreq);
+}
+
+template <class V, class Constituent>
+void visitHotstartConstituents(V& v, Constituent&& constituent) {
     for (int k = 1; k <= nf + NFREQ; ++k) {
         HotstartConstituent& c = constituent(k);
         v.text(c.name16, 16);
@@ -67,6 +77,10 @@ void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParame
         v.real(c.ff);
         v.real(c.face);
     }
+}
+
+template <class V>
+void visitHotstartSums(V& v) {
     v.real(timeud);
     v.integer(itud);
     // The normal matrix row by row, the lower triangle included.
@@ -92,6 +106,13 @@ void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParame
             }
 }
 
+template <class V, class Constituent>
+void visitHotstartFirstPart(V& v, std::int32_t& sampling_counter, HotstartParameters& p, Constituent&& constituent) {
+    visitHotstartParameters(v, sampling_counter, p);
+    visitHotstartConstituents(v, constituent);
+    visitHotstartSums(v);
+}
+
 // The second part: the step count and the raw sums of the enabled all-node
 // analyses.
 template <class V>
@@ -109,6 +130,49 @@ void visitHotstartMeansAndVariances(V& v) {
             v.real(xvelva(n));
             v.real(yvelva(n));
         }
+}
+
+// The comparison of the parameters just read with this run's: returns when
+// they agree; otherwise the discrepancy report and the harmonic stop
+// (harm/hotstart.cpp).
+void checkHAHotstart();
+
+// Reads the first part of the block from its sampling counter on, at the
+// reading visitor's position: the sampling counter, the parameters into the
+// comparison copies (the sample count restored into icall), the
+// constituents when the file holds as many as this run (else their copies
+// stay blank and zero), the comparison, and, only when everything agrees,
+// the sums into the live arrays.
+template <class V>
+void readBinaryHAHotstart(V& v) {
+    HotstartParameters p;
+    visitHotstartParameters(v, icha, p);
+    inz = p.nz;
+    inf = p.nf;
+    imm = p.mm;
+    inp = p.np;
+    instae = p.nstae;
+    instav = p.nstav;
+    inhase = p.nhase;
+    inhasv = p.nhasv;
+    inhage = p.nhage;
+    inhagv = p.nhagv;
+    iicall = p.icall;
+    infreq = p.nfreq;
+    icall = iicall;
+    if (inf + infreq == nf + NFREQ) {
+        std::vector<HotstartConstituent> read(static_cast<std::size_t>(nf + NFREQ) + 1);
+        visitHotstartConstituents(v, [&read](int k) -> HotstartConstituent& { return read[static_cast<std::size_t>(k)]; });
+        for (int k = 1; k <= nf + NFREQ; ++k) {
+            const HotstartConstituent& c = read[static_cast<std::size_t>(k)];
+            inamefr(k) = c.name16.substr(0, 10);
+            ifreq(k) = c.freq;
+            iff(k) = c.ff;
+            iface(k) = c.face;
+        }
+    }
+    checkHAHotstart();
+    visitHotstartSums(v);
 }
 
 // Which parts a file written at step it holds.

@@ -1,6 +1,110 @@
-// The hot start, a stand-in: refuses the run until hot starts are built.
+// The hot start, in the order its steps depend on one another: the set-up a
+// cold start also does, the file, the changed time step, the quantities
+// derived from the restored state, the weirs, then the forcing and the
+// output files.
 #include "hstart/hstart.hpp"
 
-#include "hyloma/unbuilt.hpp"
+#include <cstdint>
+#include <string>
 
-void hotstart() { hyloma::refuse_unbuilt_feature("Hot start (IHOT not 0)"); }
+#include "cstart/cstart.hpp"
+#include "global/global.hpp"
+#include "fem/element.hpp"
+#include "harm/harm.hpp"
+#include "hstart/read_hotstart.hpp"
+#include "hyloma/hyloma.hpp"
+#include "io/format.hpp"
+#include "mesh/mesh.hpp"
+#include "subdomain/subdomain.hpp"
+#include "weir/time_varying.hpp"
+#include "wetdry/wetdry.hpp"
+#include "write_output/write_output.hpp"
+
+namespace {
+
+// The surface change of the last step and the fluxes of the restored
+// velocities over the restored total depth. The file holds one velocity
+// level: the predictor-corrector scheme, which keeps the current level as
+// the old level of its next step, takes the restored one there too.
+void derive_state() {
+    using namespace global;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        etas(i) = eta2(i) - eta1(i);
+        const double H = fem::total_depth(eta2(i), mesh::DP(i));
+        qx2(i) = uu2(i) * H;
+        qy2(i) = vv2(i) * H;
+        uu1(i) = uu2(i);
+        vv1(i) = vv2(i);
+        qx1(i) = qx2(i);
+        qy1(i) = qy2(i);
+    }
+}
+
+// A run that asks only for meteorological output follows the meteorology
+// and solves no equations.
+void test_meteorology_only() {
+    using namespace global;
+    if (NWS == 0) return;
+    // A 3D run, whose outputs would count too, is refused at input.
+    const bool hydrodynamic_output = NOUTE != 0 || NOUTV != 0 || NOUTC != 0 || NOUTGE != 0 || NOUTGV != 0 ||
+                                     noutgc != 0 || harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 ||
+                                     harm::NHAGV != 0;
+    if (hydrodynamic_output || (NOUTM == 0 && NOUTGW == 0)) return;
+    allmessage(INFO, "Only meteorological output was requested. HYLOMA will not solve the GWCE or momentum "
+                     "equations.");
+    metonly = true;
+}
+
+}  // namespace
+
+void hotstart() {
+    global::ScopedSource source("hotstart");
+    using namespace global;
+
+    // 1. Every node and element wet, the wet/dry thresholds.
+    wetdry::initializewettinganddrying();
+
+    // 2. The inundation statistics take their initially dry nodes from the
+    // cold-start state; the file overwrites the state this sets.
+    if (inundationOutput) {
+        setColdWetDryStateAndWaterSurfaceElevation();
+        write_output::initInundationOutput();
+    }
+
+    // 3. The subdomain control file.
+    if (subdomain::subdomainOn) subdomain::readFort015();
+
+    // 4. The start mode names the form of the file.
+    if (IHOT != 17 && IHOT != 67 && IHOT != 68) {
+        static const io::Format invalid("(A,I3,A)");
+        allmessage(ERROR, io::format(invalid, "IHOT was set to '", IHOT, "' but this value of IHOT is not valid."));
+        hyloma_mod::HYLOMA_Terminate();
+    }
+
+    // 5. The file: the state, the output counters, the harmonic sums.
+    hstart::readHotstartFile();
+
+    // 6. The time step of the writing run against this run's. A run whose
+    // end lies at or before the file's step has no step left to run: said,
+    // so that a too short RNDAY does not pass unnoticed.
+    hstart::adaptToChangedTimeStep();
+    if (nt <= iths) {
+        allmessage(WARNING, "The hot start file was written at time step " + std::to_string(iths) +
+                                ", but this run ends at time step " + std::to_string(nt) +
+                                " (RNDAY): no time step is left to run.");
+    }
+
+    // 7. What the file does not hold but the first step reads.
+    derive_state();
+    fluxsettlingit = hstart::steps_toward_zero(fluxsettlingtime * 86400.0 / dtdphs);
+
+    // 8. A run of meteorological output only.
+    test_meteorology_only();
+
+    // 9. The barrier crests and the time-varying weirs.
+    time_varying_weir_boundary::WEIR_SETUP(hstart::TIMEHS);
+
+    // 10. The forcing at the restart time, then the output files.
+    hstart::restartForcing();
+    hstart::reopenOutputFiles();
+}

@@ -1,5 +1,66 @@
-// The hot start: a run resumed from a hot start file. A stand-in until hot
-// starts are built: it refuses the run with an ERROR that names the feature.
+// Module hstart: a run resumed from a hot start file.
+//
+// HYLOMA_Init calls hotstart in place of the cold start when IHOT is 17, 67
+// or 68. It sets up wetting and drying, the inundation start state and the
+// subdomain control file as a cold start does, reads the file
+// (hstart/read_hotstart.cpp), adapts the run to a changed time step
+// (hstart/changed_step.cpp), derives the quantities the file does not hold,
+// and then hands over to the two stages that later pieces of the program
+// fill: the restart of the time-dependent forcing (restartForcing,
+// hstart/restart_forcing.cpp) and the re-opening of the output files
+// (reopenOutputFiles, hstart/reopen_output.cpp). The run then continues with
+// step global::iths + 1.
+//
+// What the restart leaves for the rest of the run to read: TIMEHS (the
+// model time of the file, seconds), global::iths (its step), global::dtdphs
+// (the step of the writing run) and global::choths (set when that step
+// differs from this run's).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hyloma/controls.hpp"
+
+namespace hstart {
+
+// The model time stored in the hot start file, seconds; fixed for the run
+// once hotstart has read it.
+inline double TIMEHS = 0.0;
+
+// A step count from a real number of steps, truncated toward zero and held
+// within 32 bits, so that a time far beyond the run cannot wrap.
+std::int32_t steps_toward_zero(double steps);
+
+// The time step of the writing run and the changed-step adaptation: NT, the
+// start and end steps of the 2D time series and ETA1 rescaled to this run's
+// step, CHOTHS set.
+void adaptToChangedTimeStep();
+
+// Moves the start (ntcys) and end (ntcyf) steps of one time series, given in
+// days by touts and toutf, onto this run's step after a restart with a
+// changed step: a time after the restart counts from the restart step.
+void recalculateStartingAndEndingTimestepsForOutput(double touts, double toutf, int& ntcys, int& ntcyf);
+
+// The restart of the time-dependent forcing: every forcing input brought to
+// the state a continuous run holds after step iths. The one place where the
+// restart of each forcing goes.
+void restartForcing();
+
+// The time-dependent forcing whose restart this version does not have: a
+// hot start asking for one is refused at input, each named.
+void listForcingWithoutRestart(std::vector<std::string>& features);
+
+// The output files of the continued run. The one place where their
+// re-opening after a hot start goes.
+void reopenOutputFiles();
+
+// Every control value above, for the tests' snapshots (hyloma/controls.hpp).
+inline hyloma::ControlGroup controls{"hstart", TIMEHS};
+
+}  // namespace hstart
+
+// The hot start: reads the file IHOT selects and prepares the run to go on
+// from its step.
 void hotstart();

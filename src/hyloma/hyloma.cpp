@@ -101,7 +101,8 @@ void HYLOMA_Init() {
         start_time = global::STATIM * 86400.0 + itime_bgn * global::dtdp;
     } else {
         const double k = itime_bgn - 1;
-        start_time = ((global::dtdphs * k) / 86400.0 - (k * global::dtdp) / 86400.0) * 86400.0 +
+        start_time = global::STATIM * 86400.0 +
+                     ((global::dtdphs * k) / 86400.0 - (k * global::dtdp) / 86400.0) * 86400.0 +
                      itime_bgn * global::dtdp;
     }
 

@@ -25,6 +25,7 @@
 #include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
 #include "hyloma/stop.hpp"
+#include "hstart/hstart.hpp"
 #include "hyloma/unbuilt.hpp"
 #include "hyloma/version.hpp"
 #include "wind/wind.hpp"
@@ -43,7 +44,7 @@ namespace read_input_steps {
 std::vector<std::string> unbuilt_requests() {
     std::vector<std::string> features;
     list_unbuilt_forcing(features);
-    if (global::IHOT != 0) features.push_back("The hot start (IHOT = " + std::to_string(global::IHOT) + ")");
+    hstart::listForcingWithoutRestart(features);
     if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
     // Parts of the hydrodynamic core that this version does not have. A 2D
     // baroclinic run takes its density from the sigma-t field alone: no
@@ -53,7 +54,6 @@ std::vector<std::string> unbuilt_requests() {
         features.push_back("The 2D baroclinic pressure gradient with IDEN = " + std::to_string(global::IDEN) +
                            " (only the diagnostic sigma-t forcing, IDEN = 1, is built)");
     }
-    if (global::use_tvw) features.push_back("The time-varying weir crest option (use_tvw = T)");
     if (global::usingdynamicwaterlevelcorrection) {
         features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
                            std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");

@@ -9,8 +9,8 @@
 // what the earlier parts of the same step wrote, so the order is fixed.
 //
 // Features the input refuses in this version (meteorological input other
-// than the node-list files, wave and ice forcing, the 3D solution, hot
-// start reading) cannot reach a step; their places in the order stop the
+// than the node-list files, wave and ice forcing, the 3D solution) cannot
+// reach a step; their places in the order stop the
 // run with an ERROR should one ever be reached.
 #include "timestep/timestep.hpp"
 
@@ -63,11 +63,12 @@ void set_clocks(int it) {
         TimeH = harmonic_time(it);
         return;
     }
-    // After a hot start with a changed step: the hot-start time counted with
-    // the old step, then the steps since with the new one.
+    // After a hot start with a changed step: the hot-start time (the start
+    // time and the steps of the writing run at its own size), then the steps
+    // since at the new size.
     fluxsettlingit = truncated_steps(fluxsettlingtime * 86400.0 / dtdphs);
     if (it == iths + 1) {
-        statimhs = dtdphs * iths / 86400.0;
+        statimhs = (STATIM * 86400.0 + dtdphs * iths) / 86400.0;
         STATIM = iths * dtdp / 86400.0;
         reftimhs = STATIM;
     }

@@ -13,6 +13,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "weir/weir.hpp"
+#include "weir/weir_file.hpp"
 
 namespace time_varying_weir_boundary {
 
@@ -174,15 +175,14 @@ void ALLOCATE_TIMEVARYINGWEIRS() {
     bar_schedule.assign(static_cast<std::size_t>(n) + 1, Schedulecursor_t{});
 }
 
-void WEIR_SETUP() {
+void WEIR_SETUP(double hotstart_time) {
     using namespace boundaries;
     if (nfluxib != 1 && nfluxibp != 1 && nfluxb != 1) return;
     weir::ALLOCATE_WEIRS();
     // The per-entry state of the crest laws exists in every barrier run,
     // idle (bar_deg 0) until the weir file marks entries.
     ALLOCATE_TIMEVARYINGWEIRS();
-    // The weir file itself is read by the time-varying weir input, which
-    // this version refuses at input (use_tvw = T).
+    if (weir::found_tvw_nml) PARSE_TIME_VARYING_WEIR_INFO(hotstart_time);
 }
 
 void COMPUTE_BARRIER_HEIGHT(int I, double t, double hprev, double& hcur) {

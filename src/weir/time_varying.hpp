@@ -70,6 +70,8 @@ inline hyloma::Array1<double> bar_failure_duration;
 inline std::vector<Schedulecursor_t> bar_schedule;  // entries 1..NVEL (element 0 unused)
 
 inline int nschedules = 0;
+// s, the hot start shift of the weir line being assigned (0 at a cold start).
+inline double hotadd = 0.0;
 inline std::vector<std::string> schedule_list;
 inline std::vector<Schedule_t> schedule;
 
@@ -77,9 +79,11 @@ inline std::vector<Schedule_t> schedule;
 void ALLOCATE_TIMEVARYINGWEIRS();
 
 // The weir set-up of a cold or hot start: in a mesh with barriers, the
-// working crests, and the time-varying weirs when the run control file
-// asks for them. Without barriers it does nothing.
-void WEIR_SETUP();
+// working crests, and the time-varying weirs of the weir file when the run
+// control file carries a tvwControl group. Without barriers it does
+// nothing. hotstart_time: the model time (s) at which the hot start file
+// was written, 0 at a cold start.
+void WEIR_SETUP(double hotstart_time = 0.0);
 
 // Moves entry I's crest for the time t of the new level from its previous
 // height hprev into hcur by the entry's law.
@@ -90,6 +94,6 @@ void COMPUTE_BARRIER_HEIGHT(int I, double t, double hprev, double& hcur);
 void COMPUTE_BARRIER_HEIGHT_LINEAR(int I, double t, double hprev, double& hcur, bool has_h0 = false,
                                    double h0 = 0.0);
 
-inline hyloma::ControlGroup controls{"time_varying_weir_boundary", nschedules};
+inline hyloma::ControlGroup controls{"time_varying_weir_boundary", nschedules, hotadd};
 
 }  // namespace time_varying_weir_boundary

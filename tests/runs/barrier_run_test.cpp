@@ -11,32 +11,12 @@
 #include <filesystem>
 #include <string>
 
-#include "runs/basin_case.hpp"
+#include "runs/barrier_case.hpp"
 
 namespace {
 
 using namespace basin_case;
-
-const std::filesystem::path fixture = std::filesystem::path(HYLOMA_CASES_DIR) / "barrier_two_basins";
-
-// Wetting and drying, quadratic friction, 2 s steps, the barrier flux
-// ramped in over the first 0.005 days.
-control_case::Rows barrier_rows(const std::string& days) {
-    control_case::Rows r = wetting_rows();
-    r.nwp = "1\nsea_surface_height_above_geoid";
-    r.dtdp = "2.0";
-    r.dramp = "0.005";
-    r.rnday = days;
-    r.tides = "0                     ! NTIF\n0                     ! NBFR\n110.0                     ! ANGINN\n";
-    return r;
-}
-
-// The mesh file of the fixture with its last segment (the levee) changed by
-// edit.
-std::string fixture_mesh(const std::function<std::string(std::string)>& edit = {}) {
-    const std::string text = testing_support::read_file(fixture / "fort.14");
-    return edit ? edit(text) : text;
-}
+using namespace barrier_case;
 
 ProbeRun run_in(const testing_support::TempDir& dir, const std::string& mesh, const std::string& days, int P) {
     testing_support::write_file(dir / "fort.14", mesh);
@@ -130,15 +110,8 @@ TEST(BarrierRun, SinglePairLeveeRuns) {
 
 TEST(BarrierRun, LeveeOnTheEdgeLetsWaterOutOnlyAboveItsCrest) {
     // Basin A alone with its right edge an external levee, crest 0.5 m.
-    auto edge_levee = [](std::string text) {
-        // Drop basin B's land segment and the internal levee.
-        const std::size_t b = text.find("14 0\n25\n");
-        return text.substr(0, b);
-    };
-    std::string mesh = fixture_mesh(edge_levee);
-    mesh += "4 3\n21 0.5 0.9\n22 0.5 0.9\n23 0.5 0.9\n24 0.5 0.9\n";
-    mesh.replace(mesh.find("3 ! NBOU"), 8, "2 ! NBOU");
-    mesh.replace(mesh.find("36 ! NVEL"), 9, "18 ! NVEL");
+    const std::string mesh =
+        external_levee_mesh("4 3\n21 0.5 0.9\n22 0.5 0.9\n23 0.5 0.9\n24 0.5 0.9\n", 2, 18);
     testing_support::TempDir dir;
     const ProbeRun e = run_in(dir, mesh, "0.05", 1);
     ASSERT_EQ(e.status, 0) << e.log.substr(e.log.size() > 3000 ? e.log.size() - 3000 : 0);

@@ -214,12 +214,14 @@ TEST(ControlEnd, NetCdfRequestsAreRefusedAfterTheSummaryBox) {
 TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     const Rows rows = rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n1 360\n1 0 1.0e-5 25\n"; });
     const std::string groups = "&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /\n"
-                               "&tvwControl use_tvw = .true. /\n&subdomainModeling subdomainOn = T /\n";
+                               "&tvwControl use_tvw = .true. /\n&subdomainModeling subdomainOn = T /\n"
+                               "&dynamicWaterLevelCorrectionControl\n"
+                               "  dynamicWaterLevelCorrectionFileName = 'offsets.dat' /\n";
     auto r = run_3x3(control_file(rows, groups));
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string refusals =
-        "ERROR: read_input: The time-varying weir crest option (use_tvw = T) is not available in this version of the "
-        "program; the run stops.\n" +
+        "ERROR: read_input: The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat) is "
+        "not available in this version of the program; the run stops.\n" +
         terminating;
     EXPECT_TRUE(r.log.ends_with(box_end + refusals)) << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
     EXPECT_TRUE(r.out.ends_with(refusals)) << r.out;

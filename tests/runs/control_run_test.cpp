@@ -50,8 +50,9 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
           "CHARACTER.\n",
           "ECHO: read_input: found_tbc_nml= T nddt=1 btiminc= 0.36000000E+04 bchgtiminc= 0.60000000E+03\n"},
          bathymetry_file_missing, 1},
-        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was not found.\n"},
-         unbuilt("The time-varying weir crest option (use_tvw = T)"), 1},
+        // The tvwControl group at the very end counts as not found: the run
+        // goes on without reading a weir file.
+        {"&tvwControl use_tvw = .true. /", {"INFO: read_input: The tvwControl namelist was not found.\n"}},
         {"&wetDryControl outputNOFF = T, How2FixStatPartWet = 2 ! comment\n noffActive = .false. /\n"
          "&inundationOutputControl inundationOutput=T inunThresh=0.25 /\n",
          {"INFO: logNameListReadStatus: The wetDryControl namelist was found.\n",
@@ -251,18 +252,20 @@ TEST(ControlFile, StartModeIsCheckedAndRecorded) {
     struct Case {
         std::string ihot;
         std::string log_tail;
+        int status;
     };
+    // A hot start passes the input and looks for its file, here missing.
     const std::vector<Case> cases = {
-        {"5", "ECHO: read_input: IHOT=  5.\nERROR: read_input: IHOT=5 is not valid.\n" + terminating},
+        {"5", "ECHO: read_input: IHOT=  5.\nERROR: read_input: IHOT=5 is not valid.\n" + terminating, 1},
         // A NetCDF hot start is recorded and then refused with the system's message.
-        {"567", "ECHO: read_input: IHOT=567.\n\n     HYLOMA will be hot started using information on UNIT 567.\n"},
-        {"17", "\n     HYLOMA will be hot started using information on UNIT  17.\n"},
+        {"567", "ECHO: read_input: IHOT=567.\n\n     HYLOMA will be hot started using information on UNIT 567.\n", 1},
+        {"17", "\n     HYLOMA will be hot started using information on UNIT  17.\n", 2},
     };
     for (const Case& c : cases) {
         Rows rows;
         rows.ihot = c.ihot;
         auto r = run_control(control_file(rows));
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.log.find(c.log_tail), std::string::npos) << r.log;
     }
     Rows rows;
@@ -272,13 +275,13 @@ TEST(ControlFile, StartModeIsCheckedAndRecorded) {
         "ERROR: read_input: NetCDF input and/or output was indicated in the control parameters of the fort.15 file "
         "but it is not supported by this HYLOMA executable program. This program must be recompiled with NetCDF "
         "libraries in order to enable NetCDF input or output.\n" +
-        unbuilt("The hot start (IHOT = 567)")))
+        terminating))
         << r.log;
     rows.ihot = "68";
     r = run_control(control_file(rows));
-    EXPECT_TRUE(r.log.ends_with("ERROR: read_input: The hot start (IHOT = 68) is not available in this version of "
-                                "the program; the run stops.\n" +
-                                terminating))
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.log.ends_with("ERROR: The hot start file\nwas not found.\n\n !!!!! EXECUTION WILL NOW BE "
+                                "TERMINATED !!!!!\n\n\n"))
         << r.log;
 }
 

@@ -424,6 +424,35 @@ TEST(SubdomainRun, ImposedValuesMoveLinearlyBetweenRecordSets) {
     }
 }
 
+TEST(SubdomainRun, ContinuedFromAHotStartTheImposedRecordsGoOnWhereTheyStood) {
+    // The run of the test above, in one go, and stopped at step 5 by its hot
+    // start output and continued in the same directory: the continued run
+    // reads the control file again and takes the boundary records from the
+    // set of step 5 on, so its recorded sets, appended to those of the first
+    // five steps, are those of the run in one go.
+    const std::vector<FlatSet> sets{{0.4, 0.2, -0.1, 0}, {0.8, 0.6, 0.3, 1}, {1.2, 1.0, 0.7, 1}};
+    const std::vector<int> edge = flat_edge();
+    auto files = [&](const std::string& ihot, const std::string& hot) {
+        control_case::Rows r = flat_rows("0.00046296296296296298");
+        r.ihot = ihot;
+        r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n" + hot + "\n1 0 1.0e-12 100\n";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"fort.14", part_mesh(flat, whole)},
+            {"fort.15", control_case::control_file(r, subdomain_on)},
+            {"fort.015", fort015_cbn(1, 1, edge)},
+            {"fort.019", flat_fort019(4, 16, sets)}};
+    };
+    TempDir one_go, split;
+    const SubRun w = run_in(one_go, files("0", "0 0"));
+    ASSERT_EQ(w.status, 0) << tail(w.log);
+    const SubRun first = run_in(split, files("0", "67 5"));
+    ASSERT_EQ(first.status, 0) << tail(first.log);
+    ASSERT_EQ(read_sets(read_file(split / "fort.065"), true).size(), 5u);
+    const SubRun second = run_in(split, files("67", "0 0"));
+    ASSERT_EQ(second.status, 0) << tail(second.log);
+    EXPECT_EQ(read_file(split / "fort.065"), read_file(one_go / "fort.065"));
+}
+
 TEST(SubdomainRun, ImposedElevationsHoldWhenTheWholeMeshIsDry) {
     // Land 0.5 m above the datum: every node starts dry. Step 1 wets the
     // edge by its recorded codes; at step 2 no element is active anywhere,

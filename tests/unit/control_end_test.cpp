@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
@@ -362,8 +363,33 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The hot start (IHOT = 67)", "The time-varying weir crest option (use_tvw = T)",
-                        "The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
+              (Features{"The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
+
+    // A hot start runs, unless a forcing it would continue has no restart
+    // yet: file-driven boundary and bathymetry forcing, flux, radiation and
+    // barrier boundaries, the tidal potential, meteorological forcing.
+    back_to_mark();
+    global::IHOT = 17;
+    EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
+    boundaries::nope = 1;
+    global::nbfr = 0;
+    boundaries::nfluxf = 1;
+    global::nffr = -1;
+    boundaries::nfluxib = 1;
+    boundaries::nfluxrbc = 1;
+    global::NDDT = 2;
+    global::CTIP = true;
+    global::NTIP = 1;
+    global::NWS = 5;
+    const std::string run = "The hot start of a run with ";
+    EXPECT_EQ(read_input_steps::unbuilt_requests(),
+              (Features{run + "an aperiodic elevation boundary (fort.19)", run + "normal flux boundaries (NFFR = -1)",
+                        run + "barrier or pipe boundaries", run + "radiation boundaries",
+                        run + "time-varying bathymetry (NDDT = 2)", run + "the tidal potential (NTIP = 1)",
+                        run + "meteorological forcing (NWS = 5)"}));
+    // The same run from rest.
+    global::IHOT = 0;
+    EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
 
     // The harmonic analysis and the hot start output run.
     back_to_mark();

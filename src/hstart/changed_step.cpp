@@ -1,0 +1,82 @@
+// A restart with another time step than the run that wrote the hot start
+// file. The writing run's step follows from the file's time and step:
+//   DTDPHS = (TIMEHS - STATIM 86400) / ITHS.
+// When it differs from DTDP the run counts its steps from the restart step
+// at the new size: NT is recomputed from the time left, the 2D time series
+// start and end steps move onto the new step grid, and the older surface
+// level is rescaled so that the surface changes at the same rate,
+//   ETA1 := (ETA1 - ETA2) / DTDPHS DTDP + ETA2;
+// CHOTHS tells the time step to count the model time of a step IT as
+// TIMEHS + (IT - ITHS) DTDP.
+#include <cmath>
+#include <cstdint>
+
+#include "global/global.hpp"
+#include "hstart/hstart.hpp"
+#include "io/format.hpp"
+#include "mesh/mesh.hpp"
+
+namespace hstart {
+
+namespace {
+
+// Steps within this of each other count as the same: the single-precision
+// value of 1.0E-10.
+constexpr double same_step = 1.000000013351432e-10;
+
+// One step number after the restart, for a time in seconds after the start
+// of the run: the restart step plus the new steps to that time.
+int step_after_restart(double seconds, double restart_seconds) {
+    global::ScopedSource source("calcTS");
+    return steps_toward_zero((seconds - restart_seconds + 0.5) / global::dtdp) + global::iths;
+}
+
+}  // namespace
+
+std::int32_t steps_toward_zero(double steps) {
+    if (!(steps > -2147483648.0)) return INT32_MIN;
+    if (!(steps < 2147483648.0)) return INT32_MAX;
+    return static_cast<std::int32_t>(steps);
+}
+
+void recalculateStartingAndEndingTimestepsForOutput(double touts, double toutf, int& ntcys, int& ntcyf) {
+    global::ScopedSource source("recalculateStartingAndEndingTimestepsForOutput");
+    using global::STATIM;
+    // The restart time, in seconds after the start of the run.
+    const double D = global::iths * global::dtdphs;
+    const double C = (touts - STATIM) * 86400.0;
+    const double F = (toutf - STATIM) * 86400.0;
+    if (C > D) ntcys = step_after_restart(C, D);
+    if (F > D) ntcyf = step_after_restart(F, D);
+}
+
+void adaptToChangedTimeStep() {
+    using namespace global;
+    // 1. The step of the writing run.
+    dtdphs = (TIMEHS - STATIM * 86400.0) / iths;
+
+    // 2. The same step within the tolerance changes nothing.
+    if (std::fabs(dtdphs - dtdp) <= same_step && !(C3D && CBaroclinic && IDEN >= 1)) return;
+    choths = true;
+    if (dtdphs == dtdp) return;
+
+    // 3. The steps left to the end of the run, at the new step.
+    nt = iths + steps_toward_zero((RNDAY - (TIMEHS / 86400.0 - STATIM)) * (86400.0 / dtdp) + 0.5);
+    logmessage(INFO, "The time step size is different from the time step size listed in the hotstart file. The "
+                     "total number of time steps in this run has been recalculated accordingly.");
+    static const io::Format ending("(\"The ending time step number is now\",I9,\".\")");
+    logmessage(INFO, io::format(ending, nt));
+
+    // 4. The 2D time series onto the new step grid.
+    recalculateStartingAndEndingTimestepsForOutput(toutse, toutfe, ntcyse, ntcyfe);
+    recalculateStartingAndEndingTimestepsForOutput(toutsv, toutfv, ntcysv, ntcyfv);
+    recalculateStartingAndEndingTimestepsForOutput(toutsm, toutfm, ntcysm, ntcyfm);
+    recalculateStartingAndEndingTimestepsForOutput(toutsge, toutfge, ntcysge, ntcyfge);
+    recalculateStartingAndEndingTimestepsForOutput(toutsgv, toutfgv, ntcysgv, ntcyfgv);
+    recalculateStartingAndEndingTimestepsForOutput(toutsgw, toutfgw, ntcysgw, ntcyfgw);
+
+    // 5. The older level, so that the surface changes at the same rate.
+    for (int i = 1; i <= mesh::NP; ++i) eta1(i) = (eta1(i) - eta2(i)) / dtdphs * dtdp + eta2(i);
+}
+
+}  // namespace hstart

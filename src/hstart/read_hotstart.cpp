@@ -1,0 +1,395 @@
+// The hot start reader: the file of either form opened, checked and read
+// into the model state through the visitors of the record description.
+#include "hstart/read_hotstart.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "global/control.hpp"
+#include "global/messages.hpp"
+#include "global/utils.hpp"
+#include "global/state.hpp"
+#include "harm/hotstart_block.hpp"
+#include "hstart/hstart.hpp"
+#include "hstart/layout.hpp"
+#include "hyloma/hyloma.hpp"
+#include "hyloma/stop.hpp"
+#include "io/format.hpp"
+#include "io/list_input.hpp"
+#include "io/record_file.hpp"
+#include "io/text_reader.hpp"
+#include "io/units.hpp"
+#include "mesh/mesh.hpp"
+#include "scalar/scalar.hpp"
+#include "sizes/sizes.hpp"
+
+namespace hstart {
+
+namespace {
+
+constexpr int log_unit = 16;
+
+// Reads each visited value from the next record of the file.
+class RecordReader {
+public:
+    explicit RecordReader(io::RecordFile& file) : file_(file) {}
+
+    void integer(std::int32_t& v) { v = file_.read_int(global::ihotstp++); }
+    void real(double& v) { v = file_.read_real(global::ihotstp++); }
+    void text(std::string& s, std::size_t n) {
+        s = file_.read_text(global::ihotstp, n);
+        global::ihotstp += static_cast<std::int32_t>((n + 7) / 8);
+    }
+    void reals(hyloma::Array1<double>& a, int n) {
+        for (int i = 1; i <= n; ++i) a(i) = file_.read_real(global::ihotstp++);
+    }
+    void integers(hyloma::Array1<std::int32_t>& a, int n) {
+        for (int i = 1; i <= n; ++i) a(i) = file_.read_int(global::ihotstp++);
+    }
+
+private:
+    io::RecordFile& file_;
+};
+
+// Counts the records that the visited values take, touching none of them:
+// the length of a file the description gives.
+class RecordCounter {
+public:
+    void integer(std::int32_t&) { ++records; }
+    void real(double&) { ++records; }
+    void text(std::string&, std::size_t n) { records += static_cast<std::int64_t>((n + 7) / 8); }
+    void reals(hyloma::Array1<double>&, int n) { records += n; }
+    void integers(hyloma::Array1<std::int32_t>&, int n) { records += n; }
+
+    std::int64_t records = 0;
+};
+
+// Reads each visited value from the first item of the next line of the
+// text form; a line that is missing or does not read ends the run with the
+// line and the file named.
+class LineReader {
+public:
+    explicit LineReader(io::TextReader& in) : in_(in) {}
+
+    void integer(std::int32_t& v) { check(io::try_read_values(in_, v)); }
+    void real(double& v) { check(io::try_read_values(in_, v)); }
+    void text(std::string& s, std::size_t n) { check(io::try_read_text(in_, n, s)); }
+    void reals(hyloma::Array1<double>& a, int n) {
+        for (int i = 1; i <= n; ++i) real(a(i));
+    }
+    void integers(hyloma::Array1<std::int32_t>& a, int n) {
+        for (int i = 1; i <= n; ++i) integer(a(i));
+    }
+
+private:
+    void check(const io::ReadResult& r) {
+        if (r.status == io::read_ok) return;
+        global::allmessage(global::ERROR, r.status == io::read_end_of_file ? "Unexpectedly reached end-of-file."
+                                                                          : "I/O error during file access.");
+        global::allmessage(global::ERROR, io::read_error_text(in_.name(), r));
+        throw hyloma::ProgramStop{hyloma::exit_io};
+    }
+
+    io::TextReader& in_;
+};
+
+std::string input_path(const char* name) {
+    return std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + name;
+}
+
+// The framed notices of a file that is missing, cannot be opened or is of
+// another version: written straight to the log, then to the screen.
+void framed_notice(const char* what, const char* why) {
+    static const io::Format terminated("(/,1X,'!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!',//)");
+    const std::string lines[] = {what, why, io::format(terminated)};
+    for (const std::string& line : lines) io::units::write_line(log_unit, line);
+    io::units::flush(log_unit);
+    if (global::NSCREEN != 0 && sizes::MyPROC == 0)
+        for (const std::string& line : lines) io::units::write_line(global::screenunit, line);
+}
+
+[[noreturn]] void refuse(const std::string& message, int status) {
+    global::allmessage(global::ERROR, message);
+    hyloma_mod::HYLOMA_Terminate(status);
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The step and the node and element counts of the header, against the mesh.
+void check_header(const std::string& path, const Header& h) {
+    if (h.np != mesh::NP || h.ne != mesh::NE || h.np_again != mesh::NP || h.ne_again != mesh::NE) {
+        refuse("The hot start file " + quoted(path) + " was written for a mesh of " + std::to_string(h.np) +
+                   " nodes and " + std::to_string(h.ne) + " elements (again " + std::to_string(h.np_again) + " and " +
+                   std::to_string(h.ne_again) + "), but this mesh has " + std::to_string(mesh::NP) + " nodes and " +
+                   std::to_string(mesh::NE) + " elements.",
+               hyloma::exit_fatal);
+    }
+    if (h.step <= 0) {
+        refuse("The hot start file " + quoted(path) + " holds the time step number " + std::to_string(h.step) +
+                   "; it must be 1 or more.",
+               hyloma::exit_fatal);
+    }
+}
+
+// A counter the file restores must not be negative.
+void check_counter(const std::string& path, const char* name, std::int32_t value) {
+    if (value >= 0) return;
+    refuse("The hot start file " + quoted(path) + " holds " + name + " = " + std::to_string(value) +
+               "; a restored counter cannot be negative.",
+           hyloma::exit_fatal);
+}
+
+class CounterChecker {
+public:
+    explicit CounterChecker(const std::string& path) : path_(path) {}
+    void integer(std::int32_t& v) {
+        static const char* const names[] = {"IESTP", "NSCOUE", "IVSTP",  "NSCOUV",  "ICSTP", "NSCOUC",
+                                            "IPSTP", "IWSTP",  "NSCOUM", "IGEP",    "NSCOUGE", "IGVP",
+                                            "NSCOUGV", "IGCP", "NSCOUGC", "IGPP",   "IGWP",  "NSCOUGW"};
+        check_counter(path_, names[k_++ % counter_records], v);
+    }
+
+private:
+    const std::string& path_;
+    int k_ = 0;
+};
+
+// The restored state must be a state: finite surfaces and velocities, wet
+// and dry codes of 0 or 1 only (they multiply the surface change).
+void check_state(const std::string& path, bool scalar) {
+    using namespace global;
+    const struct {
+        const char* name;
+        const hyloma::Array1<double>* values;
+    } reals[] = {{"ETA1", &eta1}, {"ETA2", &eta2}, {"ETADISC", &etadisc}, {"UU2", &uu2}, {"VV2", &vv2},
+                 {"CH1", &CH1}};
+    for (const auto& r : reals) {
+        if (r.values == &CH1 && !scalar) continue;
+        for (int i = 1; i <= mesh::NP; ++i) {
+            if (std::isfinite((*r.values)(i))) continue;
+            refuse("The hot start file " + quoted(path) + " holds " + r.name + " = " + std::to_string((*r.values)(i)) +
+                       " at node " + std::to_string(i) + ", which is not a finite number.",
+                   hyloma::exit_fatal);
+        }
+    }
+    auto check_codes = [&path](const hyloma::Array1<std::int32_t>& codes, int n, const char* what) {
+        for (int i = 1; i <= n; ++i) {
+            if (codes(i) == 0 || codes(i) == 1) continue;
+            refuse("The hot start file " + quoted(path) + " holds the wet/dry code " + std::to_string(codes(i)) +
+                       " for " + what + " " + std::to_string(i) + "; a code is 0 (dry) or 1 (wet).",
+                   hyloma::exit_fatal);
+        }
+    };
+    check_codes(nnodecode, mesh::NP, "node");
+    check_codes(noff, mesh::NE, "element");
+}
+
+// The node wet/dry states: read into NNODECODE, copied to NODECODE.
+void copy_node_states() {
+    for (int i = 1; i <= mesh::NP; ++i) global::nodecode(i) = global::nnodecode(i);
+}
+
+// The passive scalar of a file and of the run may disagree: a file with it
+// restarting a run without it has its records passed over; a run with it
+// from a file without it starts the scalar as a cold start does.
+void reconcile_passive_scalar(const std::string& path) {
+    const bool file_has = global::imhs == 10;
+    const bool run_has = global::C2D_PTrans;
+    if (file_has && !run_has) {
+        global::CH1.fill(0.0);
+        global::allmessage(global::WARNING, "The hot start file " + quoted(path) +
+                                                " holds a passive scalar (IM = 10), which this run does not carry: "
+                                                "its records are skipped.");
+    } else if (!file_has && run_has) {
+        start_passive_scalar();
+        global::allmessage(global::WARNING, "The hot start file " + quoted(path) + " holds no passive scalar (IM = " +
+                                                std::to_string(global::imhs) +
+                                                "): the scalar starts from its cold start values.");
+    }
+}
+
+// The header values the model keeps.
+void keep_header(const Header& h) {
+    global::imhs = h.im;
+    TIMEHS = h.time;
+    global::iths = h.step;
+}
+
+// The records of the first part of the harmonic block, with this run's
+// counts.
+std::int64_t harmonic_first_part_records() {
+    RecordCounter count;
+    harm::HotstartParameters p;
+    std::int32_t counter = 0;
+    harm::HotstartConstituent c;
+    harm::visitHotstartFirstPart(count, counter, p, [&c](int) -> harm::HotstartConstituent& { return c; });
+    return count.records;
+}
+
+// The harmonic block as the run's settings and the file's step decide: the
+// first part read (from the step the window's first sample falls on) or,
+// when no sample was taken yet, only its sampling counter with the rest
+// passed over by its length; then the mean and variance sums.
+void read_harmonic_parts(RecordReader& r) {
+    if (harm::iharind != 1) return;
+    const int iths = global::iths;
+    if (harm::hotstartHasFirstPart(iths)) {
+        if (iths >= harm::ihabeg) {
+            harm::readBinaryHAHotstart(r);
+        } else {
+            const std::int32_t first = global::ihotstp;
+            r.integer(harm::icha);
+            global::ihotstp = first + static_cast<std::int32_t>(harmonic_first_part_records());
+        }
+    }
+    if (harm::hotstartHasMeansAndVariances(iths)) harm::visitHotstartMeansAndVariances(r);
+}
+
+// The records a binary file of this header must hold for this run.
+std::int64_t expected_records(Header h) {
+    RecordCounter count;
+    visitHeader(count, h);
+    visitState2D(count, h.im, mesh::NP, mesh::NE, global::nnodecode);
+    visitCounters(count);
+    if (harm::hotstartHasFirstPart(global::iths)) count.records += harmonic_first_part_records();
+    if (harm::hotstartHasMeansAndVariances(global::iths)) harm::visitHotstartMeansAndVariances(count);
+    return count.records;
+}
+
+void check_harmonic_counters(const std::string& path) {
+    if (harm::iharind != 1) return;
+    check_counter(path, "ICHA", harm::icha);
+    check_counter(path, "ICALL", harm::icall);
+    check_counter(path, "NTSTEPS", harm::ntsteps);
+}
+
+void read_binary_file() {
+    const char* name = global::IHOT == 67 ? "fort.67" : "fort.68";
+    const std::string path = input_path(name);
+
+    // The file must be there and open for reading.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        framed_notice("ERROR: The hot start file", "was not found.");
+        throw hyloma::ProgramStop{hyloma::exit_io};
+    }
+    static const io::Format found("(/,9X,'Hot start file was found.',     ' Opening file.')");
+    io::units::write_line(log_unit, io::format(found));
+    io::RecordFile file;
+    if (file.open(path, io::RecordFile::Mode::ReadOnly) != 0) {
+        framed_notice("ERROR: The hot start file", "exists but cannot be opened.");
+        throw hyloma::ProgramStop{hyloma::exit_io};
+    }
+    const std::int64_t records = file.records();
+    auto short_file = [&](std::int64_t needed) {
+        global::allmessage(global::ERROR, "Unexpectedly reached end-of-file.");
+        refuse("The hot start file " + quoted(path) + " holds " + std::to_string(records) +
+                   " records, but this run reads " + std::to_string(needed) + ".",
+               hyloma::exit_io);
+    };
+
+    // The version first: a file of another layout is not read further.
+    RecordReader r(file);
+    Header h;
+    global::ihotstp = 1;
+    if (records < 1) short_file(1);
+    r.integer(h.version);
+    if (!global::cmp_version_numbers(h.version, global::FileFmtVersion)) {
+        framed_notice("ERROR: The hot start file", "was a nonmatching version");
+        throw hyloma::ProgramStop{hyloma::exit_fatal};
+    }
+
+    // The header, then the length this run expects of the file.
+    if (records < 8) short_file(8);
+    visitHeaderState(r, h);
+    check_header(path, h);
+    keep_header(h);
+    if (harm::iharind == 1) harm::ihabeg = harm::ithas + harm::nhainc;
+    const std::int64_t expected = expected_records(h);
+    if (records < expected) short_file(expected);
+    if (records > expected) {
+        global::allmessage(global::WARNING, "The hot start file " + quoted(path) + " holds " +
+                                                std::to_string(records) + " records, more than the " +
+                                                std::to_string(expected) +
+                                                " this run reads: it was written with other settings, and the "
+                                                "records after them are not read.");
+    }
+
+    // The 2D state, the output counters, the harmonic block.
+    visitState2D(r, h.im, mesh::NP, mesh::NE, global::nnodecode);
+    check_state(path, h.im == 10);
+    copy_node_states();
+    visitCounters(r);
+    CounterChecker counters(path);
+    visitCounters(counters);
+    read_harmonic_parts(r);
+    check_harmonic_counters(path);
+    file.close();
+    reconcile_passive_scalar(path);
+}
+
+void read_text_file() {
+    const std::string path = input_path("fort.17");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        framed_notice("ERROR: The initial condition or ascii hot start file", "was not found.");
+        hyloma_mod::HYLOMA_Terminate(hyloma::exit_io);
+    }
+    static const io::Format found("(/,9X,    'Initial condition or ascii hot start file was found.',     ' Opening file.')");
+    io::units::write_line(log_unit, io::format(found));
+    std::optional<io::TextReader> in = io::TextReader::from_file(path);
+    if (!in) {
+        framed_notice("ERROR: The initial condition or ascii hot start file", "exists but cannot be opened.");
+        hyloma_mod::HYLOMA_Terminate(hyloma::exit_io);
+    }
+
+    LineReader r(*in);
+    std::string title;
+    Header h;
+    global::ihotstp = 1;
+    visitTextHeader(r, title, h);
+    check_header(path, h);
+    keep_header(h);
+
+    // The text form carries no harmonic state: a run whose analysis has
+    // begun by the file's step cannot continue it. Before the first sample
+    // only the sampling phase is needed, and the step gives it.
+    if (harm::iharind == 1) {
+        harm::ihabeg = harm::ithas + harm::nhainc;
+        const bool begun = global::iths >= harm::ihabeg || harm::hotstartHasMeansAndVariances(global::iths);
+        if (begun) {
+            refuse("The text hot start file " + quoted(path) +
+                       " carries no harmonic analysis state, but the analysis of this run has begun by its time "
+                       "step " + std::to_string(global::iths) +
+                       ": continue the run from a binary hot start file (IHOT = 67 or 68).",
+                   hyloma::exit_fatal);
+        }
+        if (harm::ithas < global::iths) harm::icha = global::iths - harm::ithas;
+    }
+
+    visitState2D(r, h.im, mesh::NP, mesh::NE, global::nnodecode);
+    check_state(path, h.im == 10);
+    copy_node_states();
+    visitCounters(r);
+    CounterChecker counters(path);
+    visitCounters(counters);
+    reconcile_passive_scalar(path);
+}
+
+}  // namespace
+
+void readHotstartFile() {
+    if (global::IHOT == 17) {
+        read_text_file();
+    } else {
+        read_binary_file();
+    }
+}
+
+}  // namespace hstart

@@ -13,7 +13,9 @@
 // - the nodal sets of NWS 1, one per step, are read past, iths of them, the
 //   last being the forcing of the hot-start step;
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
-//   from its track.
+//   from its track;
+// - the gridded wind and pressure (NWS +-12) replays its snapshot advances
+//   (12) or begins its files at the hot-start time (-12), griddedHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -23,6 +25,7 @@
 
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
+#include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
@@ -83,7 +86,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws);
+           is_holland_storm(nws) || is_gridded(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -106,6 +109,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         else wind_forcing(Levels::interpolated, w, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_holland_storm(nws)) {
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_gridded(nws)) {
+        griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

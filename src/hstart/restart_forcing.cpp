@@ -223,7 +223,11 @@ void restartForcing() {
     }
     if (CTIP) {
         for (int i = 1; i <= mesh::NP; ++i) tip2(i) = 0.0;
-        if (!metonly) hyloma::add_tidal_potential();
+        // The latitude factors are otherwise set only after the start.
+        if (!metonly) {
+            hyloma::set_tidal_latitude_factors();
+            hyloma::add_tidal_potential();
+        }
     }
 }
 

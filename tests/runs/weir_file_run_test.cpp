@@ -477,7 +477,8 @@ TEST(WeirFileRun, HotStartMovesTheWeirsMarkedHotByTheRestartTime) {
             continue;
         }
         ASSERT_GT(run.steps.size(), 2u);
-        EXPECT_EQ(run.steps.front().time, 200.0);
+        EXPECT_EQ(run.steps.front().it, 100);
+        EXPECT_EQ(run.steps[1].time, 202.0);
         for (const Step& s : run.steps) {
             if (s.time <= c.onset - 2.0) ASSERT_EQ(s.eta, 1.0) << "t = " << s.time;
             if (s.time >= c.onset + 6.0) {

@@ -55,7 +55,6 @@ bool exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-void log_fixed(const io::Format& f, int a) { io::units::write_line(log_unit, io::format(f, a)); }
 void log_fixed(const io::Format& f, int a, int b) { io::units::write_line(log_unit, io::format(f, a, b)); }
 void log_fixed(const io::Format& f, int a, int b, int c) { io::units::write_line(log_unit, io::format(f, a, b, c)); }
 void log_fixed(const io::Format& f, int a, int b, int c, int d) {

@@ -175,13 +175,3 @@ inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, i
     nodal_sets_read, node_number_mismatch_reported, several_advances_reported};
 
 }  // namespace wind
-
-namespace owiwind {
-
-inline int npowellsearchdomains = -1;
-
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
-// a value that joins this module joins this list.
-inline hyloma::ControlGroup controls{"owiwind", npowellsearchdomains};
-
-}  // namespace owiwind

@@ -212,6 +212,10 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
          frame(" WTIMINC =   0.0000000000000000     ",
                "\n Your selection of WTIMINC (a UNIT 15 input parameter) must be a positive number of seconds\n") +
              terminating},
+        {"-12", "0.0\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
+         frame(" WTIMINC =   0.0000000000000000     ",
+               "\n Your selection of WTIMINC (a UNIT 15 input parameter) must be a positive number of seconds\n") +
+             terminating},
         {"12004", "900.0 -5.0\n",
          "     WIND TIME INCREMENT (SEC) =     900.00\n\n"
          "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =      -5.00\n\n",

@@ -52,16 +52,8 @@ void blendVortex(double ramp, hyloma::Array1<double>& WSX2, hyloma::Array1<doubl
     for (int i = 1; i <= mesh::NP; ++i) {
         // The vortex's wind and its drag, reduced by direction and canopy.
         double Uv = vortexwvnx2(i), Vv = vortexwvny2(i);
-        double Wv = std::sqrt(Uv * Uv + Vv * Vv);
-        double Cdv = f_computewinddrag(Wv, i);
-        global::winddragout(i) = Cdv;
-        if (reduction) {
-            nodalattributes::applydirectionalwindreduction(i, Cdv, Wv, mesh::DP(i), global::eta2(i), Uv, Vv);
-            Wv = std::sqrt(Uv * Uv + Vv * Vv);
-            Cdv = f_computewinddrag(Wv, i);
-            global::winddragout(i) = Cdv;
-        }
-        if (canopy) nodalattributes::applycanopycoefficient(i, Uv, Vv);
+        double Wv = 0.0;
+        const double Cdv = reduced_wind_drag(i, Uv, Vv, Wv, reduction, canopy);
 
         // The blend of vortex and background stress, pressure and wind.
         double b = 0.0;

@@ -132,16 +132,8 @@ void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX
         double U = newer ? wvnx2(i) : interpolate(wvnx1(i), wvnx2(i), w);
         double V = newer ? wvny2(i) : interpolate(wvny1(i), wvny2(i), w);
         const double P = newer ? prn2(i) : interpolate(prn1(i), prn2(i), w);
-        double W = std::sqrt(U * U + V * V);
-        double Cd = f_computewinddrag(W, i);
-        global::winddragout(i) = Cd;
-        if (reduction) {
-            nodalattributes::applydirectionalwindreduction(i, Cd, W, mesh::DP(i), global::eta2(i), U, V);
-            W = std::sqrt(U * U + V * V);
-            Cd = f_computewinddrag(W, i);
-            global::winddragout(i) = Cd;
-        }
-        if (canopy) nodalattributes::applycanopycoefficient(i, U, V);
+        double W = 0.0;
+        double Cd = reduced_wind_drag(i, U, V, W, reduction, canopy);
         if (ice) Cd = windIceDrag(Cd, global::ciceout(i));
         WSX2(i) = r * wind_stress(Cd, U, W);
         WSY2(i) = r * wind_stress(Cd, V, W);

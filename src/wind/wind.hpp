@@ -153,6 +153,10 @@ double windIceDrag(double Cd, double C);
 // The selected law, also stored in global::winddragout at the node.
 double winddrag(double W, int node);
 inline WindDragLaw f_computewinddrag = cappedGarrattWindDrag;
+// The drag of node i's wind (U, V) by the selected law, after the
+// directional wind reduction and the canopy where they are on: U, V and the
+// speed W come back reduced, and the drag is stored in global::winddragout.
+double reduced_wind_drag(int i, double& U, double& V, double& W, bool reduction, bool canopy);
 
 // --- Node-list files "fort.22" (wind/nodal_input.cpp) ---------------------
 // The unit on which "fort.22" is read.

@@ -104,6 +104,7 @@ public:
         TimeH = TimeH_;
         dtdp = dtdp_;
         fluxsettlingit = fluxsettlingit_;
+        if (keep_ramps_) return;
         ramp = ramps_[0];
         rampextflux = ramps_[1];
         rampintflux = ramps_[2];
@@ -126,7 +127,11 @@ public:
         hyloma::update_ramp_factors(it);
     }
 
+    // The ramps of the last step set stay when the replay ends.
+    void keep_ramps() { keep_ramps_ = true; }
+
 private:
+    bool keep_ramps_ = false;
     double TimeLoc_, TimeH_, dtdp_;
     int fluxsettlingit_;
     double ramps_[7];
@@ -252,9 +257,11 @@ void restartForcing() {
         }
     }
 
-    // Meteorology and waves, at the clock of the hot-start step.
+    // Meteorology and waves, at the clock of the hot-start step, whose ramps
+    // the run then holds as the writing run held them after that step.
     if (NWS != 0 || NRS != 0) {
         clock.at(iths, TIMEHS);
+        clock.keep_ramps();
         restart_surface_forcing();
     }
 }

@@ -47,6 +47,8 @@
 #include "sizes/sizes.hpp"
 #include "subdomain/subdomain.hpp"
 #include "timestep/forcing.hpp"
+#include "wind/radiation_stress.hpp"
+#include "wind/wind.hpp"
 
 namespace hstart {
 
@@ -102,6 +104,7 @@ public:
         TimeH = TimeH_;
         dtdp = dtdp_;
         fluxsettlingit = fluxsettlingit_;
+        if (keep_ramps_) return;
         ramp = ramps_[0];
         rampextflux = ramps_[1];
         rampintflux = ramps_[2];
@@ -112,15 +115,23 @@ public:
     }
 
     // The clocks of step it, as the time step sets them.
-    void at(int it) {
+    void at(int it) { at(it, global::STATIM * 86400.0 + it * global::dtdp); }
+
+    // The same with the step's model time given (the hot-start step's time
+    // as the file holds it).
+    void at(int it, double time) {
         using namespace global;
-        TimeLoc = STATIM * 86400.0 + it * dtdp;
+        TimeLoc = time;
         TimeH = it * dtdp + (STATIM - reftim) * 86400.0;
         timeit = TimeLoc;
         hyloma::update_ramp_factors(it);
     }
 
+    // The ramps of the last step set stay when the replay ends.
+    void keep_ramps() { keep_ramps_ = true; }
+
 private:
+    bool keep_ramps_ = false;
     double TimeLoc_, TimeH_, dtdp_;
     int fluxsettlingit_;
     double ramps_[7];
@@ -147,6 +158,22 @@ void open_flux_records(double first_time) {
     locating_heading(locating);
     required_input("fort.20");
     boundaries::open_flux_records(first_time);
+}
+
+// The surface forcing of the hot-start step: its new level of stress,
+// pressure and output wind as the writing run formed it at that step, from
+// the met and wave inputs positioned as that run had them, with the clock
+// and ramps of that step. The first continued step moves it into the old
+// level.
+void restart_surface_forcing() {
+    using namespace global;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        wsx2(i) = 0.0;
+        wsy2(i) = 0.0;
+        pr2(i) = wind::prbckgrnd_mh2o;
+    }
+    wind::hotStartMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TIMEHS, rampmete);
+    if (NRS != 0) wind::hotStartWaveRadiationStress(TIMEHS, rampwrad, wsx2, wsy2);
 }
 
 // The boundary fluxes of replayed step it: the levels move back, then the
@@ -229,6 +256,14 @@ void restartForcing() {
             hyloma::add_tidal_potential();
         }
     }
+
+    // Meteorology and waves, at the clock of the hot-start step, whose ramps
+    // the run then holds as the writing run held them after that step.
+    if (NWS != 0 || NRS != 0) {
+        clock.at(iths, TIMEHS);
+        clock.keep_ramps();
+        restart_surface_forcing();
+    }
 }
 
 void listForcingWithoutRestart(std::vector<std::string>& features) {
@@ -236,7 +271,7 @@ void listForcingWithoutRestart(std::vector<std::string>& features) {
     if (IHOT == 0) return;
     const std::string run = "The hot start of a run with ";
     if (boundaries::nfluxrbc == 1) features.push_back(run + "radiation boundaries");
-    if (NWS != 0) features.push_back(run + "meteorological forcing (NWS = " + std::to_string(NWS) + ")");
+    if (!wind::hasHotStartCase(NWS)) features.push_back(run + "meteorological forcing (NWS = " + std::to_string(NWS) + ")");
 }
 
 }  // namespace hstart

@@ -29,6 +29,7 @@
 #include "owiwind/owiwind.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
+#include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -39,20 +40,12 @@ namespace {
 // Air density over water density: kinematic stress from the wind.
 constexpr double air_over_water = 0.001293;
 
-// The input types this version reads.
-bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws == -7; }
-bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
-bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
-bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
-bool is_gridded(int nws) { return nws == 12 || nws == -12; }
-bool is_blend(int nws) { return nws == 29 || nws == -29 || nws == 30 || nws == -30; }
-
 // The background pressure (mb) the drivers give the gridded reader.
 constexpr double gridded_background_mb = 1013.0;
 
-// Where a wind input's node values come from: interpolated between the two
-// levels, or level 2 alone for the inputs evaluated at the model time.
-enum class Levels { interpolated, newer };
+}  // namespace
+
+namespace blocks {
 
 // Level 2 becomes level 1, the components and the pressure.
 void copy_newer_level_to_older() {
@@ -62,6 +55,8 @@ void copy_newer_level_to_older() {
         prn1(i) = prn2(i);
     }
 }
+
+namespace {
 
 // The next gridded snapshot into a level, and the storm's eye from it for
 // the Powell drag law.
@@ -76,6 +71,8 @@ void read_next_snapshot(int nws) {
     else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
+
+}  // namespace
 
 // Moves the levels forward while the model time is past the newer one:
 // each snapshot passed over is read, so a step longer than the snapshot
@@ -121,20 +118,12 @@ void stress_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Ar
     }
 }
 
-// The laws that act on a wind input's wind and drag: the directional wind
-// reduction, the canopy and the ice drag, each where the run has it.
-struct WindLaws {
-    bool reduction = nodalattributes::loaddireffrlen;
-    bool canopy = nodalattributes::loadcanopycoef;
-    bool ice = global::NCICE != 0;
-};
-
 // Wind inputs: the drag law at the node's wind speed, the directional wind
 // reduction (and the drag of the reduced wind), the canopy, the ice; then
 // the ramped stress, pressure and reduced wind.
 void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                   hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT,
-                  WindLaws laws = {}) {
+                  WindLaws laws) {
     const bool reduction = laws.reduction;
     const bool canopy = laws.canopy;
     const bool ice = laws.ice;
@@ -176,6 +165,12 @@ void copy_newer_wind_to_older() {
         wvny1(i) = wvny2(i);
     }
 }
+
+}  // namespace blocks
+
+using namespace blocks;
+
+namespace {
 
 // The vortex file of a blend: the track of NWS 19 or 20, which must exist.
 void open_blend_vortex_track(int nws) {

@@ -75,43 +75,70 @@ void report(const io::Format& layout, const char* text, const char* unit) {
     global::allmessage(global::INFO, global::scratchmessage);
 }
 
-}  // namespace
-
-void start_time_varying_bathymetry() {
+// Both depth records at the mesh depth and the record times from
+// first_time; the file opened and its first set read.
+void open_records(double first_time, bool heading) {
     using namespace global;
     for (int n = 1; n <= mesh::NP; ++n) {
         dp1(n) = mesh::DP(n);
         dp2(n) = mesh::DP(n);
     }
-    btime1 = 86400.0 * STATIM;
-    btime2 = 86400.0 * STATIM + BTIMINC;
-    btime_end = 86400.0 * STATIM + bchgtiminc;
+    btime1 = first_time;
+    btime2 = first_time + BTIMINC;
+    btime_end = first_time + bchgtiminc;
     transition_complete = false;
 
     int status = 0;
     openFileForRead(bathymetry_unit, input_file_path("fort.141"), status);
     if (status > 0) hyloma_mod::HYLOMA_Terminate();
     static const io::Format title("(/,1X,'TIME VARYING BATHYMETRY INFORMATION ',        'READ FROM UNIT 141',/)");
-    coldstart_heading(title);
+    if (heading) coldstart_heading(title);
     read_record_set();
 }
 
-void update_time_varying_bathymetry() {
+// New record sets, while the time t is past the one due.
+void advance_records(double t, bool log) {
     using namespace global;
-
     static const io::Format updated("(A36,1X,E15.8,1X,A5)");
-    static const io::Format fixed("(A42,1X,E15.8,1X,A5)");
-
-    // New record sets, while the model time is past the one due.
-    while (TimeLoc > btime2) {
+    while (t > btime2) {
         btime1 = btime2;
         btime_end = btime2 + bchgtiminc;
         btime2 = btime2 + BTIMINC;
         for (int n = 1; n <= mesh::NP; ++n) dp1(n) = dp2(n);
         read_record_set();
         transition_complete = false;
-        report(updated, "BATHYMETRY RECORDS UPDATED AT TIME =", "(SEC)");
+        if (log) report(updated, "BATHYMETRY RECORDS UPDATED AT TIME =", "(SEC)");
     }
+}
+
+}  // namespace
+
+void start_time_varying_bathymetry() { open_records(86400.0 * global::STATIM, true); }
+
+void restart_time_varying_bathymetry(double first_time) { open_records(first_time, false); }
+
+void replay_time_varying_bathymetry(double t) { advance_records(t, false); }
+
+void set_restart_depth(double t) {
+    using namespace global;
+    // The depth the time step left at time t; the restored surface
+    // already stands on it.
+    if (t < btime_end) {
+        const double W = (t - btime1) / bchgtiminc;
+        for (int n = 1; n <= mesh::NP; ++n) mesh::DP(n) = dp1(n) + W * (dp2(n) - dp1(n));
+    } else {
+        transition_complete = true;
+        for (int n = 1; n <= mesh::NP; ++n) mesh::DP(n) = dp2(n);
+    }
+    ++ncchange;
+}
+
+void update_time_varying_bathymetry() {
+    using namespace global;
+
+    static const io::Format fixed("(A42,1X,E15.8,1X,A5)");
+
+    advance_records(TimeLoc, true);
 
     // The transition, then its end at the set's own depths.
     if (TimeLoc < btime_end) {

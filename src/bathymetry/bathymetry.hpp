@@ -24,6 +24,14 @@ inline bool transition_complete = false;
 // record set read into global::dp2.
 void start_time_varying_bathymetry();
 
+// The hot start: the file opened again with its first set at first_time,
+// its sets moved on as the steps before the restart moved them (without
+// their log lines), and the depth those steps left at time t set into
+// mesh::DP (the restored surface is not moved).
+void restart_time_varying_bathymetry(double first_time);
+void replay_time_varying_bathymetry(double t);
+void set_restart_depth(double t);
+
 // The bathymetry of the step at the model time global::TimeLoc.
 void update_time_varying_bathymetry();
 

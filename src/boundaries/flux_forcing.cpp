@@ -62,13 +62,7 @@ void add_periodic_fluxes() {
 // bracket the model time.
 void set_aperiodic_fluxes() {
     using namespace global;
-    while (TimeLoc > qtime2) {
-        qtime1 = qtime2;
-        qtime2 = qtime2 + ftiminc;
-        for (int I = 1; I <= NVEL; ++I)
-            if (reads_aperiodic_flux(lbcodei(I))) qnin1(I) = qnin2(I);
-        read_flux_record_set(qnin2);
-    }
+    advance_flux_records(TimeLoc);
     const double W = (TimeLoc - qtime1) / ftiminc;
     for (int I = 1; I <= NVEL; ++I) qn2(I) = (qnin1(I) + W * (qnin2(I) - qnin1(I))) * rampextflux;
 }
@@ -105,10 +99,25 @@ void set_radiation_fluxes() {
 
 bool reads_aperiodic_flux(int code) { return code == 2 || code == 12 || code == 22; }
 
-void read_first_flux_records() {
+void advance_flux_records(double t) {
     using namespace global;
+    while (t > qtime2) {
+        qtime1 = qtime2;
+        qtime2 = qtime2 + ftiminc;
+        for (int I = 1; I <= NVEL; ++I)
+            if (reads_aperiodic_flux(lbcodei(I))) qnin1(I) = qnin2(I);
+        read_flux_record_set(qnin2);
+    }
+}
+
+void read_first_flux_records() {
     static const io::Format title("(/,1X,'NORMAL FLOW INFORMATION READ FROM UNIT 20',/)");
     coldstart_heading(title);
+    open_flux_records(86400.0 * global::STATIM);
+}
+
+void open_flux_records(double first_time) {
+    using namespace global;
     const std::string path = input_file_path("fort.20");
     const int status = io::units::open(flux_unit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the normal flow boundary file", path, std::strerror(status));
@@ -117,15 +126,20 @@ void read_first_flux_records() {
     read_flux_record_set(qnin1);
     for (int I = 1; I <= NVEL; ++I) qnin2(I) = 0.0;
     read_flux_record_set(qnin2);
-    qtime1 = 86400.0 * STATIM;
+    qtime1 = first_time;
     qtime2 = qtime1 + ftiminc;
+}
+
+void set_specified_fluxes() {
+    using namespace global;
+    if (nffr >= 1) add_periodic_fluxes();
+    if (nffr == 0 || nffr == -1) set_aperiodic_fluxes();
 }
 
 void set_normal_flow_boundary_fluxes(int it) {
     using namespace global;
     if (nfluxf == 1) {
-        if (nffr >= 1) add_periodic_fluxes();
-        if (nffr == 0 || nffr == -1) set_aperiodic_fluxes();
+        set_specified_fluxes();
         capture_river_elevations(it);
     }
     if (nfluxrbc == 1) set_radiation_fluxes();

@@ -24,6 +24,19 @@ bool reads_aperiodic_flux(int code);
 // their times from the start of the run.
 void read_first_flux_records();
 
+// The same without the heading: "fort.20" opened, its interval and first
+// two record sets read, the older set at first_time (the hot start opens
+// the file again with it).
+void open_flux_records(double first_time);
+
+// Moves the record sets of "fort.20" on while t is past the newer one.
+void advance_flux_records(double t);
+
+// The specified fluxes qn2 of the step at global::TimeLoc and
+// global::TimeH (periodic or from the record sets), with nothing else of
+// the step's boundary work.
+void set_specified_fluxes();
+
 // The new normal fluxes qn2 of specified-flux boundaries at step it (with
 // the river reference elevations once the settling period ends), then the
 // current fluxes qn1 of radiation boundaries.

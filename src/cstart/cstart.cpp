@@ -6,8 +6,9 @@
 // the time step, the first depths of a time-varying bathymetry, the
 // subdomain control file, and opens the time-series output files; with
 // meteorological forcing, it opens the met input and fills its first two
-// levels. Forcing that this version refuses at input (waves, ice, weirs, 3D)
-// needs no start state here.
+// levels, and the wave radiation stress input with its first two records.
+// Forcing that this version refuses at input (ice, weirs, 3D) needs no start
+// state here.
 #include "cstart/cstart.hpp"
 
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "subdomain/subdomain.hpp"
 #include "weir/time_varying.hpp"
 #include "wetdry/wetdry.hpp"
+#include "wind/radiation_stress.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
@@ -250,6 +252,9 @@ void coldstart() {
 
     // The meteorological input and its first two levels.
     if (NWS != 0) start_meteorological_forcing();
+
+    // The wave radiation stress input and its first two records.
+    if (NRS != 0) wind::coldStartWaveRadiationStress();
 
     // The aperiodic normal flux file (NFFR 0 and -1 alike).
     if (boundaries::nfluxf == 1 && (nffr == 0 || nffr == -1)) boundaries::read_first_flux_records();

@@ -217,13 +217,7 @@ void open_cold_start_output_files() {
     // Concentration at every node; its header has no file-format
     //     version.
     if (text_domain(noutgc)) {
-        static const io::Format line2("(1X,I10,1X,I10,1X,E15.7,1X,I5,1X,I5)");
-        const std::string path = in_dir(D, "fort.83");
-        const int e = io::units::open(83, path, io::units::Status::Replace, io::units::Action::Write);
-        if (e != 0) io::units::file_error("Error opening", path, std::strerror(e));
-        io::units::write_line(83, global_io::header_line1());
-        io::units::write_line(83, io::format(line2, ndsetsc, np, nspoolgc * dtdp, nspoolgc, 1));
-        io::units::close(83);
+        global_io::open_gbl_file(83, in_dir(D, "fort.83"), np_g, np, global_io::header83);
         IGCP = 2;
     } else if (binary(noutgc)) {
         binary_file("fort.83", 1, IGCP, ndsetsc, np, nspoolgc);

@@ -135,6 +135,12 @@ void header64(int unit, int points) {
 }
 void header71(int unit, int points) { write_header(unit, points, spooled(global::ntrspm, global::nspoolm, 1), false); }
 void header72(int unit, int points) { write_header(unit, points, spooled(global::ntrspm, global::nspoolm, 2), false); }
+void header83(int unit, int points) {
+    static const io::Format line2("(1X,I10,1X,I10,1X,E15.7,1X,I5,1X,I5)");
+    io::units::write_line(unit, header_line1());
+    io::units::write_line(unit, io::format(line2, global::ndsetsc, points, global::nspoolgc * global::dtdp,
+                                           global::nspoolgc, 1));
+}
 void header73(int unit, int points) {
     write_header(unit, points, spooled(global::ndsetsw, global::nspoolgw, 1), false);
 }

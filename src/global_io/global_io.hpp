@@ -43,6 +43,9 @@ void header77(int unit, int points);
 void header81(int unit, int points);
 void header91(int unit, int points);
 void header93(int unit, int points);
+// The concentration file fort.83 keeps an older line 2, without the
+// file-format version.
+void header83(int unit, int points);
 // The header of a maxima or minima file: data_sets data sets, interval 1.0,
 // spool 1.
 void header_max(int unit, int points, int data_sets);
@@ -94,6 +97,14 @@ void storetwo(int unit, const global::Outputdatadescript_t& d);
 // Gives the text buffer of the data sets its full size once, before the
 // first time step, so that no data set allocates.
 void reserve_output_buffer();
+
+// After a hot start (global_io/minmax_read.cpp): the maxima or minima file
+// of the descriptor read back into its arrays. found is 1 when the file was
+// there to read, else 0 (its times then -99999). A file whose data set is
+// later than time_limit (seconds) is not read; readMinMax is the reader on
+// the descriptor's unit, opened by the caller, which it closes.
+void readAndMapToSubdomainMaxMin(global::Outputdatadescript_t& d, double time_limit, int& found);
+void readMinMax(global::Outputdatadescript_t& d, double time_limit);
 
 // The module's fatal exit: "HYLOMA Terminating." and the stop.
 [[noreturn]] void globalioTerminate();

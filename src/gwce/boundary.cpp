@@ -41,6 +41,8 @@ namespace {
 
 constexpr int elevation_unit = 19;
 
+}  // namespace
+
 // The record sets of "fort.19" move on until the newer one is at or after
 // the model time, so a step longer than the record interval never leaves
 // the file behind.
@@ -56,8 +58,6 @@ void advance_elevation_records(double timeloc) {
         }
     }
 }
-
-}  // namespace
 
 double read_elevation_record(io::TextReader& in, int k) {
     double value = 0.0;

@@ -148,6 +148,9 @@ void set_elevation_boundary_values(double timeloc, double timeh);
 // the aperiodic elevation file; a value that is not a finite number ends
 // the run with an ERROR naming the file, the line, the node and the value.
 double read_elevation_record(io::TextReader& in, int k);
+// Moves the record sets of the aperiodic elevation file on while timeloc is
+// past the newer one (the hot start replays the steps before it with this).
+void advance_elevation_records(double timeloc);
 // Adds the flow-boundary integrals to the load.
 void add_flux_boundary_integrals(int it);
 // Turns the elevation-specified rows of the load into the imposed change.

@@ -20,7 +20,7 @@
 #include "wetdry/wetdry.hpp"
 #include "write_output/write_output.hpp"
 
-namespace {
+namespace hstart {
 
 // The surface change of the last step and the fluxes of the restored
 // velocities over the restored total depth. The file holds one velocity
@@ -39,6 +39,10 @@ void derive_state() {
         qy1(i) = qy2(i);
     }
 }
+
+}  // namespace hstart
+
+namespace {
 
 // A run that asks only for meteorological output follows the meteorology
 // and solves no equations.
@@ -95,7 +99,7 @@ void hotstart() {
     }
 
     // 7. What the file does not hold but the first step reads.
-    derive_state();
+    hstart::derive_state();
     fluxsettlingit = hstart::steps_toward_zero(fluxsettlingtime * 86400.0 / dtdphs);
 
     // 8. A run of meteorological output only.

@@ -43,6 +43,11 @@ void adaptToChangedTimeStep();
 // changed step: a time after the restart counts from the restart step.
 void recalculateStartingAndEndingTimestepsForOutput(double touts, double toutf, int& ntcys, int& ntcyf);
 
+// What the file does not hold but the first step reads: the last surface
+// change ETA2 - ETA1 and the fluxes of the restored velocities over the
+// total depth (again once the restart has set a time-varying depth).
+void derive_state();
+
 // The restart of the time-dependent forcing: every forcing input brought to
 // the state a continuous run holds after step iths. The one place where the
 // restart of each forcing goes.

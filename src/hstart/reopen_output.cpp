@@ -1,14 +1,10 @@
-// The output files of a run continued from a hot start.
-//
-// Stand-in until continued output files are built: the time-series files
-// are created afresh and headed as at a cold start, with their counters
-// from 0, so a continued run writes new files from its restart step on
-// rather than appending to the files of the run it continues.
-#include "cstart/output.hpp"
+// The output files of a run continued from a hot start: continued, cut back
+// to the hot-start time or started anew, file by file (write_output/reopen.cpp).
 #include "hstart/hstart.hpp"
+#include "write_output/write_output.hpp"
 
 namespace hstart {
 
-void reopenOutputFiles() { open_cold_start_output_files(); }
+void reopenOutputFiles() { write_output::reopenOutputFilesAfterHotstart(TIMEHS); }
 
 }  // namespace hstart

@@ -18,6 +18,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
+#include "write_output/write_output.hpp"
 
 namespace hstart {
 
@@ -105,7 +106,10 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
         Header h = header_of_run(time, it);
         visitHeader(w, h);
         visitState2D(w, global::IM, mesh::NP, mesh::NE, global::nodecode);
-        visitCounters(w);
+        {
+            const write_output::CountersOverStep after_output(it);
+            visitCounters(w);
+        }
         visit_harmonic_block(w, it);
         file.close();
     } catch (const hyloma::ProgramStop& stop) {
@@ -139,7 +143,10 @@ void writeTextHotstart(const std::string& path, const std::string& title, double
     Header h = header_of_run(time, it);
     visitTextHeader(w, t, h);
     visitState2D(w, global::IM, mesh::NP, mesh::NE, global::nodecode);
-    visitCounters(w);
+    {
+        const write_output::CountersOverStep after_output(it);
+        visitCounters(w);
+    }
     io::units::close(text_unit);
 }
 
@@ -177,7 +184,16 @@ void writeHotstart(double time, std::int32_t it) {
         if (global::NHSTAR == 1 || global::NHSTAR == 67 || global::NHSTAR == 68) target.name = "fort.67";
     }
     if (global::NHSTAR == -1) target.name = hstart::numberedFileName(std::int64_t{it} + global::NHSINC);
-    if (stop) throw hyloma::ProgramStop{hyloma::exit_normal};
+    // A planned stop ends the run inside the step: the step's data sets and
+    // the files of the run's end are written first, so that the run
+    // continued from this file joins them without a gap.
+    if (stop) {
+        if (write_output::ptr[0].descript != nullptr) {
+            write_output::writeOutput2D(it, time);
+            if (it != global::nt) write_output::writeEndOfRunFiles(it, time);
+        }
+        throw hyloma::ProgramStop{hyloma::exit_normal};
+    }
 }
 
 }  // namespace write_output

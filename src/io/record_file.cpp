@@ -260,6 +260,19 @@ void RecordFile::flush() {
     if (file_) flush_writes();
 }
 
+int RecordFile::truncate_after(std::int64_t n) {
+    if (!file_) return EBADF;
+    flush_writes();
+    if (std::fflush(file_.get()) != 0) return errno != 0 ? errno : EIO;
+    if (records() <= n) return 0;
+    std::error_code ec;
+    std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(n) * rb, ec);
+    if (ec) return ec.value();
+    disk_records_ = n;
+    read_count_ = 0;
+    return 0;
+}
+
 void RecordFile::close() {
     if (!file_) return;
     try {

@@ -69,6 +69,9 @@ public:
 
     void flush();
     void close();
+    // Cuts the file after its first n records (a file already as short is
+    // left alone): 0, or the system error number.
+    int truncate_after(std::int64_t n);
 
 private:
     struct FileCloser {

@@ -286,6 +286,12 @@ void read_flow_segments(io::TextReader& in) {
                     require_finite(supercritical, "supercritical weir coefficient", in);
                     require_finite(pipe_height, "pipe height", in);
                     require_finite(pipe_coefficient, "pipe coefficient", in);
+                    // The pipe flow divides by the coefficient (and by it
+                    // plus one): only a positive loss makes a flow.
+                    if (!(pipe_coefficient > 0.0))
+                        refuse("The pipe coefficient on line " + num(in.line_number()) + " of the mesh file " +
+                               in.name() + " is " + io::value_text(pipe_coefficient) +
+                               "; it must be greater than 0.");
                     require_finite(pipe_diameter, "pipe diameter", in);
                     r.nodes(j) = node_of(label, in);
                     r.connected_nodes(j) = node_of(paired, in);

@@ -22,6 +22,7 @@
 #include "subdomain/subdomain.hpp"
 #include "weir/weir.hpp"
 #include "wetdry/wetdry.hpp"
+#include "owiwind/owiwind.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 

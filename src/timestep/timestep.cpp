@@ -37,6 +37,7 @@
 #include "timestep/forcing.hpp"
 #include "hyloma/unbuilt.hpp"
 #include "wetdry/wetdry.hpp"
+#include "wind/radiation_stress.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
@@ -267,7 +268,7 @@ void timestep(int& it) {
     if (NCICE != 0) hyloma::refuse_unbuilt_feature("The ice concentration forcing");
     if (usingdynamicwaterlevelcorrection) wind::getDynamicWaterLevelCorrections(dynamicwaterlevelcorrection2, TimeLoc);
     wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
-    if (NRS != 0) hyloma::refuse_unbuilt_feature("The wave radiation stress forcing");
+    if (NRS != 0) wind::addWaveRadiationStress(TimeLoc, rampwrad, wsx2, wsy2);
 
     // The hydrodynamics, unless the run follows the meteorology only.
     if (!metonly) {

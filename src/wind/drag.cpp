@@ -26,6 +26,7 @@
 #include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -205,6 +206,20 @@ double windIceDrag(double Cd, double C) {
 double winddrag(double W, int node) {
     const double Cd = f_computewinddrag(W, node);
     global::winddragout(node) = Cd;
+    return Cd;
+}
+
+double reduced_wind_drag(int i, double& U, double& V, double& W, bool reduction, bool canopy) {
+    W = std::sqrt(U * U + V * V);
+    double Cd = f_computewinddrag(W, i);
+    global::winddragout(i) = Cd;
+    if (reduction) {
+        nodalattributes::applydirectionalwindreduction(i, Cd, W, mesh::DP(i), global::eta2(i), U, V);
+        W = std::sqrt(U * U + V * V);
+        Cd = f_computewinddrag(W, i);
+        global::winddragout(i) = Cd;
+    }
+    if (canopy) nodalattributes::applycanopycoefficient(i, U, V);
     return Cd;
 }
 

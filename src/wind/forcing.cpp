@@ -1,8 +1,10 @@
 // The meteorological forcing of every step and its set-up at a cold start,
 // for the node-list inputs: stress and pressure at every node (NWS 1, +-2,
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
-// (NWS +-4); and for the symmetric Holland storm (NWS +-8) and the
-// asymmetric Holland vortex (NWS +-19), which are evaluated at the model
+// (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
+// and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
+// the symmetric Holland storm (NWS +-8) and the asymmetric Holland vortex
+// (NWS +-19), which are evaluated at the model
 // time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
@@ -18,11 +20,18 @@
 // P = bg + r (P - bg). The continuity and momentum equations read wsx2,
 // wsy2 and pr2 in the same step.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
+#include "io/units.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "wind/asymmetric_holland.hpp"
+#include "owiwind/owiwind.hpp"
+#include "sizes/sizes.hpp"
+#include "wind/blend.hpp"
+#include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
@@ -34,16 +43,12 @@ namespace {
 // Air density over water density: kinematic stress from the wind.
 constexpr double air_over_water = 0.001293;
 
-// The input types this version reads.
-bool is_stress_set(int nws) { return nws == 2 || nws == -2 || nws == 7 || nws == -7; }
-bool is_wind_set(int nws) { return nws == 5 || nws == -5; }
-bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
-bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
-bool is_asymmetric_holland(int nws) { return nws == 19 || nws == -19; }
+// The background pressure (mb) the drivers give the gridded reader.
+constexpr double gridded_background_mb = 1013.0;
 
-// Where a wind input's node values come from: interpolated between the two
-// levels, or level 2 alone for the inputs evaluated at the model time.
-enum class Levels { interpolated, newer };
+}  // namespace
+
+namespace blocks {
 
 // Level 2 becomes level 1, the components and the pressure.
 void copy_newer_level_to_older() {
@@ -54,11 +59,23 @@ void copy_newer_level_to_older() {
     }
 }
 
+namespace {
+
+// The next gridded snapshot into a level, and the storm's eye from it for
+// the Powell drag law.
+void read_gridded_snapshot(hyloma::Array1<double>& x, hyloma::Array1<double>& y, hyloma::Array1<double>& p) {
+    owiwind::nws12get(x, y, p, mesh::NP, gridded_background_mb);
+    if (draglawtype == powell_drag) owiwind::findStormCenter(eyelat, eyelon, foundeye);
+}
+
 // The next snapshot of the run's input into level 2.
 void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
+    else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
+
+}  // namespace
 
 // Moves the levels forward while the model time is past the newer one:
 // each snapshot passed over is read, so a step longer than the snapshot
@@ -76,7 +93,8 @@ void advance_levels(int nws, double time) {
         several_advances_reported = true;
         global::allmessage(global::INFO, "The time step is longer than the meteorological time increment: " +
                                              std::to_string(advances) +
-                                             " snapshots of fort.22 were read in one step to reach the model time.");
+                                             " snapshots of " + (is_gridded(nws) || is_blend(nws) ? "the gridded wind files" : "fort.22") +
+                                             " were read in one step to reach the model time.");
     }
 }
 
@@ -107,25 +125,18 @@ void stress_forcing(double w, double r, hyloma::Array1<double>& WSX2, hyloma::Ar
 // reduction (and the drag of the reduced wind), the canopy, the ice; then
 // the ramped stress, pressure and reduced wind.
 void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
-                  hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
-    const bool reduction = nodalattributes::loaddireffrlen;
-    const bool canopy = nodalattributes::loadcanopycoef;
-    const bool ice = global::NCICE != 0;
+                  hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT,
+                  WindLaws laws) {
+    const bool reduction = laws.reduction;
+    const bool canopy = laws.canopy;
+    const bool ice = laws.ice;
     const bool newer = levels == Levels::newer;
     for (int i = 1; i <= mesh::NP; ++i) {
         double U = newer ? wvnx2(i) : interpolate(wvnx1(i), wvnx2(i), w);
         double V = newer ? wvny2(i) : interpolate(wvny1(i), wvny2(i), w);
         const double P = newer ? prn2(i) : interpolate(prn1(i), prn2(i), w);
-        double W = std::sqrt(U * U + V * V);
-        double Cd = f_computewinddrag(W, i);
-        global::winddragout(i) = Cd;
-        if (reduction) {
-            nodalattributes::applydirectionalwindreduction(i, Cd, W, mesh::DP(i), global::eta2(i), U, V);
-            W = std::sqrt(U * U + V * V);
-            Cd = f_computewinddrag(W, i);
-            global::winddragout(i) = Cd;
-        }
-        if (canopy) nodalattributes::applycanopycoefficient(i, U, V);
+        double W = 0.0;
+        double Cd = reduced_wind_drag(i, U, V, W, reduction, canopy);
         if (ice) Cd = windIceDrag(Cd, global::ciceout(i));
         WSX2(i) = r * wind_stress(Cd, U, W);
         WSY2(i) = r * wind_stress(Cd, V, W);
@@ -156,6 +167,63 @@ void copy_newer_wind_to_older() {
         wvnx1(i) = wvnx2(i);
         wvny1(i) = wvny2(i);
     }
+}
+
+}  // namespace blocks
+
+using namespace blocks;
+
+namespace {
+
+// The vortex file of a blend: the track of NWS 19 or 20, which must exist.
+void open_blend_vortex_track(int nws) {
+    const char* name = std::abs(nws) == 30 ? "NWS_20_fort.22" : "NWS_19_fort.22";
+    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    if (io::units::open(metunit, path, io::units::Status::Old, io::units::Action::Read) != 0) {
+        global::allmessage(global::ERROR, "The vortex track file '" + path + "' of NWS = " + std::to_string(nws) +
+                                              " cannot be opened.");
+        windTerminate();
+    }
+}
+
+// Stand-in: the track vortices of NWS 19 and 20 that the blends lay over the
+// background are not built in this version, and input refuses NWS +-29 and
+// +-30 until they are.
+void evaluate_blend_vortex(int nws, double /*time*/) {
+    global::allmessage(global::ERROR, "The vortex of NWS = " + std::to_string(nws) + " is not built in this version.");
+    windTerminate();
+}
+
+// The vortex arrays of a blend, once per run.
+void allocate_blend_vortex() {
+    hyloma::allocate(vortexwvnx2, "vortexwvnx2", mesh::NP, 0.0);
+    hyloma::allocate(vortexwvny2, "vortexwvny2", mesh::NP, 0.0);
+    hyloma::allocate(vortexprn2, "vortexprn2", mesh::NP, 0.0);
+}
+
+// The gridded forcing at the model time from the two levels: the wind form
+// of the background, and for a blend the vortex laid over it. The blend's
+// background has no directional reduction and no ice drag.
+void gridded_forcing(int nws, double time, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                     hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
+    const double w = level_weight(time);
+    if (!is_blend(nws)) {
+        wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+        return;
+    }
+    WindLaws background;
+    background.reduction = false;
+    background.ice = false;
+    wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, background);
+    evaluate_blend_vortex(nws, time);
+    blendVortex(r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+}
+
+// The gridded reader started and the first two snapshots in the levels.
+void start_gridded_levels() {
+    owiwind::nws12init(wvnx1, wvny1, prn1, mesh::NP, gridded_background_mb);
+    read_gridded_snapshot(wvnx1, wvny1, prn1);
+    read_gridded_snapshot(wvnx2, wvny2, prn2);
 }
 
 }  // namespace
@@ -197,7 +265,45 @@ void coldStartMeteorologicalForcing(int nws) {
         // The vortex at the start time, the track's hour zero.
         open_storm_track_file("fort.22");
         nws19get(wvnx2, wvny2, prn2, t0);
+    } else if (is_gridded(nws) || is_blend(nws)) {
+        // The first two gridded snapshots at t0 and t0 + wtiminc; for a
+        // blend the vortex at t0.
+        start_gridded_levels();
+        wtime1 = t0;
+        wtime2 = t0 + wtiminc;
+        if (is_blend(nws)) {
+            allocate_blend_vortex();
+            open_blend_vortex_track(nws);
+            evaluate_blend_vortex(nws, t0);
+        }
     }
+}
+
+void griddedHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                     hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT,
+                     double time, double ramp) {
+    global::ScopedSource source("hotStartMeteorologicalForcing");
+    // The files are read again from their first snapshots. Files that begin
+    // at the start time replay the advances of the steps run before the
+    // restart, with their time step; files that begin at the hot-start
+    // time place their first snapshot there. The storm's eye follows the
+    // snapshots as in the continuous run, so the Powell law continues too.
+    start_gridded_levels();
+    if (nws > 0) {
+        const double t0 = global::STATIM * 86400.0;
+        wtime1 = t0;
+        wtime2 = t0 + wtiminc;
+        for (int it = 1; it <= global::iths; ++it) advance_levels(nws, t0 + it * global::dtdphs);
+    } else {
+        wtime1 = time;
+        wtime2 = time + wtiminc;
+    }
+    if (is_blend(nws)) {
+        allocate_blend_vortex();
+        open_blend_vortex_track(nws);
+    }
+    // The forcing of the hot-start step as the continuous run formed it.
+    gridded_forcing(nws, time, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 
 void hollandHotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
@@ -240,6 +346,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
     } else if (is_asymmetric_holland(nws)) {
         nws19get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_gridded(nws) || is_blend(nws)) {
+        advance_levels(nws, time);
+        gridded_forcing(nws, time, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

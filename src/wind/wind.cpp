@@ -63,10 +63,10 @@ void timeConv(int year, int month, int day, int hour, int minute, double second,
              86400.0 * days_before;
 }
 
-void windTerminate() {
+void windTerminate(int status) {
     global::setmessagesource("windTerminate");
     global::allmessage(global::ERROR, "HYLOMA terminating.");
-    throw hyloma::ProgramStop{hyloma::exit_fatal};
+    throw hyloma::ProgramStop{status};
 }
 
 }  // namespace wind

@@ -108,6 +108,16 @@ void initWindModule();
 // background pressure in the new level, "fort.22" opened, and the first two
 // snapshots in the met levels at STATIM 86400 and one wtiminc later.
 void coldStartMeteorologicalForcing(int nws);
+// The hot start of the meteorological input (wind/hot_start.cpp): the input
+// positioned as the run before the restart had it after step global::iths,
+// and the new level of stress, pressure and output wind at the hot-start
+// time (seconds), ramped by ramp.
+void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
+                                   hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
+                                   hyloma::Array1<double>& WVNYOUT, double time, double ramp);
+// Whether the hot start has a case for the input type: a run resumed with
+// any other type is refused at input.
+bool hasHotStartCase(int nws);
 // The new levels of surface stress wsx2, wsy2 and pressure pr2 (as metres
 // of water) for the model time (seconds), ramped by rampmete, with the wind
 // (or, for the stress inputs, the stress) for output. The met levels move
@@ -120,8 +130,9 @@ void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double
 // Seconds from the start of 1 January of year to the given date and time;
 // every year divisible by 4 is a leap year. A month above 12 ends the run.
 void timeConv(int year, int month, int day, int hour, int minute, double second, double& result);
-// The fatal exit of the meteorological readers.
-[[noreturn]] void windTerminate();
+// The fatal exit of the meteorological and wave readers: exit status 1, or
+// the status given (2 for a file that cannot be read).
+[[noreturn]] void windTerminate(int status = 1);
 
 // --- Wind drag laws (wind/drag.cpp) ---------------------------------------
 // draglawtype from draglawstring (any letter case): "powell", "swell", and
@@ -142,6 +153,10 @@ double windIceDrag(double Cd, double C);
 // The selected law, also stored in global::winddragout at the node.
 double winddrag(double W, int node);
 inline WindDragLaw f_computewinddrag = cappedGarrattWindDrag;
+// The drag of node i's wind (U, V) by the selected law, after the
+// directional wind reduction and the canopy where they are on: U, V and the
+// speed W come back reduced, and the drag is stored in global::winddragout.
+double reduced_wind_drag(int i, double& U, double& V, double& W, bool reduction, bool canopy);
 
 // --- Node-list files "fort.22" (wind/nodal_input.cpp) ---------------------
 // The unit on which "fort.22" is read.
@@ -175,13 +190,3 @@ inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, i
     nodal_sets_read, node_number_mismatch_reported, several_advances_reported};
 
 }  // namespace wind
-
-namespace owiwind {
-
-inline int npowellsearchdomains = -1;
-
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
-// a value that joins this module joins this list.
-inline hyloma::ControlGroup controls{"owiwind", npowellsearchdomains};
-
-}  // namespace owiwind

@@ -156,7 +156,7 @@ void fill_if_allocated(Reals& a, double v) {
 
 }  // namespace
 
-void initOutput2D(double) {
+void initOutput2D(double time) {
     // 1. Messages under this routine's name.
     global::ScopedSource source("initOutput2D");
 
@@ -390,7 +390,10 @@ void initOutput2D(double) {
     //    step only.
     endrisinginundescript.write_switch = false;
 
-    // 9. The text buffer of the data sets, at its full size before the
+    // 9. After a hot start, the extremes of the earlier run carry on.
+    if (global::IHOT != 0) continueMinMaxRecords(time);
+
+    // 10. The text buffer of the data sets, at its full size before the
     //    first step.
     global_io::reserve_output_buffer();
 }

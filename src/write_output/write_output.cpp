@@ -6,6 +6,7 @@
 #include "write_output/write_output.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "fem/element.hpp"
@@ -43,26 +44,64 @@ void writeOutput2D(int it, double time) {
     }
 
     // 3. At the last step, the files that hold one data set for the run.
-    if (it == global::nt) {
-        if (global::NOUTGE != 0) writeOutArrayMinMax(311, time, it, 2, etamaxdescript);
-        if (global::NOUTGV != 0) writeOutArrayMinMax(312, time, it, 2, umaxdescript);
-        if (global::NWS != 0 && global::NOUTGW != 0) {
-            writeOutArrayMinMax(313, time, it, 2, prmindescript);
-            writeOutArrayMinMax(314, time, it, 2, wvmaxdescript);
-            if (global::NRS != 0) writeOutArrayMinMax(315, time, it, 2, rsmaxdescript);
+    if (it == global::nt) writeEndOfRunFiles(it, time);
+}
+
+void writeEndOfRunFiles(int it, double time) {
+    if (global::NOUTGE != 0) writeOutArrayMinMax(311, time, it, 2, etamaxdescript);
+    if (global::NOUTGV != 0) writeOutArrayMinMax(312, time, it, 2, umaxdescript);
+    if (global::NWS != 0 && global::NOUTGW != 0) {
+        writeOutArrayMinMax(313, time, it, 2, prmindescript);
+        writeOutArrayMinMax(314, time, it, 2, wvmaxdescript);
+        if (global::NRS != 0) writeOutArrayMinMax(315, time, it, 2, rsmaxdescript);
+    }
+    if (nodalattributes::loadeleslopelim) writeOutArrayMinMax(323, time, it, 1, esldescript);
+    if (global::inundationOutput && global::NOUTGE != 0) {
+        writeOutArrayMinMax(400, time, it, 2, inundationtimedescript);
+        writeOutArrayMinMax(401, time, it, 2, maxinundepthdescript);
+        // Written in the absolute value of its specifier.
+        const std::int32_t specifier = endrisinginundescript.specifier;
+        endrisinginundescript.specifier = std::abs(specifier);
+        writeOutArray(time, it, endrisinginundescript);
+        endrisinginundescript.specifier = specifier;
+        writeOutArrayMinMax(404, time, it, 2, everdrieddescript);
+    }
+}
+
+// --- Counters of a step's output, moved on without writing ----------------------------
+
+void CountersOverStep::save(std::int32_t* counter) {
+    for (int k = 0; k < n_; ++k) {
+        if (where_[k] == counter) return;
+    }
+    where_[n_] = counter;
+    value_[n_] = *counter;
+    ++n_;
+}
+
+CountersOverStep::CountersOverStep(int it) {
+    // The same count as the per-step loop's, with the binary position
+    //    moved past the data set the loop would write.
+    for (const Descript2d_ptr_t& p : ptr) {
+        Outputdatadescript_t* d = p.descript;
+        if (d == nullptr || !d->write_switch || d->specifier == 0 || d->spool_counter == nullptr) continue;
+        save(d->spool_counter);
+        if (d->position_counter != nullptr) save(d->position_counter);
+        std::int32_t c = *d->spool_counter;
+        if (d->start_step < it && it <= d->end_step) {
+            c = c + 1;
+            *d->spool_counter = c;
         }
-        if (nodalattributes::loadeleslopelim) writeOutArrayMinMax(323, time, it, 1, esldescript);
-        if (global::inundationOutput && global::NOUTGE != 0) {
-            writeOutArrayMinMax(400, time, it, 2, inundationtimedescript);
-            writeOutArrayMinMax(401, time, it, 2, maxinundepthdescript);
-            // Written in the absolute value of its specifier.
-            const std::int32_t specifier = endrisinginundescript.specifier;
-            endrisinginundescript.specifier = std::abs(specifier);
-            writeOutArray(time, it, endrisinginundescript);
-            endrisinginundescript.specifier = specifier;
-            writeOutArrayMinMax(404, time, it, 2, everdrieddescript);
+        if (d->interval <= 0 || c != d->interval) continue;
+        *d->spool_counter = 0;
+        if (std::abs(d->specifier) == 2 && d->position_counter != nullptr) {
+            *d->position_counter += 2 + d->points * d->values_per_point;
         }
     }
+}
+
+CountersOverStep::~CountersOverStep() {
+    for (int k = n_ - 1; k >= 0; --k) *where_[k] = value_[k];
 }
 
 void writeOutArray(double time, int it, Outputdatadescript_t& d) {

@@ -99,6 +99,29 @@ void initOutput2D(double time);
 // After step it at model time time (seconds): one data set for every file
 // that is due, and the once-per-run files at the last step.
 void writeOutput2D(int it, double time);
+// The files that hold one data set for the run (maxima, minima, inundation),
+// written at the last step, or when the run stops at a hot start.
+void writeEndOfRunFiles(int it, double time);
+
+// The spool and position counters of every file moved on as the output of
+// step it moves them, without writing, for as long as the object lives. The
+// hot start file is written inside the step, before the step's output; it
+// stores the counters as that output leaves them, so that a run continued
+// from it writes its data sets at the steps a run in one go does.
+class CountersOverStep {
+public:
+    explicit CountersOverStep(int it);
+    ~CountersOverStep();
+    CountersOverStep(const CountersOverStep&) = delete;
+    CountersOverStep& operator=(const CountersOverStep&) = delete;
+
+private:
+    std::array<std::int32_t*, 2 * output_descriptor_count> where_{};
+    std::array<std::int32_t, 2 * output_descriptor_count> value_{};
+    int n_ = 0;
+    void save(std::int32_t* counter);
+};
+
 // One data set of the descriptor in the layout of its format specifier.
 void writeOutArray(double time, int it, Outputdatadescript_t& d);
 // The station values of a station descriptor from its nodal sources.
@@ -124,6 +147,22 @@ void collectInundationData(double timeloc, int it);
 // "initiallydry.63". Called by the cold start once the initial wet/dry state
 // is set.
 void initInundationOutput();
+
+// After a hot start (write_output/append.cpp): on a unit open for reading
+// and writing, cuts a text time series after its last data set whose time
+// is not later than time (seconds); lines is the point lines of a full data
+// set, and for a sparse file (specifier 4) it takes the count of each
+// data-set line read. False, with the file untouched, when it holds fewer
+// than its two header lines.
+bool skipdowntoappendoutputfile(int unit, double time, int& lines, int specifier);
+// After a hot start (write_output/reopen.cpp): every time-series file
+// continued, cut back to the hot-start time, or started anew by the sign of
+// its specifier, with its counters and output window set to go on.
+void reopenOutputFilesAfterHotstart(double timehs);
+// After a hot start (write_output/minmax_continue.cpp): the maxima, minima
+// and inundation records read back from the files of the earlier run, time
+// the model time of the first step of this run.
+void continueMinMaxRecords(double time);
 
 // The module's fatal exit: "HYLOMA Terminating." and the stop.
 [[noreturn]] void terminate();

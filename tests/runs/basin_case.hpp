@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -248,6 +249,30 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
     testing_support::write_file(dir / "fort.15", fort15);
     for (const auto& [name, text] : files) testing_support::write_file(dir / name, text);
     return run_probe_in(dir, P);
+}
+
+// A run straight through, and the same run stopped by its hot start file at
+// step k and continued from it in a directory of its own. rows gives the
+// run control rows; the files are put in every directory.
+struct SplitRuns {
+    ProbeRun straight, first, continued;
+};
+inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P,
+                           const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    const std::string hot = "  ! NHSTAR NHSINC\n";
+    const std::size_t at = rows.end_rows.find("0 0                     ! NHSTAR NHSINC\n");
+    const std::string before = rows.end_rows.substr(0, at);
+    const std::string after = rows.end_rows.substr(rows.end_rows.find('\n', at) + 1);
+    SplitRuns runs;
+    testing_support::TempDir straight, first, second;
+    runs.straight = run_probe(straight, b, control_case::control_file(rows), P, files);
+    rows.end_rows = before + "67 " + std::to_string(k) + hot + after;
+    runs.first = run_probe(first, b, control_case::control_file(rows), P, files);
+    std::filesystem::copy_file(first / "fort.67", second / "fort.67");
+    rows.ihot = "67";
+    rows.end_rows = before + "0 0" + hot + after;
+    runs.continued = run_probe(second, b, control_case::control_file(rows), P, files);
+    return runs;
 }
 
 }  // namespace basin_case

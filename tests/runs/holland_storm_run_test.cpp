@@ -19,6 +19,7 @@ using basin_case::Basin;
 using storm_case::control;
 using storm_case::maxima;
 using storm_case::storm_basin;
+using storm_case::storm_rows;
 using testing_support::TrackLine;
 
 // A 100 kt, 950 mb storm moving north along 79 W at one degree in 6 hours,
@@ -50,6 +51,33 @@ TEST(HollandStormRun, SurgeOnTheCoastRightOfTheTrack) {
     EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
     EXPECT_TRUE(std::isfinite(s.highest));
     EXPECT_EQ(s.highest, s.east);
+}
+
+// Stopped by its hot start file at 10 hours, the storm centre in the basin,
+// and continued: the storm of every later step is the one of the run in
+// one go, and the water follows it to rounding (the restart rebuilds the
+// last surface change from the two surfaces it holds).
+TEST(HollandStormRun, ContinuedAtMidTrackAsTheRunInOneGo) {
+    const Basin b = storm_basin();
+    control_case::Rows rows = storm_rows("8");
+    rows.rnday = "0.5";
+    const int P = b.node(24, b.ny - 1);  // on the north coast east of the track
+    const auto runs = basin_case::run_split(b, rows, 600, P, {{"fort.22", track()}});
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
+    ASSERT_EQ(runs.straight.steps.size(), 721u);
+    ASSERT_EQ(runs.continued.steps.size(), 121u);
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const auto& s = runs.straight.steps[600 + j];
+        const auto& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        // The restart's own line comes before any step has set the clock.
+        if (j > 0) ASSERT_EQ(c.time, s.time);
+        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
+    }
+    // The storm raised the water there while the continued run ran.
+    EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);
 }
 
 }  // namespace

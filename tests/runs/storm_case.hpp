@@ -32,7 +32,7 @@ inline Basin storm_basin() {
 
 // 18 hours in one-minute steps from the reference date, the maximum
 // elevation written at the end.
-inline std::string control(const std::string& nws) {
+inline control_case::Rows storm_rows(const std::string& nws) {
     control_case::Rows r = basin_case::quiet_rows();
     r.ics = "2";
     r.nws = nws;
@@ -52,8 +52,10 @@ inline std::string control(const std::string& nws) {
     const std::string none = "0                     ! no stations\n";
     r.outputs = off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
                 off + off;
-    return control_case::control_file(r);
+    return r;
 }
+
+inline std::string control(const std::string& nws) { return control_case::control_file(storm_rows(nws)); }
 
 // The values of maxele.63: the node lines after the data-set line.
 inline std::vector<double> maxima(const std::string& text, int np) {

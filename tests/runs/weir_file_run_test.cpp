@@ -434,4 +434,59 @@ TEST(WeirFileRun, LeveeLoweredBySchedulesPassesWaterOnceItsCrestIsBelowTheWater)
               std::string::npos);
 }
 
+TEST(WeirFileRun, HotStartMovesTheWeirsMarkedHotByTheRestartTime) {
+    // The levee (crest 1.6 m) lowered linearly to 0 m over 1200 s from 0 s:
+    // water passes once its crest is 0.04 m below basin A's 1.0 m, after
+    // 480 s. A run continued from step 100 (200 s) moves a weir marked
+    // hot = 1 by those 200 s, so water passes after 680 s; one marked 0
+    // keeps its times; any other mark stops the run.
+    TempDir first;
+    lay_out(first, levee_mesh("1.6"), "0.01", "", {});
+    control_case::Rows stop = barrier_rows("0.01");
+    const std::string quiet = "0 0                     ! NHSTAR";
+    ASSERT_NE(stop.end_rows.find(quiet), std::string::npos);
+    stop.end_rows.replace(stop.end_rows.find(quiet), quiet.size(), "67 100  ! NHSTAR");
+    write_file(first / "fort.15", control_case::control_file(stop));
+    ASSERT_EQ(run_probe_in(first, 21).status, 0);
+    ASSERT_TRUE(std::filesystem::exists(first / "fort.67"));
+    struct Case {
+        const char* hot;
+        int status;
+        double onset;  // s
+    };
+    for (const Case c : {Case{"1", 0, 680.0}, Case{"0", 0, 480.0}, Case{"7", 1, 0.0}}) {
+        SCOPED_TRACE(std::string("hot = ") + c.hot);
+        TempDir dir;
+        lay_out(dir, levee_mesh("1.6"), "0.01", tvw_on,
+                {{"fort.tvw", std::string("1\nx1=500 y1=0 x2=510 y2=0 varytype=1 zf=0.0 timestartsec=0 "
+                                          "timeendsec=1200 hot=") +
+                                  c.hot + "\n"}});
+        control_case::Rows r = barrier_rows("0.01");
+        r.ihot = "67";
+        write_file(dir / "fort.15", control_case::control_file(r, tvw_on));
+        std::filesystem::copy_file(first / "fort.67", dir / "fort.67");
+        const ProbeRun run = run_probe_in(dir, 21);
+        ASSERT_EQ(run.status, c.status) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+        if (c.status != 0) {
+            EXPECT_NE(run.log.find(error("PARSE_TIME_VARYING_WEIR_INFO",
+                                         "INCORRECT HOT START VALUE SPECIFIED. HOT=1 OR HOT=0 FOR HOT START "
+                                         "RELATIVE TIME VARYING WEIRS.") +
+                                   control_case::terminating),
+                      std::string::npos)
+                << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+            continue;
+        }
+        ASSERT_GT(run.steps.size(), 2u);
+        EXPECT_EQ(run.steps.front().it, 100);
+        EXPECT_EQ(run.steps[1].time, 202.0);
+        for (const Step& s : run.steps) {
+            if (s.time <= c.onset - 2.0) ASSERT_EQ(s.eta, 1.0) << "t = " << s.time;
+            if (s.time >= c.onset + 6.0) {
+                EXPECT_LT(s.eta, 1.0) << "t = " << s.time;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace

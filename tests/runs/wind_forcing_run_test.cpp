@@ -18,6 +18,7 @@ using basin_case::Basin;
 using basin_case::ProbeRun;
 
 constexpr double g = 9.81;
+constexpr double pi_ = 3.14159265358979323846;
 // The snapshots of a day's run, hourly: the two of the start and one for
 // each hour after it.
 constexpr int snapshots = 25;
@@ -60,12 +61,15 @@ struct Ends {
     double near = 0.0, far = 0.0, far_drift = 0.0;
 };
 
-Ends end_surfaces(const Basin& b, const std::string& fort15, const std::string& fort22) {
+Ends end_surfaces(const Basin& b, const std::string& fort15, const std::string& fort22,
+                  const std::vector<std::pair<std::string, std::string>>& more_files = {}) {
     Ends e;
     for (const bool far : {false, true}) {
         testing_support::TempDir dir;
         const int P = b.node(far ? b.nx - 1 : 0, b.ny / 2);
-        const ProbeRun run = basin_case::run_probe(dir, b, fort15, P, {{"fort.22", fort22}});
+        std::vector<std::pair<std::string, std::string>> files = {{"fort.22", fort22}};
+        files.insert(files.end(), more_files.begin(), more_files.end());
+        const ProbeRun run = basin_case::run_probe(dir, b, fort15, P, files);
         EXPECT_EQ(run.status, 0) << run.log;
         if (run.steps.size() < 61) {
             ADD_FAILURE() << "the run stopped early:\n" << run.log;
@@ -121,6 +125,75 @@ TEST(WindForcingRun, PressureDifferenceGivesTheInverseBarometer) {
     EXPECT_NEAR(e.far - e.near, barometer, 0.03 * barometer) << "near " << e.near << " far " << e.far;
     EXPECT_NEAR(e.far + e.near, 0.0, 0.03 * barometer);
     EXPECT_LT(std::fabs(e.far_drift), 0.003 * barometer);
+}
+
+// The basin of closed_basin in degrees on the equator (1 degree by 0.1),
+// and a gridded pressure and wind file pair covering it, hourly snapshots of
+// a field given as pressure (mb), u and v (m/s) of the longitude.
+Basin degree_basin() {
+    Basin b = closed_basin();
+    b.length = 1.0;
+    b.width = 0.1;
+    return b;
+}
+
+std::pair<std::string, std::string> gridded_files(double (*p)(double), double u, double v) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-55s%10lld     %10lld\n", "Oceanweather WIN/PRE Format", 2005082800LL,
+                  2005083100LL);
+    std::string pressure = line, wind = line;
+    for (int k = 0; k < snapshots; ++k) {
+        // 7 columns from 0.5 W, 0.25 degrees apart; 3 rows from 0.1 S.
+        std::snprintf(line, sizeof line, "iLat=%4diLong=%4dDX=%6.4fDY=%6.4fSWLat=%8.5fSWLon=%8.4fDT=%10lld%02d\n", 3, 9,
+                      0.25, 0.2, -0.1, -0.5, 2005082800LL + k, 0);
+        pressure += line;
+        wind += line;
+        std::string pb, ub, vb;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 9; ++i) {
+                std::snprintf(line, sizeof line, "%10.4f", p(-0.5 + 0.25 * i));
+                pb += line;
+                std::snprintf(line, sizeof line, "%10.4f", u);
+                ub += line;
+                std::snprintf(line, sizeof line, "%10.4f", v);
+                vb += line;
+                if ((j * 9 + i) % 8 == 7) {
+                    pb += "\n";
+                    ub += "\n";
+                    vb += "\n";
+                }
+            }
+        pressure += pb + "\n";
+        wind += ub + "\n" + vb + "\n";
+    }
+    return {pressure, wind};
+}
+
+// Gridded input (NWS 12) over the degree basin: a steady 10 m/s wind along
+// it sets up the wind-stress slope, a pressure falling by 10 mb along it
+// tilts the surface by the inverse barometer. Twice the files' wind by the
+// multiplier 0.5 gives the same 10 m/s.
+TEST(WindForcingRun, GriddedWindAndPressure) {
+    const Basin b = degree_basin();
+    control_case::Rows rows = steady_forcing_rows("12");
+    rows.ics = "2";
+    rows.centre = "0.5 0.05";
+    const std::string fort15 = control_case::control_file(rows);
+    const double L = 6378206.4 * (pi_ / 180.0) * std::cos(0.05 * pi_ / 180.0);
+
+    const auto [p_flat, w_strong] = gridded_files([](double) { return 1013.0; }, 20.0, 0.0);
+    const Ends wind = end_surfaces(b, fort15, "1\n0\n0.5\n", {{"fort.221", p_flat}, {"fort.222", w_strong}});
+    const double Cd = (0.75 + 0.067 * 10.0) * 0.001;
+    const double setup = 0.001293 * Cd * 10.0 * 10.0 / (g * 10.0) * L;
+    EXPECT_NEAR(setup, 0.208, 0.002);
+    EXPECT_NEAR(wind.far - wind.near, setup, 0.03 * setup) << "near " << wind.near << " far " << wind.far;
+    EXPECT_NEAR(wind.far + wind.near, 0.0, 0.03 * setup);
+
+    const auto [p_falling, w_calm] = gridded_files([](double lon) { return 1005.0 - 10.0 * lon; }, 0.0, 0.0);
+    const Ends tilt = end_surfaces(b, fort15, "1\n0\n1.0\n", {{"fort.221", p_falling}, {"fort.222", w_calm}});
+    const double barometer = 10.0 * 100.0 / (1000.0 * g);
+    EXPECT_NEAR(tilt.far - tilt.near, barometer, 0.03 * barometer) << "near " << tilt.near << " far " << tilt.far;
+    EXPECT_LT(std::fabs(tilt.far_drift), 0.003 * barometer);
 }
 
 }  // namespace

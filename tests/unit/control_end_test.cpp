@@ -366,8 +366,9 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
               (Features{"The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
 
     // A hot start runs, unless a forcing it would continue has no restart
-    // yet: file-driven boundary and bathymetry forcing, flux, radiation and
-    // barrier boundaries, the tidal potential, meteorological forcing.
+    // yet: radiation boundaries. The record files, flux and barrier
+    // boundaries, the tidal potential and the meteorological inputs this
+    // version reads all continue.
     back_to_mark();
     global::IHOT = 17;
     EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
@@ -380,13 +381,10 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::NDDT = 2;
     global::CTIP = true;
     global::NTIP = 1;
-    global::NWS = 5;
+    global::NWS = 5;  // continued from its node-list file: not refused
     const std::string run = "The hot start of a run with ";
     EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{run + "an aperiodic elevation boundary (fort.19)", run + "normal flux boundaries (NFFR = -1)",
-                        run + "barrier or pipe boundaries", run + "radiation boundaries",
-                        run + "time-varying bathymetry (NDDT = 2)", run + "the tidal potential (NTIP = 1)",
-                        run + "meteorological forcing (NWS = 5)"}));
+              (Features{run + "radiation boundaries"}));
     // The same run from rest.
     global::IHOT = 0;
     EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});

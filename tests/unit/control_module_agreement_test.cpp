@@ -402,7 +402,8 @@ TEST_F(ControlModuleAgreement, EveryBundledControlFileReadsAlikeAndEchoesAsWritt
         testing::internal::GetCapturedStdout();
         // A version without the feature a file asks for refuses it only
         // once every line is read.
-        EXPECT_TRUE(run_stop == -1 || log().find("is not available in this version") != std::string::npos)
+        EXPECT_TRUE(run_stop == -1 || log().find("is not available in this version") != std::string::npos ||
+                    log().find("is not supported by this HYLOMA executable") != std::string::npos)
             << run_stop << log();
         io::units::close(15);
         const std::vector<Shared> table = shared_values();

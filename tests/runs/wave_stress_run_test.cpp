@@ -1,0 +1,133 @@
+// Whole runs forced by wave radiation stress from node records (NRS 1): a
+// steady wave force across a closed basin tilts the surface until the
+// surface gradient balances it; a run stopped by its hot start file and
+// continued goes on as the run in one go, with wind sets (NWS 2) and waves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "runs/basin_case.hpp"
+
+namespace {
+
+using basin_case::Basin;
+
+constexpr double g = 9.81;
+
+// A closed basin 100 km long, 10 km wide and 10 m deep.
+Basin closed_basin() {
+    Basin b;
+    b.nx = 21;
+    b.ny = 3;
+    b.length = 100000.0;
+    b.width = 10000.0;
+    b.depth = [](double, double) { return 10.0; };
+    b.open = false;
+    return b;
+}
+
+// Linear friction that damps the seiches within hours, Coriolis on, a
+// quarter-day ramp, one-minute steps; records an hour apart.
+control_case::Rows steady_rows(const std::string& nws, double rnday) {
+    control_case::Rows r = basin_case::quiet_rows();
+    r.nws = nws;
+    r.met = nws == "100" ? "3600.0                     ! RSTIMINC\n" : "3600.0 3600.0   ! WTIMINC RSTIMINC\n";
+    r.nolifa = "1";
+    r.nolica = "0";
+    r.nolicat = "0";
+    r.nolibf = "0";
+    r.friction = "0.0005";
+    r.tau0 = "0.001";
+    r.dtdp = "60.0";
+    r.rnday = std::to_string(rnday);
+    r.dramp = "0.25";
+    r.cori = "0.0001";
+    return r;
+}
+
+// "fort.23" of the given number of records, each the force (fx(k, n),
+// fy(k, n)) at node n in record k, a header line before and after each.
+template <class F>
+std::string wave_file(const Basin& b, int records, F force) {
+    std::string text = " # wave radiation stress\n";
+    char line[96];
+    for (int k = 1; k <= records; ++k) {
+        for (int n = 1; n <= b.nx * b.ny; ++n) {
+            const auto [fx, fy] = force(k, n);
+            std::snprintf(line, sizeof line, "%8d%13.5E%13.5E%13.5E%13.5E%13.5E\n", n, fx, fy, 0.0, 0.0, 0.0);
+            text += line;
+        }
+        text += " # record " + std::to_string(k + 1) + "\n";
+    }
+    return text;
+}
+
+// A uniform wave force F = -(1/rho) dS/dx along the basin: at rest the
+// surface slope is dS/dx / (rho g h), the far end raised and the near one
+// lowered by half the rise each.
+TEST(WaveStressRun, UniformForceSetsUpTheSurfaceSlope) {
+    const Basin b = closed_basin();
+    const double F = 1.0e-4;  // m^2/s^2
+    const std::string waves = wave_file(b, 26, [&](int, int) { return std::pair{F, 0.0}; });
+    double near = 0.0, far = 0.0, drift = 0.0;
+    for (const bool at_far : {false, true}) {
+        testing_support::TempDir dir;
+        const int P = b.node(at_far ? b.nx - 1 : 0, b.ny / 2);
+        const auto run = basin_case::run_probe(dir, b, control_case::control_file(steady_rows("100", 1.0)), P,
+                                               {{"fort.23", waves}});
+        ASSERT_EQ(run.status, 0) << run.log;
+        ASSERT_EQ(run.steps.size(), 1441u) << run.log;
+        (at_far ? far : near) = run.steps.back().eta;
+        if (at_far) drift = run.steps.back().eta - run.steps[run.steps.size() - 61].eta;
+    }
+    const double setup = F / (g * 10.0) * b.length;
+    EXPECT_NEAR(far - near, setup, 0.03 * setup) << "near " << near << " far " << far;
+    EXPECT_NEAR(far + near, 0.0, 0.03 * setup);
+    EXPECT_LT(std::fabs(drift), 0.003 * setup);
+}
+
+// Wind stress sets and wave records both changing in time, the run stopped
+// at step 100 (between records of both) and continued: every later step as
+// the run in one go, its times exact, its surface and velocity to rounding
+// (the restart rebuilds the last surface change from the two surfaces it
+// holds).
+TEST(WaveStressRun, ContinuedRunMeetsTheRunInOneGo) {
+    const Basin b = closed_basin();
+    const int np = b.nx * b.ny;
+    const std::string waves = wave_file(b, 6, [&](int k, int n) {
+        return std::pair{1.0e-4 * (1.0 + 0.5 * (k % 3)) * (1.0 + n % 5), -2.0e-5 * (k % 2)};
+    });
+    std::string wind;
+    char line[96];
+    for (int k = 1; k <= 6; ++k)
+        for (int n = 1; n <= np; ++n) {
+            std::snprintf(line, sizeof line, "%d %.6e %.6e %.6f\n", n, 5.0e-5 * (k % 3), 3.0e-5 * (1 + n % 4),
+                          10.3 + 0.002 * k * (n % 7));
+            wind += line;
+        }
+    control_case::Rows rows = steady_rows("102", 0.125);
+    rows.dramp = "0.05";
+    const auto runs =
+        basin_case::run_split(b, rows, 100, b.node(b.nx - 2, 1), {{"fort.22", wind}, {"fort.23", waves}});
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.first.status, 0) << runs.first.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
+    ASSERT_EQ(runs.straight.steps.size(), 181u);
+    // The continued run's table starts at its restart step.
+    ASSERT_EQ(runs.continued.steps.size(), 81u) << runs.continued.out;
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const auto& s = runs.straight.steps[100 + j];
+        const auto& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        // The restart's own line comes before any step has set the clock.
+        if (j > 0) ASSERT_EQ(c.time, s.time);
+        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
+    }
+    // The forcing moved the water.
+    EXPECT_GT(std::fabs(runs.straight.steps.back().eta), 1e-3);
+}
+
+}  // namespace

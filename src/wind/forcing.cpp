@@ -3,9 +3,9 @@
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
-// the symmetric Holland storm (NWS +-8) and the asymmetric Holland vortex
-// (NWS +-19), which are evaluated at the model
-// time itself into level 2 on every call.
+// the symmetric Holland storm (NWS +-8), the asymmetric Holland vortex
+// (NWS +-19) and the generalized asymmetric Holland vortex (NWS +-20),
+// which are evaluated at the model time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -32,6 +32,7 @@
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/generalized_holland.hpp"
 #include "wind/holland.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
@@ -265,6 +266,10 @@ void coldStartMeteorologicalForcing(int nws) {
         // The vortex at the start time, the track's hour zero.
         open_storm_track_file("fort.22");
         nws19get(wvnx2, wvny2, prn2, t0);
+    } else if (is_generalized_holland(nws)) {
+        // The generalized vortex at the start time, the track's hour zero.
+        open_storm_track_file("fort.22");
+        nws20get(wvnx2, wvny2, prn2, t0);
     } else if (is_gridded(nws) || is_blend(nws)) {
         // The first two gridded snapshots at t0 and t0 + wtiminc; for a
         // blend the vortex at t0.
@@ -345,6 +350,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_asymmetric_holland(nws)) {
         nws19get(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_generalized_holland(nws)) {
+        nws20get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);

@@ -13,7 +13,8 @@
 // - the nodal sets of NWS 1, one per step, are read past, iths of them, the
 //   last being the forcing of the hot-start step;
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
-//   from its track;
+//   from its track; the asymmetric vortices (NWS +-19, +-20) read their
+//   track again with its hour zero at the hot-start time;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart.
 //
@@ -28,6 +29,7 @@
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/asymmetric_holland.hpp"
+#include "wind/generalized_holland.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -87,7 +89,8 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) ||
+           is_generalized_holland(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -114,6 +117,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_asymmetric_holland(nws)) {
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_generalized_holland(nws)) {
+        nws20HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

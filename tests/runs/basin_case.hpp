@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +210,9 @@ struct ProbeRun {
     long step_allocations = -1;
     std::string log;
     std::string out;
+    // The meteorological output files "fort.73" and "fort.74" of a split
+    // run's straight and continued parts, where written.
+    std::map<std::string, std::string> met;
 };
 
 // Runs the probe in dir, whose input files are in place, watching node P,
@@ -253,12 +257,14 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
 
 // A run straight through, and the same run stopped by its hot start file at
 // step k and continued from it in a directory of its own. rows gives the
-// run control rows; the files are put in every directory.
+// run control rows; the files are put in every directory, or where
+// continued_files are given, those in the continued run's.
 struct SplitRuns {
     ProbeRun straight, first, continued;
 };
 inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P,
-                           const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                           const std::vector<std::pair<std::string, std::string>>& files = {},
+                           const std::vector<std::pair<std::string, std::string>>& continued_files = {}) {
     const std::string hot = "  ! NHSTAR NHSINC\n";
     const std::size_t at = rows.end_rows.find("0 0                     ! NHSTAR NHSINC\n");
     const std::string before = rows.end_rows.substr(0, at);
@@ -271,7 +277,12 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
     std::filesystem::copy_file(first / "fort.67", second / "fort.67");
     rows.ihot = "67";
     rows.end_rows = before + "0 0" + hot + after;
-    runs.continued = run_probe(second, b, control_case::control_file(rows), P, files);
+    runs.continued =
+        run_probe(second, b, control_case::control_file(rows), P, continued_files.empty() ? files : continued_files);
+    for (const char* name : {"fort.73", "fort.74"}) {
+        if (std::filesystem::exists(straight / name)) runs.straight.met[name] = testing_support::read_file(straight / name);
+        if (std::filesystem::exists(second / name)) runs.continued.met[name] = testing_support::read_file(second / name);
+    }
     return runs;
 }
 

@@ -199,8 +199,11 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
          "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
          "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
          1, unbuilt("The ice concentration forcing (NCICE = 12)")},
-        {"-20", "2024 9 1 6 1 0.9 1\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
-         unbuilt("The meteorological forcing (NWS = -20)")},
+        // The generalized vortex's GEOFACTOR before the ice interval.
+        {"12020", "2024 9 1 6 1 0.9 1 3600.0\n",
+         "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
+         "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
+         1, unbuilt("The ice concentration forcing (NCICE = 12)")},
         // A month that does not exist ends the run in the calendar.
         {"8", "2024 13 1 6 1 0.9\n", "     WIND REFERENCE TIME FOR SIMULATION = 13/ 1/**   6H\n\n", 1,
          "ERROR: timeConv: Fatal error in subroutine timeconv: month > 12.\n"

@@ -773,12 +773,12 @@ namespace {
 
 // The meteorological input types this version reads: none, the node-list
 // files, the symmetric Holland storm, the asymmetric and the generalized
-// asymmetric Holland vortex and the gridded wind and pressure. The blends
-// (29, 30) wait for the track vortices laid over the gridded background.
+// asymmetric Holland vortex, the gridded wind and pressure and the blends
+// of those vortices into it (29, 30).
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
     return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 12 ||
-           kind == 19 || kind == 20;
+           kind == 19 || kind == 20 || kind == 29 || kind == 30;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
 // the symmetric Holland storm (NWS +-8), the asymmetric Holland vortex
 // (NWS +-19) and the generalized asymmetric Holland vortex (NWS +-20),
-// which are evaluated at the model time itself into level 2 on every call.
+// which are evaluated at the model time itself into level 2 on every call
+// (for the blends, into the vortex arrays).
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -187,12 +188,12 @@ void open_blend_vortex_track(int nws) {
     }
 }
 
-// Stand-in: the track vortices of NWS 19 and 20 that the blends lay over the
-// background are not built in this version, and input refuses NWS +-29 and
-// +-30 until they are.
-void evaluate_blend_vortex(int nws, double /*time*/) {
-    global::allmessage(global::ERROR, "The vortex of NWS = " + std::to_string(nws) + " is not built in this version.");
-    windTerminate();
+// The vortex of a blend at the model time into the vortex arrays: the
+// generalized asymmetric Holland vortex of "NWS_20_fort.22" for NWS +-30,
+// the asymmetric one of "NWS_19_fort.22" for +-29.
+void evaluate_blend_vortex(int nws, double time) {
+    if (std::abs(nws) == 30) nws20get(vortexwvnx2, vortexwvny2, vortexprn2, time);
+    else nws19get(vortexwvnx2, vortexwvny2, vortexprn2, time);
 }
 
 // The vortex arrays of a blend, once per run.
@@ -204,7 +205,9 @@ void allocate_blend_vortex() {
 
 // The gridded forcing at the model time from the two levels: the wind form
 // of the background, and for a blend the vortex laid over it. The blend's
-// background has no directional reduction and no ice drag.
+// vortex is evaluated first, so that the drag of the background and of the
+// vortex both see the storm centre it records; the background has no
+// directional reduction and no ice drag.
 void gridded_forcing(int nws, double time, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                      hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
     const double w = level_weight(time);
@@ -212,11 +215,11 @@ void gridded_forcing(int nws, double time, double r, hyloma::Array1<double>& WSX
         wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
         return;
     }
+    evaluate_blend_vortex(nws, time);
     WindLaws background;
     background.reduction = false;
     background.ice = false;
     wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, background);
-    evaluate_blend_vortex(nws, time);
     blendVortex(r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 

@@ -16,7 +16,9 @@
 //   from its track; the asymmetric vortices (NWS +-19, +-20) read their
 //   track again with its hour zero at the hot-start time;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
-//   (12) or begins its files at the hot-start time (-12), griddedHotStart.
+//   (12) or begins its files at the hot-start time (-12), griddedHotStart;
+//   the blends (NWS +-29, +-30) position their background so, and read
+//   their vortex track again with its hour zero at the hot-start time.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -90,7 +92,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
            is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) ||
-           is_generalized_holland(nws);
+           is_generalized_holland(nws) || is_blend(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -113,7 +115,7 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         else wind_forcing(Levels::interpolated, w, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_holland_storm(nws)) {
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
-    } else if (is_gridded(nws)) {
+    } else if (is_gridded(nws) || is_blend(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_asymmetric_holland(nws)) {
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);

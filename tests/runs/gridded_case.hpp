@@ -51,8 +51,10 @@ inline std::pair<std::string, std::string> gridded_files(const Grid& g, const Fi
                     vb += "\n";
                 }
             }
-        pressure += pb + "\n";
-        wind += ub + "\n" + vb + "\n";
+        // Each block ends its last line.
+        const std::string end = (g.rows * g.columns) % 8 == 0 ? "" : "\n";
+        pressure += pb + end;
+        wind += ub + end + vb + end;
     }
     return {pressure, wind};
 }

@@ -6,10 +6,12 @@
 // same from a cold start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "runs/basin_case.hpp"
 #include "runs/storm_case.hpp"
 #include "support/storm_track.hpp"
 
@@ -19,13 +21,14 @@ using testing_support::CycleLine;
 
 // A 100 kt, 950 mb storm moving north along 79 W at 10 kt (one degree in 6
 // hours), each cycle of two isotach lines, the radii of maximum winds 25 nm
-// on the right and 15 nm on the left.
-std::string track() {
+// on the right and 15 nm on the left. The forecast hours count from
+// first_hour: a track re-based for a run continued later starts before 0.
+std::string track(int first_hour = 0) {
     std::string t;
     for (int k = 0; k < 5; ++k) {
         CycleLine c;
         c.cycle = k + 1;
-        c.hour = 6 * k;
+        c.hour = first_hour + 6 * k;
         c.lat = 265 + 10 * k;
         c.lon = 790;
         c.vmax = 100;
@@ -60,6 +63,38 @@ TEST(AsymmetricHollandRun, SurgeOnTheCoastRightOfTheTrack) {
     EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
     EXPECT_TRUE(std::isfinite(s.highest));
     EXPECT_EQ(s.highest, s.east);
+}
+
+// Stopped by its hot start file at 10 hours, the storm centre in the basin,
+// and continued with the track re-based to the restart (its hours counted
+// from there): the storm of every later step is the one of the run in one
+// go, and the water follows it to rounding (the restart rebuilds the last
+// surface change from the two surfaces it holds).
+TEST(AsymmetricHollandRun, ContinuedAtMidCycleAsTheRunInOneGo) {
+    const basin_case::Basin b = storm_case::storm_basin();
+    control_case::Rows rows = storm_case::storm_rows("19");
+    rows.rnday = "0.5";
+    const int P = b.node(24, b.ny - 1);  // on the north coast east of the track
+    const std::vector<std::pair<std::string, std::string>> rebased{{"fort.22", track(-10)}};
+    const auto runs = basin_case::run_split(b, rows, 600, P, {{"fort.22", track()}}, &rebased);
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
+    ASSERT_EQ(runs.straight.steps.size(), 721u);
+    ASSERT_EQ(runs.continued.steps.size(), 121u);
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const auto& s = runs.straight.steps[600 + j];
+        const auto& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        if (j > 0) ASSERT_EQ(c.time, s.time);
+        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
+    }
+    EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);
+
+    // The track not re-based puts the storm 10 hours back: another surge.
+    const auto stale = basin_case::run_split(b, rows, 600, P, {{"fort.22", track()}});
+    ASSERT_EQ(stale.continued.status, 0) << stale.continued.log;
+    EXPECT_GT(std::fabs(stale.continued.steps.back().eta - runs.straight.steps.back().eta), 1e-3);
 }
 
 // A track that ends before the run is refused before any step.

@@ -257,14 +257,15 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
 
 // A run straight through, and the same run stopped by its hot start file at
 // step k and continued from it in a directory of its own. rows gives the
-// run control rows; the files are put in every directory, or where
-// continued_files are given, those in the continued run's.
+// run control rows; the files are put in every directory, those of
+// continued_files in the continued run's instead when given (an input that
+// a continued run reads from the restart time on).
 struct SplitRuns {
     ProbeRun straight, first, continued;
 };
 inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P,
                            const std::vector<std::pair<std::string, std::string>>& files = {},
-                           const std::vector<std::pair<std::string, std::string>>& continued_files = {}) {
+                           const std::vector<std::pair<std::string, std::string>>* continued_files = nullptr) {
     const std::string hot = "  ! NHSTAR NHSINC\n";
     const std::size_t at = rows.end_rows.find("0 0                     ! NHSTAR NHSINC\n");
     const std::string before = rows.end_rows.substr(0, at);
@@ -278,7 +279,7 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
     rows.ihot = "67";
     rows.end_rows = before + "0 0" + hot + after;
     runs.continued =
-        run_probe(second, b, control_case::control_file(rows), P, continued_files.empty() ? files : continued_files);
+        run_probe(second, b, control_case::control_file(rows), P, continued_files ? *continued_files : files);
     for (const char* name : {"fort.73", "fort.74"}) {
         if (std::filesystem::exists(straight / name)) runs.straight.met[name] = testing_support::read_file(straight / name);
         if (std::filesystem::exists(second / name)) runs.continued.met[name] = testing_support::read_file(second / name);

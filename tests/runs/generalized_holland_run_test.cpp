@@ -60,8 +60,10 @@ TEST(GeneralizedHollandRun, ContinuedAtMidTrackAsTheRunInOneGo) {
     r.rnday = "0.5";
     r.outputs = storm_case::hourly_met_outputs();
     const int P = b.node(24, b.ny - 1);
-    const auto runs = basin_case::run_split(b, r, 600, P, {{"fort.22", storm_case::equal_radii_track(true)}},
-                                            {{"fort.22", storm_case::equal_radii_track(true, -10)}});
+    const std::vector<std::pair<std::string, std::string>> rebased = {
+        {"fort.22", storm_case::equal_radii_track(true, -10)}};
+    const auto runs =
+        basin_case::run_split(b, r, 600, P, {{"fort.22", storm_case::equal_radii_track(true)}}, &rebased);
     storm_case::expect_continued_as_in_one_go(runs, 600, "NWS 20 ");
     if (HasFatalFailure()) return;
     // The storm raised the water there while the continued run ran.

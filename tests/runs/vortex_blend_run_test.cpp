@@ -83,7 +83,8 @@ TEST(VortexBlendRun, ContinuedAtMidTrackAsTheRunInOneGo) {
         r.rnday = "0.5";
         r.outputs = storm_case::hourly_met_outputs();
         const int P = b.node(24, b.ny - 1);
-        const auto runs = basin_case::run_split(b, r, 600, P, files(nws), files(nws, -10));
+        const auto rebased = files(nws, -10);
+        const auto runs = basin_case::run_split(b, r, 600, P, files(nws), &rebased);
         storm_case::expect_continued_as_in_one_go(runs, 600, "NWS " + nws + " ");
         if (HasFatalFailure()) return;
         EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05) << nws;

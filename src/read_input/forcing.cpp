@@ -776,6 +776,7 @@ namespace {
 // blends (29, 30) wait for the track vortices of NWS 19 and 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
+    if (kind == 15) return true;  // the HWind analyses
     return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 12;
 }
 

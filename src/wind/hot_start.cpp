@@ -16,6 +16,9 @@
 //   from its track;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart.
+// - the HWind analyses (NWS +-15) move their pair of analyses on as the
+//   steps before the restart moved it (15) or begin their list at the
+//   hot-start time (-15), hwindHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -28,6 +31,7 @@
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
+#include "wind/hwind.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -86,7 +90,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_hwind(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -111,6 +115,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_gridded(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_hwind(nws)) {
+        hwindHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

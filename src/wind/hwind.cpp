@@ -54,6 +54,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/storm_nodes.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -223,6 +224,15 @@ void prepare_list(double t) {
     hyloma::allocate(wvny_work, "wvny_work", n, 0.0);
     hyloma::allocate(inside, "inside", n, false);
     hyloma::allocate(windspeeds, "windspeeds", n, 0.0);
+    // The nodes' longitudes and latitudes; a mesh in plane coordinates is
+    // projected back about its centre.
+    hyloma::allocate(node_lon, "node_lon", n, 0.0);
+    hyloma::allocate(node_lat, "node_lat", n, 0.0);
+    for (int j = 1; j <= mesh::NP; ++j) {
+        node_lon(j) = mesh::slam(j);
+        node_lat(j) = mesh::sfea(j);
+        if (mesh::ICS == 1) mesh::invcp(mesh::X(j), mesh::Y(j), node_lon(j), node_lat(j), mesh::slam0, mesh::sfea0);
+    }
     const bool from_hot_start = global::NWS < 0 && global::IHOT != 0;
     for (int i = 1; i <= numfiles; ++i) {
         hwindfiles(i).time *= 3600.0;
@@ -270,13 +280,7 @@ double interpolated(double older, double newer, double w) { return older + w * (
 // The interpolated centre joins the eye history when it has moved.
 void record_eye(double lat, double lon) {
     if (lat == eyelat[2] && lon == eyelon[2]) return;
-    eyelat[0] = eyelat[1];
-    eyelon[0] = eyelon[1];
-    eyelat[1] = eyelat[2];
-    eyelon[1] = eyelon[2];
-    eyelat[2] = lat;
-    eyelon[2] = lon;
-    foundeye = true;
+    move_eye_history(lat, lon);
 }
 
 // --- The analysis files ---------------------------------------------------------
@@ -636,8 +640,8 @@ void nws15get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
     const double C = earth_radius * std::cos(lat * deg2rad);
     const double centre_y = C * std::log(std::tan(lat * deg2rad / 2.0 + quarter_pi));
     for (int n = 1; n <= mesh::NP; ++n) {
-        x_mercator(n) = (mesh::slam(n) - lon * deg2rad) * C;
-        y_mercator(n) = C * std::log(std::tan(mesh::sfea(n) / 2.0 + quarter_pi)) - centre_y;
+        x_mercator(n) = (node_lon(n) - lon * deg2rad) * C;
+        y_mercator(n) = C * std::log(std::tan(node_lat(n) / 2.0 + quarter_pi)) - centre_y;
     }
 
     // 5. Both grids placed on that centre, weighted in time.
@@ -661,8 +665,8 @@ void nws15get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
     for (int n = 1; n <= mesh::NP; ++n) {
         double P = ambient_mb;
         if (!background) {
-            const double d = global::sphericaldistance(mesh::slam(n) - lon * deg2rad, mesh::sfea(n) - lat * deg2rad,
-                                                       lat, mesh::sfea(n) * rad2deg);
+            const double d = global::sphericaldistance(node_lon(n) - lon * deg2rad, node_lat(n) - lat * deg2rad,
+                                                       lat, node_lat(n) * rad2deg);
             P = profile_pressure(Pc, Rm, d, B);
         }
         P = ambient_mb + r * (P - ambient_mb);

@@ -58,14 +58,17 @@ inline boundaries::RecordList<Hwinddata_t> hwindfiles{"hwindfiles"};
 
 // Node work arrays, sizes::MNP entries each: the node in the Mercator plane
 // of the current centre (m), its grid cell, its bilinear weights, one
-// grid's wind at the nodes, whether the node lies in that grid, and the
-// speed of the wind nws15get formed, before the averaging factor.
+// grid's wind at the nodes, whether the node lies in that grid, the speed
+// of the wind nws15get formed, before the averaging factor, and the node's
+// longitude and latitude (radians; mesh::slam, mesh::sfea of a mesh in
+// longitude and latitude, projected back for a mesh in plane coordinates).
 inline hyloma::Array1<double> x_mercator, y_mercator;
 inline hyloma::Array1<int> x_indices, y_indices;
 inline hyloma::Array1<double> w1, w2, w3, w4;
 inline hyloma::Array1<double> wvnx_work, wvny_work;
 inline hyloma::Array1<bool> inside;
 inline hyloma::Array1<double> windspeeds;
+inline hyloma::Array1<double> node_lon, node_lat;
 
 // Reads the control file, checks the list, prepares the node work arrays
 // and loads the two analyses around the model time t (s).

@@ -98,6 +98,7 @@ protected:
 
     // The mesh: nodes at longitudes and latitudes in degrees.
     static void nodes(const std::vector<std::pair<double, double>>& at) {
+        mesh::ICS = 2;
         mesh::NP = sizes::MNP = static_cast<int>(at.size());
         hyloma::allocate(mesh::slam, "slam", mesh::NP, 0.0);
         hyloma::allocate(mesh::sfea, "sfea", mesh::NP, 0.0);
@@ -457,6 +458,7 @@ protected:
         std::vector<std::pair<double, double>> at;
         for (int i = 0; i < 7; ++i)
             for (int j = 0; j < 5; ++j) at.push_back({-80.3 + 0.12 * i, 27.9 + 0.1 * j});
+        mesh::ICS = 2;
         mesh::NP = sizes::MNP = static_cast<int>(at.size());
         hyloma::allocate(mesh::slam, "slam", mesh::NP, 0.0);
         hyloma::allocate(mesh::sfea, "sfea", mesh::NP, 0.0);

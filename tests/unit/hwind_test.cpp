@@ -297,57 +297,80 @@ TEST_F(HWind, AnalysisFileLayout) {
 // each placed on the interpolated centre in its Mercator plane, times the
 // multiplier, the interpolated ramp and the averaging factor; a node in the
 // first grid only takes the first grid's share alone, a node in neither
-// no wind.
+// no wind. A mesh in plane coordinates gets the same wind at the same
+// places, its nodes projected back about its centre.
 TEST_F(HWind, LinearFieldsOnTheMovingCentre) {
-    const double lonc = -79.9, latc = 28.1;  // the centre at w = 0.25
-    nodes({{lonc + 0.1, latc - 0.06}, {lonc - 0.2, latc + 0.25}, {lonc + 0.6, latc}, {lonc + 1.5, latc}});
-    Analysis first;
-    first.spacing_km = 5.0;
-    first.lon = -80.0;
-    first.lat = 28.0;
-    first.count = 41;  // 100 km each way
-    first.wind = [](int i, int j) { return std::pair{3.25 + 0.5 * i - 0.75 * j, -1.5 + 0.25 * i + 0.125 * j}; };
-    Analysis second = first;
-    second.spacing_km = 4.0;
-    second.lon = -79.6;
-    second.lat = 28.4;
-    second.count = 21;  // 40 km each way
-    second.wind = [](int i, int j) { return std::pair{-2.0 + 1.25 * i + 0.5 * j, 4.0 - 0.375 * i + 1.0 * j}; };
-    control("background", {{0.0, 990, 1.0, analysis("first.dat", first)}, {1.0, 980, 0.6, analysis("second.dat", second)}},
-            1.5);
-    wind::nws15init(0.0);
-    wind::nws15get(wind::wvnx2, wind::wvny2, wind::prn2, 900.0);
+    for (const bool plane : {false, true}) {
+        SCOPED_TRACE(plane ? "plane coordinates" : "longitude and latitude");
+        back_to_mark();
+        const double lonc = -79.9, latc = 28.1;  // the centre at w = 0.25
+        const std::vector<std::pair<double, double>> at = {
+            {lonc + 0.1, latc - 0.06}, {lonc - 0.2, latc + 0.25}, {lonc + 0.6, latc}, {lonc + 1.5, latc}};
+        nodes(at);
+        if (plane) {
+            // The nodes as the projection about (-80, 28.5) places them.
+            mesh::ICS = 1;
+            mesh::slam0 = -80.0 * deg;
+            mesh::sfea0 = 28.5 * deg;
+            hyloma::allocate(mesh::X, "x", mesh::NP, 0.0);
+            hyloma::allocate(mesh::Y, "y", mesh::NP, 0.0);
+            for (int n = 1; n <= mesh::NP; ++n) {
+                mesh::X(n) = R * (mesh::slam(n) - mesh::slam0) * std::cos(mesh::sfea0);
+                mesh::Y(n) = R * mesh::sfea(n);
+                mesh::slam(n) = mesh::X(n);
+                mesh::sfea(n) = mesh::Y(n);
+            }
+        }
+        Analysis first;
+        first.spacing_km = 5.0;
+        first.lon = -80.0;
+        first.lat = 28.0;
+        first.count = 41;  // 100 km each way
+        first.wind = [](int i, int j) { return std::pair{3.25 + 0.5 * i - 0.75 * j, -1.5 + 0.25 * i + 0.125 * j}; };
+        Analysis second = first;
+        second.spacing_km = 4.0;
+        second.lon = -79.6;
+        second.lat = 28.4;
+        second.count = 21;  // 40 km each way
+        second.wind = [](int i, int j) { return std::pair{-2.0 + 1.25 * i + 0.5 * j, 4.0 - 0.375 * i + 1.0 * j}; };
+        control("background", {{0.0, 990, 1.0, analysis("first.dat", first)}, {1.0, 980, 0.6, analysis("second.dat", second)}},
+                1.5);
+        wind::nws15init(0.0);
+        wind::nws15get(wind::wvnx2, wind::wvny2, wind::prn2, 900.0);
 
-    const double w = 0.25, ramp = 1.0 + w * (0.6 - 1.0), M = 1.5, avg = global::one2ten;
-    const double C = R * std::cos(latc * deg);
-    for (int n = 1; n <= 4; ++n) {
-        SCOPED_TRACE(n);
-        const double x = C * (mesh::slam(n) - lonc * deg);
-        const double y = C * (std::log(std::tan(mesh::sfea(n) / 2 + pi / 4)) - std::log(std::tan(latc * deg / 2 + pi / 4)));
-        double u = 0.0, v = 0.0;
-        if (std::fabs(x) < 100e3 && std::fabs(y) < 100e3) {
-            const auto [u1, v1] = std::pair{3.25 + 0.5 * x / 5e3 - 0.75 * y / 5e3, -1.5 + 0.25 * x / 5e3 + 0.125 * y / 5e3};
-            u += (1 - w) * u1;
-            v += (1 - w) * v1;
+        const double w = 0.25, ramp = 1.0 + w * (0.6 - 1.0), M = 1.5, avg = global::one2ten;
+        const double C = R * std::cos(latc * deg);
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            const double lon = at[static_cast<std::size_t>(n - 1)].first * deg;
+            const double lat = at[static_cast<std::size_t>(n - 1)].second * deg;
+            const double x = C * (lon - lonc * deg);
+            const double y = C * (std::log(std::tan(lat / 2 + pi / 4)) - std::log(std::tan(latc * deg / 2 + pi / 4)));
+            double u = 0.0, v = 0.0;
+            if (std::fabs(x) < 100e3 && std::fabs(y) < 100e3) {
+                const auto [u1, v1] = std::pair{3.25 + 0.5 * x / 5e3 - 0.75 * y / 5e3, -1.5 + 0.25 * x / 5e3 + 0.125 * y / 5e3};
+                u += (1 - w) * u1;
+                v += (1 - w) * v1;
+            }
+            if (std::fabs(x) < 40e3 && std::fabs(y) < 40e3) {
+                const auto [u2, v2] = std::pair{-2.0 + 1.25 * x / 4e3 + 0.5 * y / 4e3, 4.0 - 0.375 * x / 4e3 + 1.0 * y / 4e3};
+                u += w * u2;
+                v += w * v2;
+            }
+            EXPECT_NEAR(wind::wvnx2(n), avg * M * ramp * u, 1e-10 * (1 + std::fabs(u)));
+            EXPECT_NEAR(wind::wvny2(n), avg * M * ramp * v, 1e-10 * (1 + std::fabs(v)));
+            EXPECT_NEAR(wind::windspeeds(n), M * ramp * std::hypot(u, v), 1e-10 * (1 + std::hypot(u, v)));
         }
-        if (std::fabs(x) < 40e3 && std::fabs(y) < 40e3) {
-            const auto [u2, v2] = std::pair{-2.0 + 1.25 * x / 4e3 + 0.5 * y / 4e3, 4.0 - 0.375 * x / 4e3 + 1.0 * y / 4e3};
-            u += w * u2;
-            v += w * v2;
-        }
-        EXPECT_NEAR(wind::wvnx2(n), avg * M * ramp * u, 1e-10 * (1 + std::fabs(u)));
-        EXPECT_NEAR(wind::wvny2(n), avg * M * ramp * v, 1e-10 * (1 + std::fabs(v)));
-        EXPECT_NEAR(wind::windspeeds(n), M * ramp * std::hypot(u, v), 1e-10 * (1 + std::hypot(u, v)));
+        EXPECT_TRUE(wind::inside(2));
+        EXPECT_NE(wind::wvnx2(3), 0.0);  // the first grid's share
+        EXPECT_EQ(wind::wvnx2(4), 0.0);
+        EXPECT_EQ(wind::wvny2(4), 0.0);
+        // The centre joined the storm-eye history.
+        EXPECT_DOUBLE_EQ(wind::eyelat[2], latc);
+        EXPECT_DOUBLE_EQ(wind::eyelon[2], lonc);
+        EXPECT_EQ(wind::eyelat[1], 0.0);
+        EXPECT_TRUE(wind::foundeye);
     }
-    EXPECT_TRUE(wind::inside(2));
-    EXPECT_NE(wind::wvnx2(3), 0.0);  // the first grid's share
-    EXPECT_EQ(wind::wvnx2(4), 0.0);
-    EXPECT_EQ(wind::wvny2(4), 0.0);
-    // The centre joined the storm-eye history.
-    EXPECT_DOUBLE_EQ(wind::eyelat[2], latc);
-    EXPECT_DOUBLE_EQ(wind::eyelon[2], lonc);
-    EXPECT_EQ(wind::eyelat[1], 0.0);
-    EXPECT_TRUE(wind::foundeye);
 }
 
 // The pressure: a storm of 50 m/s whose largest wind lies 25 km from the

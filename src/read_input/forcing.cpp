@@ -778,6 +778,7 @@ namespace {
 // for the track vortex of NWS 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
+    if (kind == 15) return true;  // the HWind analyses
     return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
            kind == 8 || kind == 12 || kind == 19;
 }

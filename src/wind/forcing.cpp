@@ -3,9 +3,9 @@
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
-// the symmetric Holland storm (NWS +-8) and the asymmetric Holland vortex
-// (NWS +-19), which are evaluated at the model
-// time itself into level 2 on every call.
+// the symmetric Holland storm (NWS +-8), the asymmetric Holland vortex
+// (NWS +-19) and the HWind analyses (NWS +-15, wind/hwind.hpp), which are
+// evaluated at the model time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -34,6 +34,7 @@
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/regular_grid.hpp"
+#include "wind/hwind.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
 
@@ -282,6 +283,9 @@ void coldStartMeteorologicalForcing(int nws) {
     } else if (is_regular_grid(nws)) {
         // The regular grids of the global input directory (NWS 3, 6).
         regularGridColdStart(nws);
+    } else if (is_hwind(nws)) {
+        // The HWind list read and the two analyses around t0 loaded.
+        nws15init(t0);
     }
 }
 
@@ -359,6 +363,10 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         // NWS 3 has no pressure: its levels hold the background.
         advance_levels(nws, time);
         wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_hwind(nws)) {
+        // The HWind analyses at the model time, into level 2.
+        nws15get(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

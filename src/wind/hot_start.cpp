@@ -18,7 +18,10 @@
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart;
 // - the regular grids (NWS 3, 6) read their file as the cold start did (NWS
 //   3 searching it for the reference time) and replay their advances
-//   (regularGridHotStart).
+//   (regularGridHotStart);
+// - the HWind analyses (NWS +-15) move their pair of analyses on as the
+//   steps before the restart moved it (15) or begin their list at the
+//   hot-start time (-15), hwindHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -33,6 +36,7 @@
 #include "wind/asymmetric_holland.hpp"
 #include "wind/holland.hpp"
 #include "wind/regular_grid.hpp"
+#include "wind/hwind.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -91,7 +95,8 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws) ||
+           is_hwind(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -120,6 +125,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_regular_grid(nws)) {
         regularGridHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_hwind(nws)) {
+        hwindHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

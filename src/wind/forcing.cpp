@@ -4,7 +4,10 @@
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
 // the symmetric Holland storm (NWS +-8), which is evaluated at the model
-// time itself into level 2 on every call.
+// time itself into level 2 on every call; and for the GFDL point files
+// (NWS +-16, wind/gfdl.cpp) and the Gaussian grid fields (NWS 10,
+// wind/gaussian.cpp), whose levels advance like those of every snapshot
+// input.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -30,6 +33,8 @@
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/gaussian.hpp"
+#include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -69,6 +74,9 @@ void read_gridded_snapshot(hyloma::Array1<double>& x, hyloma::Array1<double>& y,
 void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
     else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
+    // The GFDL and Gaussian grid files: the file of the new level's time.
+    else if (is_gfdl(nws)) nws16get(wtime2, wvnx2, wvny2, prn2);
+    else if (nws == 10) nws10get(wvnx2, wvny2, prn2);
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
 
@@ -270,6 +278,10 @@ void coldStartMeteorologicalForcing(int nws) {
             evaluate_blend_vortex(nws, t0);
         }
     }
+    // The GFDL point files and the Gaussian grid fields (wind/gfdl.cpp,
+    // wind/gaussian.cpp).
+    if (is_gfdl(nws)) gfdl_start_levels(t0);
+    if (nws == 10) gaussianColdStart(t0);
 }
 
 void griddedHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -330,6 +342,10 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);
         gridded_forcing(nws, time, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    }
+    if (is_gfdl(nws) || nws == 10) {
+        advance_levels(nws, time);
+        wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

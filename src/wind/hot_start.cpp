@@ -15,7 +15,10 @@
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
 //   from its track;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
-//   (12) or begins its files at the hot-start time (-12), griddedHotStart.
+//   (12) or begins its files at the hot-start time (-12), griddedHotStart;
+// - the GFDL point files replay their advances (16) or count their file
+//   times from the hot-start time (-16); the Gaussian grid files (10)
+//   begin their sequence again at the hot-start time.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -27,6 +30,8 @@
 #include "mesh/mesh.hpp"
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/gaussian.hpp"
+#include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -86,7 +91,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_gfdl(nws) || nws == 10;
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -111,6 +116,14 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_gridded(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    }
+    // The GFDL point files replay (16) or count from the hot-start time
+    // (-16); the Gaussian grid files begin again at the hot-start time.
+    if (is_gfdl(nws) || nws == 10) {
+        if (nws == 10) gaussianHotStart(time);
+        else gfdl_start_levels(first_time);
+        if (replayed && nws != 10) replay_steps(nws);
+        wind_forcing(Levels::interpolated, level_weight(time), ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
 }
 

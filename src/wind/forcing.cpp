@@ -174,6 +174,16 @@ void copy_newer_wind_to_older() {
     }
 }
 
+// No wind and the background pressure at every node.
+void calm_level(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN) {
+    const double background = 101300.0 / (1000.0 * global::g);
+    for (int i = 1; i <= mesh::NP; ++i) {
+        WVNX(i) = 0.0;
+        WVNY(i) = 0.0;
+        PRN(i) = background;
+    }
+}
+
 }  // namespace blocks
 
 using namespace blocks;

@@ -26,6 +26,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
+#include "wind/forcing_blocks.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -242,12 +243,7 @@ void gaussianColdStart(double t0) {
     wtime2 = t0 + wtiminc;
     nws10init();
     // Level 1 holds no snapshot: no wind and the background pressure.
-    const double background = 101300.0 / (1000.0 * global::g);
-    for (int i = 1; i <= mesh::NP; ++i) {
-        wvnx1(i) = 0.0;
-        wvny1(i) = 0.0;
-        prn1(i) = background;
-    }
+    blocks::calm_level(wvnx1, wvny1, prn1);
     nws10get(wvnx2, wvny2, prn2);
 }
 

@@ -28,6 +28,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
+#include "wind/forcing_blocks.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -100,16 +101,6 @@ void warn_outside_files(double t, int n) {
                                             " (days) is later than the last GFDL Met file time: ",
                                             gfdl_files(n).time / 86400.0, " (days). Inserting a blank wind snap.");
         global::logmessage(global::WARNING, global::scratchmessage);
-    }
-}
-
-// No wind and the background pressure at every node.
-void blank_snap(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN) {
-    const double background = 101300.0 / (1000.0 * global::g);
-    for (int i = 1; i <= mesh::NP; ++i) {
-        WVNX(i) = 0.0;
-        WVNY(i) = 0.0;
-        PRN(i) = background;
     }
 }
 
@@ -258,7 +249,7 @@ void gfdl_init(double t) {
 
     // 14. Outside the span of the files: level 1 is a blank snap.
     warn_outside_files(t, n);
-    blank_snap(wvnx1, wvny1, prn1);
+    blocks::calm_level(wvnx1, wvny1, prn1);
 }
 
 void nws16get(double t, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN) {
@@ -267,7 +258,7 @@ void nws16get(double t, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WV
     const int i = file_in_effect(t, n);
     if (i == 0) {
         warn_outside_files(t, n);
-        blank_snap(WVNX, WVNY, PRN);
+        blocks::calm_level(WVNX, WVNY, PRN);
         return;
     }
     static const io::Format f("(A,E15.8,A,E15.8,A)");
@@ -302,6 +293,12 @@ void get_gfdl(int NP, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY
     if (count < 1) {
         global::allmessage(global::ERROR, "Line 1 of the GFDL Met file " + file + " gives " + std::to_string(count) +
                                               " points; a file needs at least one.");
+        windTerminate();
+    }
+    if (count > in.lines_left()) {
+        global::allmessage(global::ERROR, "Line 1 of the GFDL Met file " + file + " gives " + std::to_string(count) +
+                                              " points, but the file has only " + std::to_string(in.lines_left()) +
+                                              " lines after it.");
         windTerminate();
     }
     const auto np = static_cast<std::size_t>(count);

@@ -177,6 +177,39 @@ TEST_F(GfdlInput, RefusesABadFileList) {
     }
 }
 
+// A point file whose count or values cannot be used ends the run, naming
+// the file and the line.
+TEST_F(GfdlInput, RefusesABadPointFile) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message;  // the end of the log, or the error stream
+        int status;
+    };
+    const std::string file = (dir / "bad.dat").string();
+    const std::string good = point_file({{-80.0, 30.0, 1.0, 2.0, 1000.0}}).substr(11);
+    const std::vector<Case> cases = {
+        {"no points", "         0\n",
+         "ERROR: get_gfdl: Line 1 of the GFDL Met file " + file + " gives 0 points; a file needs at least one.\n", 1},
+        {"fewer lines than points", "         5\n" + good + good,
+         "ERROR: get_gfdl: Line 1 of the GFDL Met file " + file + " gives 5 points, but the file has only 2 lines "
+         "after it.\n", 1},
+        {"a pressure that is no number", "         2\n" + good + good.substr(0, 50) + "   1000x  " + good.substr(60),
+         "At line 3 of file " + file + ": cannot read '   1000x  ' in columns 51-60 as a number\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nodes({{-80.0, 30.0}});
+        write_file(dir / "bad.dat", c.text);
+        const std::size_t before = log().size();
+        const auto [status, err] = testing_support::stop_and_stderr([this] { load("bad.dat", 1000.0); });
+        EXPECT_EQ(status, c.status);
+        const std::string written = c.status == 2 ? err : log().substr(before);
+        EXPECT_NE(written.find(c.message), std::string::npos) << written;
+        io::units::close(287);
+    }
+}
+
 // The multiplier and the ramps are read and not applied; a value other
 // than 1 is pointed out, and the winds are those of the file.
 TEST_F(GfdlInput, WarnsOfAMultiplierAndARampItDoesNotApply) {

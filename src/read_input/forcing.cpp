@@ -683,6 +683,7 @@ void echo_forcing_intervals() {
     if (kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 12 || kind == 29 ||
         kind == 30)
         require_positive_interval("WTIMINC", wind::wtiminc);
+    if (kind == 10 || kind == 16) require_positive_interval("WTIMINC", wind::wtiminc);
     if (global::NRS == 1 || global::NRS == 2) require_positive_interval("RSTIMINC", global::rstiminc);
     if (global::NCICE == 12) require_positive_interval("CICE_TIMINC", global::cice_timinc);
 }
@@ -779,6 +780,7 @@ namespace {
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
     if (kind == 15) return true;  // the HWind analyses
+    if (kind == 10 || kind == 16) return true;  // the Gaussian grid and the GFDL point files
     return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
            kind == 8 || kind == 12 || kind == 19;
 }

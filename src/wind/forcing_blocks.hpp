@@ -60,4 +60,8 @@ void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX
 // The ramped pressure about the background.
 double ramped_pressure(double P, double r);
 
+// A level without met data: no wind and the background pressure at every
+// node.
+void calm_level(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN);
+
 }  // namespace wind::blocks

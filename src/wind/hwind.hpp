@@ -23,6 +23,7 @@
 #include "boundaries/boundaries.hpp"
 #include "hyloma/arrays.hpp"
 #include "hyloma/controls.hpp"
+#include "wind/wind.hpp"
 
 namespace wind {
 
@@ -45,14 +46,12 @@ struct Hwinddata_t {
     bool centre_read = false;  // lon and lat read from the file's header
 };
 
-// The control file: its comment line (shared with the GFDL input), the
-// wind multiplier and the pressure-wind keyword; the number of analyses
-// (shared with the GFDL input) and the pair in use (entries currentcycle
-// and currentcycle + 1).
-inline std::string metComment;
+// The control file's wind multiplier and pressure-wind keyword (its comment
+// line and the number of analyses are wind::metComment and wind::numfiles,
+// shared with the GFDL input) and the pair in use (entries currentcycle and
+// currentcycle + 1).
 inline double hWindMultiplier = 1.0;
 inline std::string pressureWindRelationship;
-inline int numfiles = 0;
 inline int currentcycle = 0;
 inline boundaries::RecordList<Hwinddata_t> hwindfiles{"hwindfiles"};
 
@@ -92,7 +91,7 @@ void hwindHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.
-inline hyloma::ControlGroup hwind_controls{"wind: HWind analyses", metComment, hWindMultiplier,
-                                           pressureWindRelationship, numfiles, currentcycle};
+inline hyloma::ControlGroup hwind_controls{"wind: HWind analyses", hWindMultiplier,
+                                           pressureWindRelationship, currentcycle};
 
 }  // namespace wind

@@ -4,7 +4,8 @@
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
 // the symmetric Holland storm (NWS +-8), which is evaluated at the model
-// time itself into level 2 on every call.
+// time itself into level 2 on every call; and for the E-grid files of
+// wind/eta_grid.hpp (NWS 11).
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -29,6 +30,7 @@
 #include "owiwind/owiwind.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
@@ -69,6 +71,7 @@ void read_gridded_snapshot(hyloma::Array1<double>& x, hyloma::Array1<double>& y,
 void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
     else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
+    else if (is_eta_grid(nws)) next_eta_dataset();
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
 
@@ -269,6 +272,9 @@ void coldStartMeteorologicalForcing(int nws) {
             open_blend_vortex_track(nws);
             evaluate_blend_vortex(nws, t0);
         }
+    } else if (is_eta_grid(nws)) {
+        // The E-grid factors, then the calm start and the first dataset.
+        etaColdStart(t0);
     }
 }
 
@@ -330,6 +336,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);
         gridded_forcing(nws, time, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_eta_grid(nws)) {
+        advance_levels(nws, time);
+        wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

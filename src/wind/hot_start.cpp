@@ -15,7 +15,9 @@
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
 //   from its track;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
-//   (12) or begins its files at the hot-start time (-12), griddedHotStart.
+//   (12) or begins its files at the hot-start time (-12), griddedHotStart;
+// - the E-grid files (NWS 11) begin at the hot-start time: "fort.200"
+//   holds its data as the eighth dataset, etaHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -26,6 +28,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
@@ -86,7 +89,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_eta_grid(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -111,6 +114,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_gridded(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_eta_grid(nws)) {
+        etaHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

@@ -16,9 +16,9 @@
 #include "sizes/sizes.hpp"
 #include "support/eta_files.hpp"
 #include "support/log_capture.hpp"
+#include "support/met_step.hpp"
 #include "support/run.hpp"
 #include "support/stops.hpp"
-#include "timestep/forcing.hpp"
 #include "wind/eta_grid.hpp"
 #include "wind/wind.hpp"
 
@@ -336,23 +336,8 @@ TEST_F(EtaGrid, SplitRunMeetsTheStraightRunBitForBit) {
         for (int s = from; s <= to; ++s) text += dataset(s);
         return text;
     };
-    auto forcing = [] {
-        std::vector<double> f;
-        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2})
-            for (int i = 1; i <= mesh::NP; ++i) f.push_back((*a)(i));
-        return f;
-    };
-    auto step = [](int it) {
-        using namespace global;
-        TimeLoc = STATIM * 86400.0 + it * dtdp;
-        for (int i = 1; i <= mesh::NP; ++i) {
-            wsx2(i) = 0.0;
-            wsy2(i) = 0.0;
-            pr2(i) = wind::prbckgrnd_mh2o;
-        }
-        hyloma::update_ramp_factors(it);
-        wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
-    };
+    const auto forcing = new_surface_forcing;
+    const auto step = surface_forcing_step;
 
     for (const int m : {8, 5}) {
         SCOPED_TRACE("restart on dataset " + std::to_string(m));

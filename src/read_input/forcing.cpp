@@ -775,12 +775,12 @@ namespace {
 
 // The meteorological input types this version reads: none, the node-list
 // files, the regular grids, the symmetric Holland storm, the asymmetric
-// Holland vortex and the gridded wind and pressure. The blends (29, 30) wait
-// for the track vortex of NWS 20.
+// Holland vortex, the gridded wind and pressure, the HWind analyses, the
+// Gaussian grid, the GFDL point files and the E-grid files. The blends
+// (29, 30) wait for the track vortex of NWS 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
-    if (kind == 15) return true;  // the HWind analyses
-    if (kind == 10 || kind == 16) return true;  // the Gaussian grid and the GFDL point files
+    if (kind == 10 || kind == 11 || kind == 15 || kind == 16) return true;
     return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
            kind == 8 || kind == 12 || kind == 19;
 }

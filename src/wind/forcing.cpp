@@ -8,7 +8,8 @@
 // evaluated at the model time itself into level 2 on every call; and for
 // the GFDL point files (NWS +-16, wind/gfdl.cpp) and the Gaussian grid
 // fields (NWS 10, wind/gaussian.cpp), whose levels advance like those of
-// every snapshot input.
+// every snapshot input; and for the E-grid files of wind/eta_grid.hpp
+// (NWS 11).
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -34,6 +35,7 @@
 #include "owiwind/owiwind.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/gaussian.hpp"
 #include "wind/gfdl.hpp"
@@ -83,6 +85,7 @@ void read_next_snapshot(int nws) {
     // The GFDL and Gaussian grid files: the file of the new level's time.
     else if (is_gfdl(nws)) nws16get(wtime2, wvnx2, wvny2, prn2);
     else if (nws == 10) nws10get(wvnx2, wvny2, prn2);
+    else if (is_eta_grid(nws)) next_eta_dataset();
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
 
@@ -304,6 +307,9 @@ void coldStartMeteorologicalForcing(int nws) {
     } else if (is_hwind(nws)) {
         // The HWind list read and the two analyses around t0 loaded.
         nws15init(t0);
+    } else if (is_eta_grid(nws)) {
+        // The E-grid factors, then the calm start and the first dataset.
+        etaColdStart(t0);
     }
     // The GFDL point files and the Gaussian grid fields (wind/gfdl.cpp,
     // wind/gaussian.cpp).
@@ -390,7 +396,8 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         nws15get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
-    if (is_gfdl(nws) || nws == 10) {
+    // The GFDL, Gaussian and E-grid levels advance as snapshot levels do.
+    if (is_gfdl(nws) || nws == 10 || is_eta_grid(nws)) {
         advance_levels(nws, time);
         wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }

@@ -24,7 +24,9 @@
 //   hot-start time (-15), hwindHotStart;
 // - the GFDL point files replay their advances (16) or count their file
 //   times from the hot-start time (-16); the Gaussian grid files (10)
-//   begin their sequence again at the hot-start time.
+//   begin their sequence again at the hot-start time;
+// - the E-grid files (NWS 11) begin at the hot-start time: "fort.200"
+//   holds its data as the eighth dataset, etaHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -35,6 +37,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/asymmetric_holland.hpp"
 #include "wind/gaussian.hpp"
@@ -101,7 +104,8 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
            is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws) ||
-           is_hwind(nws) || is_gfdl(nws) || nws == 10;
+           is_hwind(nws) || is_gfdl(nws) || nws == 10 ||
+           is_eta_grid(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -132,6 +136,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         regularGridHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_hwind(nws)) {
         hwindHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_eta_grid(nws)) {
+        etaHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
     // The GFDL point files replay (16) or count from the hot-start time
     // (-16); the Gaussian grid files begin again at the hot-start time.

@@ -3,9 +3,11 @@
 // history that the Powell drag law reads.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "hyloma/arrays.hpp"
+#include "io/list_input.hpp"
 
 namespace wind {
 
@@ -17,5 +19,10 @@ void set_node_degrees(hyloma::Array1<double>& lon, std::string_view lon_name, hy
 // The storm-eye history moves on: the newest position last, and an eye is
 // found.
 void move_eye_history(double lat, double lon);
+
+// A field of a storm track line that does not read as a number: the read
+// error names the line, the text and its columns first to last, and the
+// run ends as a read error.
+[[noreturn]] void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last);
 
 }  // namespace wind

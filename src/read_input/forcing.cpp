@@ -772,11 +772,13 @@ void read_forcing_intervals(io::TextReader& in) {
 namespace {
 
 // The meteorological input types this version reads: none, the node-list
-// files, the symmetric Holland storm and the gridded wind and pressure. The
-// blends (29, 30) wait for the track vortices of NWS 19 and 20.
+// files, the symmetric Holland storm, the asymmetric Holland vortex and the
+// gridded wind and pressure. The blends (29, 30) wait for the track vortex
+// of NWS 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
-    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 12;
+    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 12 ||
+           kind == 19;
 }
 
 }  // namespace

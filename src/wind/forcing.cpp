@@ -3,7 +3,8 @@
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
-// the symmetric Holland storm (NWS +-8), which is evaluated at the model
+// the symmetric Holland storm (NWS +-8) and the asymmetric Holland vortex
+// (NWS +-19), which are evaluated at the model
 // time itself into level 2 on every call.
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
@@ -26,11 +27,13 @@
 #include "mesh/mesh.hpp"
 #include "io/units.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "wind/asymmetric_holland.hpp"
 #include "owiwind/owiwind.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
+#include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -258,6 +261,10 @@ void coldStartMeteorologicalForcing(int nws) {
     } else if (is_holland_storm(nws)) {
         // The storm at the start time; the reader opens its own track.
         hollandget(wvnx2, wvny2, prn2, t0);
+    } else if (is_asymmetric_holland(nws)) {
+        // The vortex at the start time, the track's hour zero.
+        open_storm_track_file("fort.22");
+        nws19get(wvnx2, wvny2, prn2, t0);
     } else if (is_gridded(nws) || is_blend(nws)) {
         // The first two gridded snapshots at t0 and t0 + wtiminc; for a
         // blend the vortex at t0.
@@ -309,6 +316,15 @@ void hollandHotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
     wind_forcing(Levels::newer, 0.0, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 
+void nws19HotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
+                   hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT, double time, double ramp) {
+    // The track of the continued run counts its hours from the hot-start
+    // time; the forcing of the hot-start step follows from the vortex there.
+    open_storm_track_file("fort.22");
+    nws19get(wvnx2, wvny2, prn2, time);
+    wind_forcing(Levels::newer, 0.0, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+}
+
 void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                               hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
                               hyloma::Array1<double>& WVNYOUT, double time) {
@@ -326,6 +342,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_holland_storm(nws)) {
         hollandget(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_asymmetric_holland(nws)) {
+        nws19get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);

@@ -17,6 +17,7 @@ inline bool is_listed_nodes(int nws) { return nws == 4 || nws == -4; }
 inline bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
 inline bool is_gridded(int nws) { return nws == 12 || nws == -12; }
 inline bool is_blend(int nws) { return nws == 29 || nws == -29 || nws == 30 || nws == -30; }
+inline bool is_asymmetric_holland(int nws) { return nws == 19 || nws == -19; }
 
 // Where a wind input's node values come from: interpolated between the two
 // levels, or level 2 alone for the inputs evaluated at the model time.

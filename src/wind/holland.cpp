@@ -42,6 +42,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
+#include "wind/storm_nodes.hpp"
 #include "wind/vortex.hpp"
 #include "wind/wind.hpp"
 
@@ -241,31 +242,6 @@ double interpolate(double a, double b, double w) { return a + w * (b - a); }
 
 bool calm(const TrackRecord& r) { return r.type == "CALM"; }
 
-// The storm-eye history moves on: the newest position last.
-void move_eye_history(double lat, double lon) {
-    eyelat[0] = eyelat[1];
-    eyelon[0] = eyelon[1];
-    eyelat[1] = eyelat[2];
-    eyelon[1] = eyelon[2];
-    eyelat[2] = lat;
-    eyelon[2] = lon;
-    foundeye = true;
-}
-
-// The nodes' longitudes and latitudes in degrees: for plane coordinates by
-// the inverse projection about the mesh's centre.
-void set_node_coordinates() {
-    const int np = mesh::NP > 0 ? mesh::NP : 0;
-    hyloma::allocate(holland_lon, "holland_lon", np, 0.0);
-    hyloma::allocate(holland_lat, "holland_lat", np, 0.0);
-    for (int j = 1; j <= np; ++j) {
-        double lon = mesh::slam(j), lat = mesh::sfea(j);
-        if (mesh::ICS == 1) mesh::invcp(mesh::X(j), mesh::Y(j), lon, lat, mesh::slam0, mesh::sfea0);
-        holland_lon(j) = lon * vortex::rad2deg;
-        holland_lat(j) = lat * vortex::rad2deg;
-    }
-}
-
 // Holland's B of the storm, limited to 1 to 2.5.
 double holland_b(double Vmax, double dP) {
     return std::clamp(vortex::e * global::rhoair * (Vmax * Vmax) / dP, 1.0, 2.5);
@@ -398,7 +374,7 @@ void hollandget(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
                                                   seconds_text(bladj) + ".");
             windTerminate();
         }
-        set_node_coordinates();
+        set_node_degrees(holland_lon, "holland_lon", holland_lat, "holland_lat");
     }
 
     // The storm at t.

@@ -27,6 +27,7 @@
 #include "mesh/mesh.hpp"
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/asymmetric_holland.hpp"
 #include "wind/holland.hpp"
 #include "wind/wind.hpp"
 
@@ -86,7 +87,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -111,6 +112,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_gridded(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_asymmetric_holland(nws)) {
+        nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

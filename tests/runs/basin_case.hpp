@@ -274,12 +274,15 @@ inline ProbeRun run_probe(const testing_support::TempDir& dir, const Basin& b, c
 
 // A run straight through, and the same run stopped by its hot start file at
 // step k and continued from it in a directory of its own. rows gives the
-// run control rows; the files are put in every directory.
+// run control rows; the files are put in every directory, those of
+// continued_files in the continued run's instead when given (an input that
+// a continued run reads from the restart time on).
 struct SplitRuns {
     ProbeRun straight, first, continued;
 };
 inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P,
-                           const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                           const std::vector<std::pair<std::string, std::string>>& files = {},
+                           const std::vector<std::pair<std::string, std::string>>* continued_files = nullptr) {
     const std::string hot = "  ! NHSTAR NHSINC\n";
     const std::size_t at = rows.end_rows.find("0 0                     ! NHSTAR NHSINC\n");
     const std::string before = rows.end_rows.substr(0, at);
@@ -292,7 +295,8 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
     std::filesystem::copy_file(first / "fort.67", second / "fort.67");
     rows.ihot = "67";
     rows.end_rows = before + "0 0" + hot + after;
-    runs.continued = run_probe(second, b, control_case::control_file(rows), P, files);
+    runs.continued =
+        run_probe(second, b, control_case::control_file(rows), P, continued_files ? *continued_files : files);
     return runs;
 }
 

@@ -6,32 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runs/basin_case.hpp"
+#include "runs/storm_case.hpp"
 #include "support/storm_track.hpp"
 
 namespace {
 
 using basin_case::Basin;
+using storm_case::control;
+using storm_case::maxima;
+using storm_case::storm_basin;
+using storm_case::storm_rows;
 using testing_support::TrackLine;
-
-// The basin in degrees: 80 W to 78 W, 28.0 N to 28.9 N, nodes 0.05 degrees
-// apart.
-Basin storm_basin() {
-    Basin b;
-    b.nx = 41;
-    b.ny = 19;
-    b.x0 = -80.0;
-    b.y0 = 28.0;
-    b.length = 2.0;
-    b.width = 0.9;
-    b.depth = [](double, double) { return 20.0; };
-    b.open = false;
-    return b;
-}
 
 // A 100 kt, 950 mb storm moving north along 79 W at one degree in 6 hours,
 // its centre in the basin from about 9 to 14 hours.
@@ -43,81 +32,25 @@ std::string track() {
     return t;
 }
 
-// 18 hours in one-minute steps from the reference date, the maximum
-// elevation written at the end.
-control_case::Rows storm_rows(const std::string& nws) {
-    control_case::Rows r = basin_case::quiet_rows();
-    r.ics = "2";
-    r.nws = nws;
-    r.met = "2005 8 28 0 1 0.9                     ! YYYY MM DD HH StormNumber BLAdj\n";
-    r.nolifa = "1";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "1";
-    r.friction = "0.0025";
-    r.tau0 = "0.005";
-    r.dtdp = "60.0";
-    r.rnday = "0.75";
-    r.dramp = "0.1";
-    r.centre = "-79.0 28.45";
-    r.cori = "0.0000694";
-    const std::string off = "0 0.0 0.0 0                     ! output off\n";
-    const std::string none = "0                     ! no stations\n";
-    r.outputs = off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
-                off + off;
-    return r;
-}
-
-std::string control(const std::string& nws) { return control_case::control_file(storm_rows(nws)); }
-
-// The values of maxele.63: the node lines after the data-set line.
-std::vector<double> maxima(const std::string& text, int np) {
-    std::istringstream in(text);
-    std::string line;
-    for (int k = 0; k < 3; ++k) std::getline(in, line);
-    std::vector<double> v(static_cast<std::size_t>(np) + 1, 0.0);
-    for (int n = 1; n <= np; ++n) {
-        int label = 0;
-        double value = 0.0;
-        in >> label >> value;
-        if (label >= 1 && label <= np) v[static_cast<std::size_t>(label)] = value;
-    }
-    return v;
-}
-
 TEST(HollandStormRun, SurgeOnTheCoastRightOfTheTrack) {
     const Basin b = storm_basin();
     const int np = b.nx * b.ny;
     std::vector<std::string> files;
     for (const std::string nws : {"8", "-8"}) {
-        testing_support::TempDir dir;
-        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
-        testing_support::write_file(dir / "fort.15", control(nws));
-        testing_support::write_file(dir / "fort.22", track());
-        const auto run = testing_support::run_program(dir.path(), {});
-        const std::string log = testing_support::read_file(dir / "fort.16");
-        ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
-        files.push_back(testing_support::read_file(dir / "maxele.63"));
+        const storm_case::StormRun run = storm_case::run_storm(nws, track());
+        ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0) << run.err;
+        files.push_back(run.maxele);
     }
     EXPECT_EQ(files[0], files[1]);
 
-    // Along the north coast: east of the track (78.9 W to 78.0 W) the
-    // surge, west of it (80.0 W to 79.1 W) far less.
-    const std::vector<double> top = maxima(files[0], np);
-    double east = -1.0e9, west = -1.0e9, highest = -1.0e9;
-    for (int i = 0; i < b.nx; ++i) {
-        const double h = top[static_cast<std::size_t>(b.node(i, b.ny - 1))];
-        if (b.x(i) > -78.95) east = std::max(east, h);
-        if (b.x(i) < -79.05) west = std::max(west, h);
-    }
-    for (int n = 1; n <= np; ++n) highest = std::max(highest, top[static_cast<std::size_t>(n)]);
-    EXPECT_GT(east, 0.5) << "east " << east << " west " << west;
-    EXPECT_LT(east, 5.0);
-    EXPECT_GT(east, 2.0 * west) << "east " << east << " west " << west;
-    EXPECT_TRUE(std::isfinite(highest));
-    EXPECT_LT(highest, 5.0);
-    // The highest water of the basin stands on that coast.
-    EXPECT_EQ(highest, east);
+    // Along the north coast: east of the track the surge, west of it far
+    // less; the highest water of the basin stands on that coast.
+    const storm_case::CoastSurge s = storm_case::north_coast_surge(b, maxima(files[0], np));
+    EXPECT_GT(s.east, 0.5) << "east " << s.east << " west " << s.west;
+    EXPECT_LT(s.east, 5.0);
+    EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
+    EXPECT_TRUE(std::isfinite(s.highest));
+    EXPECT_EQ(s.highest, s.east);
 }
 
 // Stopped by its hot start file at 10 hours, the storm centre in the basin,

@@ -300,11 +300,15 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
     return runs;
 }
 
-// The continued run of a split at step k against the run in one go: every
+// The continued run of a split at step k against the run in one go: all
+// three runs ended normally, every
 // step and its time exact (the restart's own line comes before any step has
 // set the clock), the surface and velocity to rounding (the restart
 // rebuilds the last surface change from the two surfaces it holds).
 inline void expect_continued_as_straight(const SplitRuns& runs, std::size_t k) {
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.first.status, 0) << runs.first.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
     ASSERT_EQ(runs.continued.steps.size() + k, runs.straight.steps.size()) << runs.continued.out;
     for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
         const Step& s = runs.straight.steps[k + j];

@@ -6,9 +6,9 @@
 // the time step, the first depths of a time-varying bathymetry, the
 // subdomain control file, and opens the time-series output files; with
 // meteorological forcing, it opens the met input and fills its first two
-// levels, and the wave radiation stress input with its first two records.
-// Forcing that this version refuses at input (ice, weirs, 3D) needs no start
-// state here.
+// levels, the wave radiation stress input with its first two records, and
+// the ice concentration input with its first two levels. Forcing that this
+// version refuses at input (3D) needs no start state here.
 #include "cstart/cstart.hpp"
 
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "owi_ice/owi_ice.hpp"
 #include "scalar/scalar.hpp"
 #include "sizes/sizes.hpp"
 #include "subdomain/subdomain.hpp"
@@ -255,6 +256,9 @@ void coldstart() {
 
     // The wave radiation stress input and its first two records.
     if (NRS != 0) wind::coldStartWaveRadiationStress();
+
+    // The ice concentration input and its first two levels.
+    if (NCICE != 0) owi_ice::coldStartIce();
 
     // The aperiodic normal flux file (NFFR 0 and -1 alike).
     if (boundaries::nfluxf == 1 && (nffr == 0 || nffr == -1)) boundaries::read_first_flux_records();

@@ -44,6 +44,7 @@
 #include "io/list_input.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
+#include "owi_ice/owi_ice.hpp"
 #include "sizes/sizes.hpp"
 #include "subdomain/subdomain.hpp"
 #include "timestep/forcing.hpp"
@@ -172,6 +173,8 @@ void restart_surface_forcing() {
         wsy2(i) = 0.0;
         pr2(i) = wind::prbckgrnd_mh2o;
     }
+    // The ice first: the drag law of the met forcing reads it.
+    if (NCICE != 0) owi_ice::hotStartIce(TIMEHS);
     wind::hotStartMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TIMEHS, rampmete);
     if (NRS != 0) wind::hotStartWaveRadiationStress(TIMEHS, rampwrad, wsx2, wsy2);
 }

@@ -1,23 +1,15 @@
 // The gridded wind and pressure reader: start-up from the control file, one
-// snapshot of every domain per call, the bilinear node mapping of each
-// domain's grid and the storm-eye search (module owiwind, owiwind.hpp).
+// snapshot of every domain per call, the node mapping of each domain's grid
+// and the storm-eye search (module owiwind, owiwind.hpp). The grid lines,
+// value blocks and bilinear node weights are those of owiwind/grid_file.hpp.
 //
-// A node at longitude x and latitude y (degrees) inside the cell whose
-// south-west corner is column i, row j takes
-//
-//     g(x, y) = w1 g(i, j) + w2 g(i+1, j) + w3 g(i+1, j+1) + w4 g(i, j+1)
-//     w1 = (xh - x)(yh - y)/A   w2 = (x - xl)(yh - y)/A
-//     w3 = (x - xl)(y - yl)/A   w4 = (xh - x)(y - yl)/A,  A = (xh - xl)(yh - yl)
-//
-// from the highest-numbered active domain whose grid holds it; a grid holds
-// lon(1) <= x < lon(columns) and lat(1) <= y < lat(rows). The weights are
-// computed once per grid, so a snapshot costs one pass over the nodes.
+// A node takes the value of the highest-numbered active domain whose grid
+// holds it.
 #include "owiwind/owiwind.hpp"
+#include "owiwind/grid_file.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "global/global.hpp"
 #include "hyloma/stop.hpp"
@@ -45,22 +37,8 @@ void Domains::release() {
 
 namespace {
 
-constexpr double rad2deg = 57.29577951308232;
 constexpr int control_unit = 22;
 const std::string control_name = "fort.22";
-
-// The longitudes of the columns and latitudes of the rows of the grid being
-// mapped, kept so a remap during the run allocates only when a grid grows.
-std::vector<double> lon, lat;
-
-// The grid line that opens a snapshot.
-struct GridLine {
-    int rows = 0, columns = 0;
-    double dlon = 0.0, dlat = 0.0, corner_lat = 0.0, corner_lon = 0.0;
-    std::int64_t date = 0;
-    int minute = 0;
-    bool operator==(const GridLine&) const = default;
-};
 
 // A pressure in mb as metres of water.
 double mb_to_water(double mb) { return mb * 100.0 / (1000.0 * global::g); }
@@ -103,70 +81,39 @@ void read_control_value(io::TextReader& in, T& value, const char* what) {
 
 enum class Read { ok, end_of_file };
 
-// The grid line of a snapshot. Its sizes are checked before they are used:
-// rows and columns must be positive and their product must fit in 32 bits.
+// The grid line of a snapshot, its sizes checked before they are used.
 Read read_grid_line(const std::string& file, int unit, const std::string& what, GridLine& g) {
-    static const io::Format f("(t6,i4,t16,i4,t23,f6.0,t32,f6.0,       t44,f8.0,t58,f8.0,t69,i10,i2)");
     io::TextReader& in = io::units::reader(unit);
-    std::string_view line;
-    if (!in.next_line(line)) return Read::end_of_file;
-    const int bad =
-        io::read_format(f, line, {&g.rows, &g.columns, &g.dlon, &g.dlat, &g.corner_lat, &g.corner_lon, &g.date, &g.minute});
-    if (bad != 0) {
-        report_bad_field(file, in.line_number(), line);
+    GridFault fault;
+    switch (owiwind::read_grid_line(in, g, fault)) {
+    case GridRead::ok: return Read::ok;
+    case GridRead::end_of_file: return Read::end_of_file;
+    case GridRead::bad_field:
+        report_bad_field(file, fault.line, fault.text);
         check_owi_err(2, what, file, unit);
-    }
-    const std::int64_t cells = std::int64_t{g.rows} * g.columns;
-    if (g.rows <= 0 || g.columns <= 0 || cells > std::numeric_limits<std::int32_t>::max()) {
-        global::allmessage(global::ERROR, "At line " + std::to_string(in.line_number()) + " of file " + file +
+        break;
+    case GridRead::bad_size:
+        global::allmessage(global::ERROR, "At line " + std::to_string(fault.line) + " of file " + file +
                                               ": a grid of " + std::to_string(g.rows) + " rows and " +
                                               std::to_string(g.columns) +
                                               " columns; both must be positive and their product below 2^31.");
         check_owi_err(1, what, file, unit, hyloma::exit_fatal);
+        break;
     }
     return Read::ok;
 }
 
-// One field of ten characters read as a real: blanks inside the field are
-// ignored and an all-blank field is 0. Plain numbers are converted directly;
-// every other form goes through the format engine.
-bool read_field(std::string_view field, double& value) {
-    std::size_t a = 0, b = field.size();
-    while (a < b && field[a] == ' ') ++a;
-    while (b > a && field[b - 1] == ' ') --b;
-    if (a == b) {
-        value = 0.0;
-        return true;
-    }
-    const char* first = field.data() + a;
-    const char* last = field.data() + b;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc() && end == last) return true;
-    static const io::Format f("(F10.0)");
-    return io::read_format(f, field, {&value}) == 0;
-}
-
-// A block of values in the layout "(8f10.0)", starting on a new line, into
-// the grid in storage order (row by row from the south, each row from the
-// west).
+// A block of values into the grid in storage order.
 Read read_block(const std::string& file, int unit, const std::string& what, hyloma::Array2<double>& grid) {
-    io::TextReader& in = io::units::reader(unit);
-    double* out = grid.data();
-    std::int64_t left = std::int64_t{grid.size(1)} * grid.size(2);
-    std::string_view line;
-    while (left > 0) {
-        if (!in.next_line(line)) return Read::end_of_file;
-        const int n = left < 8 ? static_cast<int>(left) : 8;
-        for (int f = 0; f < n; ++f) {
-            const std::size_t at = static_cast<std::size_t>(f) * 10;
-            const std::string_view field = at < line.size() ? line.substr(at, 10) : std::string_view();
-            if (!read_field(field, *out)) {
-                report_bad_field(file, in.line_number(), field);
-                check_owi_err(2, what, file, unit);
-            }
-            ++out;
-        }
-        left -= n;
+    GridFault fault;
+    switch (owiwind::read_block(io::units::reader(unit), grid, fault)) {
+    case GridRead::end_of_file: return Read::end_of_file;
+    case GridRead::bad_field:
+    case GridRead::bad_size:
+        report_bad_field(file, fault.line, fault.text);
+        check_owi_err(2, what, file, unit);
+        break;
+    case GridRead::ok: break;
     }
     return Read::ok;
 }
@@ -275,18 +222,6 @@ void owi_interpolateToMesh(hyloma::Array1<double>& WVNX, hyloma::Array1<double>&
     }
 }
 
-// The first index k of the ascending list with list(k) <= x < list(k + 1),
-// for an x inside [list(1), list(n)): found from the spacing and then
-// moved onto the cell, which gives the first such index of a scan.
-int cell_index(const std::vector<double>& list, double x, double first, double spacing) {
-    const int n = static_cast<int>(list.size());
-    double guess = std::floor((x - first) / spacing);
-    int k = guess < 0.0 ? 1 : (guess > n - 2 ? n - 1 : static_cast<int>(guess) + 1);
-    while (k > 1 && list[static_cast<std::size_t>(k - 1)] > x) --k;
-    while (list[static_cast<std::size_t>(k)] <= x) ++k;
-    return k;
-}
-
 void owi_deallocate(Oceanweather& d) {
     global::ScopedSource source("owi_deallocate");
     hyloma::deallocate(d.p);
@@ -301,14 +236,6 @@ void owi_allocate(Oceanweather& d) {
     hyloma::allocate(d.p, "p", d.columns, d.rows, 0.0);
     hyloma::allocate(d.u, "u", d.columns, d.rows, 0.0);
     hyloma::allocate(d.v, "v", d.columns, d.rows, 0.0);
-}
-
-void owi_generateCoordinates(const Oceanweather& d) {
-    global::ScopedSource source("owi_generateCoordinates");
-    lat.resize(static_cast<std::size_t>(d.rows));
-    lon.resize(static_cast<std::size_t>(d.columns));
-    for (int j = 1; j <= d.rows; ++j) lat[static_cast<std::size_t>(j - 1)] = d.corner_lat + (j - 1) * d.dlat;
-    for (int i = 1; i <= d.columns; ++i) lon[static_cast<std::size_t>(i - 1)] = d.corner_lon + (i - 1) * d.dlon;
 }
 
 }  // namespace
@@ -377,28 +304,14 @@ void nws12interp(int k) {
 
     Oceanweather& d = owi(k);
     owi_allocate(d);
-    owi_generateCoordinates(d);
-    const double west = lon.front(), east = lon.back(), south = lat.front(), north = lat.back();
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const double x = mesh::slam(n) * rad2deg;
-        const double y = mesh::sfea(n) * rad2deg;
-        if (!(west <= x && x < east && south <= y && y < north)) {
-            d.cells(n, 1) = 0;
-            d.cells(n, 2) = 0;
-            continue;
-        }
-        const int i = cell_index(lon, x, d.corner_lon, d.dlon);
-        const int j = cell_index(lat, y, d.corner_lat, d.dlat);
-        const double xl = lon[static_cast<std::size_t>(i - 1)], xh = lon[static_cast<std::size_t>(i)];
-        const double yl = lat[static_cast<std::size_t>(j - 1)], yh = lat[static_cast<std::size_t>(j)];
-        const double A = (xh - xl) * (yh - yl);
-        d.cells(n, 1) = i;
-        d.cells(n, 2) = j;
-        d.weights(n, 1) = (xh - x) * (yh - y) / A;
-        d.weights(n, 2) = (x - xl) * (yh - y) / A;
-        d.weights(n, 3) = (x - xl) * (y - yl) / A;
-        d.weights(n, 4) = (xh - x) * (y - yl) / A;
-    }
+    GridLine g;
+    g.rows = d.rows;
+    g.columns = d.columns;
+    g.dlon = d.dlon;
+    g.dlat = d.dlat;
+    g.corner_lat = d.corner_lat;
+    g.corner_lon = d.corner_lon;
+    map_nodes_to_grid(g, mesh::NP, d.cells, d.weights);
 }
 
 void nws12init(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN, int NP,

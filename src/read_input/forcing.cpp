@@ -680,7 +680,8 @@ void echo_forcing_intervals() {
     if (global::NRS != 0) write_log(io::format(stress_interval, global::rstiminc));
     if (global::NCICE != 0) write_log(io::format(ice_interval, global::cice_timinc));
     const int kind = std::abs(global::NWS);
-    if (kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 12 || kind == 29 || kind == 30)
+    if (kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 12 || kind == 29 ||
+        kind == 30)
         require_positive_interval("WTIMINC", wind::wtiminc);
     if (global::NRS == 1 || global::NRS == 2) require_positive_interval("RSTIMINC", global::rstiminc);
     if (global::NCICE == 12) require_positive_interval("CICE_TIMINC", global::cice_timinc);
@@ -772,13 +773,13 @@ void read_forcing_intervals(io::TextReader& in) {
 namespace {
 
 // The meteorological input types this version reads: none, the node-list
-// files, the symmetric Holland storm, the asymmetric Holland vortex and the
-// gridded wind and pressure. The blends (29, 30) wait for the track vortex
-// of NWS 20.
+// files, the regular grids, the symmetric Holland storm, the asymmetric
+// Holland vortex and the gridded wind and pressure. The blends (29, 30) wait
+// for the track vortex of NWS 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
-    return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 12 ||
-           kind == 19;
+    return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
+           kind == 8 || kind == 12 || kind == 19;
 }
 
 }  // namespace
@@ -789,9 +790,6 @@ void list_unbuilt_forcing(std::vector<std::string>& features) {
     }
     if (global::NRS != 0 && global::NRS != 1 && global::NRS != 2) {
         features.push_back("The wave radiation stress forcing (NRS = " + std::to_string(global::NRS) + ")");
-    }
-    if (global::NCICE != 0) {
-        features.push_back("The ice concentration forcing (NCICE = " + std::to_string(global::NCICE) + ")");
     }
 }
 

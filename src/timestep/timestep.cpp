@@ -32,6 +32,7 @@
 #include "mesh/mesh.hpp"
 #include "momentum/momentum.hpp"
 #include "nodalattr/nodalattr.hpp"
+#include "owi_ice/owi_ice.hpp"
 #include "scalar/scalar.hpp"
 #include "subdomain/subdomain.hpp"
 #include "timestep/forcing.hpp"
@@ -265,7 +266,7 @@ void timestep(int& it) {
     hyloma::update_ramp_factors(it);
 
     // Ice, the water level correction, meteorology and waves.
-    if (NCICE != 0) hyloma::refuse_unbuilt_feature("The ice concentration forcing");
+    if (NCICE != 0) owi_ice::iceOfTheStep(TimeLoc);
     if (usingdynamicwaterlevelcorrection) wind::getDynamicWaterLevelCorrections(dynamicwaterlevelcorrection2, TimeLoc);
     wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
     if (NRS != 0) wind::addWaveRadiationStress(TimeLoc, rampwrad, wsx2, wsy2);

@@ -33,6 +33,7 @@
 #include "wind/blend.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/holland.hpp"
+#include "wind/regular_grid.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
 
@@ -72,6 +73,7 @@ void read_gridded_snapshot(hyloma::Array1<double>& x, hyloma::Array1<double>& y,
 void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
     else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
+    else if (is_regular_grid(nws)) regular_grid_snapshot(nws);
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
 
@@ -80,13 +82,14 @@ void read_next_snapshot(int nws) {
 // Moves the levels forward while the model time is past the newer one:
 // each snapshot passed over is read, so a step longer than the snapshot
 // interval still lands between the two levels.
-void advance_levels(int nws, double time) {
+void advance_levels(int nws, double time, void (*after_each)()) {
     int advances = 0;
     while (time > wtime2) {
         wtime1 = wtime2;
         wtime2 = wtime2 + wtiminc;
         copy_newer_level_to_older();
         read_next_snapshot(nws);
+        if (after_each != nullptr) after_each();
         ++advances;
     }
     if (advances > 1 && !several_advances_reported) {
@@ -276,6 +279,9 @@ void coldStartMeteorologicalForcing(int nws) {
             open_blend_vortex_track(nws);
             evaluate_blend_vortex(nws, t0);
         }
+    } else if (is_regular_grid(nws)) {
+        // The regular grids of the global input directory (NWS 3, 6).
+        regularGridColdStart(nws);
     }
 }
 
@@ -349,6 +355,10 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);
         gridded_forcing(nws, time, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_regular_grid(nws)) {
+        // NWS 3 has no pressure: its levels hold the background.
+        advance_levels(nws, time);
+        wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
     // The sponge damping of the surface stress belongs to the 3D runs with
     // baroclinic boundary forcing, which this version does not build.

@@ -29,8 +29,9 @@ void copy_newer_level_to_older();
 void copy_newer_wind_to_older();
 
 // Moves the levels forward while the model time is past the newer one,
-// reading each snapshot passed over into level 2.
-void advance_levels(int nws, double time);
+// reading each snapshot passed over into level 2; after_each, when given,
+// runs after each advance.
+void advance_levels(int nws, double time, void (*after_each)() = nullptr);
 
 // The weight of level 2 at the model time.
 double level_weight(double time);

@@ -15,7 +15,10 @@
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
 //   from its track;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
-//   (12) or begins its files at the hot-start time (-12), griddedHotStart.
+//   (12) or begins its files at the hot-start time (-12), griddedHotStart;
+// - the regular grids (NWS 3, 6) read their file as the cold start did (NWS
+//   3 searching it for the reference time) and replay their advances
+//   (regularGridHotStart).
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -29,6 +32,7 @@
 #include "wind/forcing_blocks.hpp"
 #include "wind/asymmetric_holland.hpp"
 #include "wind/holland.hpp"
+#include "wind/regular_grid.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -87,7 +91,7 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -114,6 +118,8 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_asymmetric_holland(nws)) {
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_regular_grid(nws)) {
+        regularGridHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "hyloma/arrays.hpp"
 #include "hyloma/controls.hpp"
@@ -168,6 +169,9 @@ inline constexpr int metunit = 22;
 // Opens the node-list file of the input directory on unit 22 for the rest
 // of the run. A missing file is reported and ends the run.
 void open_node_list_file();
+// The same for "fort.22" of the given directory (the gridded inputs read it
+// from the global input directory).
+void open_met_input(std::string_view directory);
 // How a nodal set is read: the first two sets of a set-up driver with one
 // free-form read over the whole set (the values may be spread over the lines
 // in any way); every later set with one read per node, each starting on a

@@ -180,6 +180,9 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         std::string end;
     };
     const std::string after_reftim = "     Harmonic REFERENCE TIME =       0.000000 DAYS\n\n";
+    // The types this version reads go on to their cold start, which finds
+    // no "fort.22" in the bundled case.
+    const std::string met_file_missing = "INFO: openFileForRead: The file './fort.22' was not found.\n";
     const std::vector<Case> cases = {
         // No line at all; the type fixes its own interval.
         {"11", "", "     WIND TIME INCREMENT (SEC) =   10800.00\n\n", 1,
@@ -194,17 +197,20 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         {"3", "2024 9 1 6 30 15.5\n10 20 40.0 -80.0 0.5 0.5 1200.0\n",
          "     WIND REFERENCE TIME FOR SIMULATION =  9/ 1/**   6:30:15.5000\n\n"
          "     WIND TIME INCREMENT (SEC) =    1200.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 3)")},
+         2, met_file_missing},
         {"106", "10 20 40.0 -80.0 0.5 0.5 1200.0 600.0\n",
          "     WIND TIME INCREMENT (SEC) =    1200.00\n\n"
          "     RADIATION STRESS TIME INCREMENT (SEC) =     600.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 6)")},
+         2, met_file_missing},
         // A storm track without a wind interval, with the ice interval.
         {"12008", "2024 9 1 6 1 0.9 3600.0\n",
          "     WIND REFERENCE TIME FOR SIMULATION =  9/ 1/**   6H\n\n"
          "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
          "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
-         1, unbuilt("The ice concentration forcing (NCICE = 12)")},
+         1,
+         met_file_missing +
+             "ERROR: getHollandStormData: The symmetric vortex parameter file was not found. HYLOMA terminating.\n"
+             "ERROR: windTerminate: HYLOMA terminating.\n"},
         {"-20", "2024 9 1 6 1 0.9 1\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
          unbuilt("The meteorological forcing (NWS = -20)")},
         // A month that does not exist ends the run in the calendar.
@@ -242,7 +248,7 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         rows.met = c.met;
         auto r = run_control(control_file(rows));
         EXPECT_EQ(r.status, c.status) << c.nws;
-        if (c.status == 2) {
+        if (c.status == 2 && c.end.empty()) {
             EXPECT_NE(r.err.find("At line 26 of file ./fort.15: cannot read '!' as a real"), std::string::npos)
                 << r.err;
             continue;

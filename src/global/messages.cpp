@@ -87,6 +87,13 @@ void openlogfile() {
 }
 
 void openFileForRead(int unit, std::string_view filename, int& openstatus) {
+    openFileForRead(unit, filename, openstatus, [unit](const std::string& name) {
+        return io::units::open(unit, name, io::units::Status::Old, io::units::Action::Read);
+    });
+}
+
+void openFileForRead(int unit, std::string_view filename, int& openstatus,
+                     const std::function<int(const std::string&)>& open) {
     ScopedSource source("openFileForRead");
     openstatus = 0;
     static const io::Format searching("(\"Searching for file to open on unit \",i0,\"...\")");
@@ -108,7 +115,7 @@ void openFileForRead(int unit, std::string_view filename, int& openstatus) {
     }
     scratchmessage = io::format(found, name);
     logmessage(INFO, scratchmessage);
-    openstatus = io::units::open(unit, name, io::units::Status::Old, io::units::Action::Read);
+    openstatus = open(name);
     // 1 means "not found" to every caller; a failed open must not look like it.
     if (openstatus == 1) openstatus = 2;
     if (openstatus != 0) {

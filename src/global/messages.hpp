@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,11 @@ std::string message_line(int level, std::string_view message);
 
 void openlogfile();
 void openFileForRead(int unit, std::string_view filename, int& openstatus);
+// The same search and reports for a file that is not a text unit: open
+// connects it (leaving a connection to the same file as it stands) and
+// gives 0 or the system error number.
+void openFileForRead(int unit, std::string_view filename, int& openstatus,
+                     const std::function<int(const std::string&)>& open);
 
 // Pushes a source for the lifetime of the object: a procedure declares one
 // on entry and its name is popped on every way out.

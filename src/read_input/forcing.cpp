@@ -683,6 +683,7 @@ void echo_forcing_intervals() {
     if (kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 12 || kind == 29 ||
         kind == 30)
         require_positive_interval("WTIMINC", wind::wtiminc);
+    if (kind == 10 || kind == 16) require_positive_interval("WTIMINC", wind::wtiminc);
     if (global::NRS == 1 || global::NRS == 2) require_positive_interval("RSTIMINC", global::rstiminc);
     if (global::NCICE == 12) require_positive_interval("CICE_TIMINC", global::cice_timinc);
 }
@@ -774,10 +775,12 @@ namespace {
 
 // The meteorological input types this version reads: none, the node-list
 // files, the regular grids, the symmetric Holland storm, the asymmetric
-// Holland vortex and the gridded wind and pressure. The blends (29, 30) wait
-// for the track vortex of NWS 20.
+// Holland vortex, the gridded wind and pressure, the HWind analyses, the
+// Gaussian grid, the GFDL point files and the E-grid files. The blends
+// (29, 30) wait for the track vortex of NWS 20.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
+    if (kind == 10 || kind == 11 || kind == 15 || kind == 16) return true;
     return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
            kind == 8 || kind == 12 || kind == 19;
 }

@@ -3,9 +3,13 @@
 // +-7), wind and pressure at every node (NWS +-5) and at listed nodes
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
-// the symmetric Holland storm (NWS +-8) and the asymmetric Holland vortex
-// (NWS +-19), which are evaluated at the model
-// time itself into level 2 on every call.
+// the symmetric Holland storm (NWS +-8), the asymmetric Holland vortex
+// (NWS +-19) and the HWind analyses (NWS +-15, wind/hwind.hpp), which are
+// evaluated at the model time itself into level 2 on every call; and for
+// the GFDL point files (NWS +-16, wind/gfdl.cpp) and the Gaussian grid
+// fields (NWS 10, wind/gaussian.cpp), whose levels advance like those of
+// every snapshot input; and for the E-grid files of wind/eta_grid.hpp
+// (NWS 11).
 //
 // The cold start opens "fort.22" and fills the two met time levels with the
 // first two snapshots, t0 = STATIM 86400 and t0 + wtiminc. Every step the
@@ -31,9 +35,13 @@
 #include "owiwind/owiwind.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/gaussian.hpp"
+#include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
 #include "wind/regular_grid.hpp"
+#include "wind/hwind.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
 
@@ -74,6 +82,10 @@ void read_next_snapshot(int nws) {
     if (is_listed_nodes(nws)) nws4get();
     else if (is_gridded(nws) || is_blend(nws)) read_gridded_snapshot(wvnx2, wvny2, prn2);
     else if (is_regular_grid(nws)) regular_grid_snapshot(nws);
+    // The GFDL and Gaussian grid files: the file of the new level's time.
+    else if (is_gfdl(nws)) nws16get(wtime2, wvnx2, wvny2, prn2);
+    else if (nws == 10) nws10get(wvnx2, wvny2, prn2);
+    else if (is_eta_grid(nws)) next_eta_dataset();
     else read_nodal_set(NodalSetRead::per_node, wvnx2, wvny2, prn2);
 }
 
@@ -169,6 +181,16 @@ void copy_newer_wind_to_older() {
     for (int i = 1; i <= mesh::NP; ++i) {
         wvnx1(i) = wvnx2(i);
         wvny1(i) = wvny2(i);
+    }
+}
+
+// No wind and the background pressure at every node.
+void calm_level(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN) {
+    const double background = 101300.0 / (1000.0 * global::g);
+    for (int i = 1; i <= mesh::NP; ++i) {
+        WVNX(i) = 0.0;
+        WVNY(i) = 0.0;
+        PRN(i) = background;
     }
 }
 
@@ -282,7 +304,17 @@ void coldStartMeteorologicalForcing(int nws) {
     } else if (is_regular_grid(nws)) {
         // The regular grids of the global input directory (NWS 3, 6).
         regularGridColdStart(nws);
+    } else if (is_hwind(nws)) {
+        // The HWind list read and the two analyses around t0 loaded.
+        nws15init(t0);
+    } else if (is_eta_grid(nws)) {
+        // The E-grid factors, then the calm start and the first dataset.
+        etaColdStart(t0);
     }
+    // The GFDL point files and the Gaussian grid fields (wind/gfdl.cpp,
+    // wind/gaussian.cpp).
+    if (is_gfdl(nws)) gfdl_start_levels(t0);
+    if (nws == 10) gaussianColdStart(t0);
 }
 
 void griddedHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -357,6 +389,15 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         gridded_forcing(nws, time, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_regular_grid(nws)) {
         // NWS 3 has no pressure: its levels hold the background.
+        advance_levels(nws, time);
+        wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_hwind(nws)) {
+        // The HWind analyses at the model time, into level 2.
+        nws15get(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    }
+    // The GFDL, Gaussian and E-grid levels advance as snapshot levels do.
+    if (is_gfdl(nws) || nws == 10 || is_eta_grid(nws)) {
         advance_levels(nws, time);
         wind_forcing(Levels::interpolated, level_weight(time), r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }

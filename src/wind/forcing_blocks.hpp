@@ -18,6 +18,8 @@ inline bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
 inline bool is_gridded(int nws) { return nws == 12 || nws == -12; }
 inline bool is_blend(int nws) { return nws == 29 || nws == -29 || nws == 30 || nws == -30; }
 inline bool is_asymmetric_holland(int nws) { return nws == 19 || nws == -19; }
+// The HWind analyses (wind/hwind.hpp).
+inline bool is_hwind(int nws) { return nws == 15 || nws == -15; }
 
 // Where a wind input's node values come from: interpolated between the two
 // levels, or level 2 alone for the inputs evaluated at the model time.
@@ -57,5 +59,9 @@ void wind_forcing(Levels levels, double w, double r, hyloma::Array1<double>& WSX
 
 // The ramped pressure about the background.
 double ramped_pressure(double P, double r);
+
+// A level without met data: no wind and the background pressure at every
+// node.
+void calm_level(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN);
 
 }  // namespace wind::blocks

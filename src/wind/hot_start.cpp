@@ -18,7 +18,15 @@
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart;
 // - the regular grids (NWS 3, 6) read their file as the cold start did (NWS
 //   3 searching it for the reference time) and replay their advances
-//   (regularGridHotStart).
+//   (regularGridHotStart);
+// - the HWind analyses (NWS +-15) move their pair of analyses on as the
+//   steps before the restart moved it (15) or begin their list at the
+//   hot-start time (-15), hwindHotStart;
+// - the GFDL point files replay their advances (16) or count their file
+//   times from the hot-start time (-16); the Gaussian grid files (10)
+//   begin their sequence again at the hot-start time;
+// - the E-grid files (NWS 11) begin at the hot-start time: "fort.200"
+//   holds its data as the eighth dataset, etaHotStart.
 //
 // Then the forcing of the hot-start step is formed from the levels as the
 // time step forms it, with the met ramp of that step: the new level of
@@ -29,10 +37,14 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "wind/blend.hpp"
+#include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/asymmetric_holland.hpp"
+#include "wind/gaussian.hpp"
+#include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
 #include "wind/regular_grid.hpp"
+#include "wind/hwind.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -91,7 +103,9 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
 
 bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
-           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws);
+           is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws) ||
+           is_hwind(nws) || is_gfdl(nws) || nws == 10 ||
+           is_eta_grid(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -120,6 +134,18 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_regular_grid(nws)) {
         regularGridHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_hwind(nws)) {
+        hwindHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_eta_grid(nws)) {
+        etaHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    }
+    // The GFDL point files replay (16) or count from the hot-start time
+    // (-16); the Gaussian grid files begin again at the hot-start time.
+    if (is_gfdl(nws) || nws == 10) {
+        if (nws == 10) gaussianHotStart(time);
+        else gfdl_start_levels(first_time);
+        if (replayed && nws != 10) replay_steps(nws);
+        wind_forcing(Levels::interpolated, level_weight(time), ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     }
 }
 

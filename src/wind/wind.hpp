@@ -189,7 +189,12 @@ void nws4get();
 
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.
-inline hyloma::ControlGroup controls{"wind", wtiminc, irefyr, irefmo, irefday, irefhr, irefmin, nwlat, nwlon, wlatmax,
+// The comment line and the number of files of the control files that list
+// analysis or point files (HWind, GFDL).
+inline std::string metComment;
+inline int numfiles = 0;
+
+inline hyloma::ControlGroup controls{"wind", metComment, numfiles, wtiminc, irefyr, irefmo, irefday, irefhr, irefmin, nwlat, nwlon, wlatmax,
     wlonmin, wlatinc, wloninc, stormnumber, bladj, geofactor, purevortex, purebackground, wreftim, windreftime,
     WindDragLimit, draglawstring, dynamicwaterlevelcorrectionfilename, dynamicwaterlevelcorrectionskipsnaps,
     dynamicwaterlevelcorrectionmultiplier, dynamicWaterLevelCorrectionRampStart, dynamicWaterLevelCorrectionRampEnd,

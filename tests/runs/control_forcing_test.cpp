@@ -186,7 +186,8 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
     const std::vector<Case> cases = {
         // No line at all; the type fixes its own interval.
         {"11", "", "     WIND TIME INCREMENT (SEC) =   10800.00\n\n", 1,
-         unbuilt("The meteorological forcing (NWS = 11)")},
+         "INFO: openFileForRead: The file 'fort.201' was not found.\n"
+         "ERROR: windTerminate: HYLOMA terminating.\n"},
         // The stress interval stands in the middle of the storm line.
         {"129", "2024 9 1 6 5 0.9 3600.0 1800.0 20.0 40.0\n",
          "     WIND TIME INCREMENT (SEC) =    3600.00\n\n"

@@ -16,6 +16,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
+#include "support/met_step.hpp"
 #include "support/run.hpp"
 #include "timestep/forcing.hpp"
 #include "wind/radiation_stress.hpp"
@@ -115,25 +116,9 @@ protected:
 
     // One step of the time step's forcing: the new level emptied, the ramps
     // of the step, the met forcing and the wave force.
-    static void step(int it) {
-        using namespace global;
-        TimeLoc = STATIM * 86400.0 + it * dtdp;
-        for (int i = 1; i <= mesh::NP; ++i) {
-            wsx2(i) = 0.0;
-            wsy2(i) = 0.0;
-            pr2(i) = wind::prbckgrnd_mh2o;
-        }
-        hyloma::update_ramp_factors(it);
-        wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
-        if (NRS != 0) wind::addWaveRadiationStress(TimeLoc, rampwrad, wsx2, wsy2);
-    }
+    static void step(int it) { testing_support::surface_forcing_step(it); }
     // The new level of the forcing as the equations read it.
-    static std::vector<double> forcing() {
-        std::vector<double> f;
-        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2})
-            for (int i = 1; i <= mesh::NP; ++i) f.push_back((*a)(i));
-        return f;
-    }
+    static std::vector<double> forcing() { return testing_support::new_surface_forcing(); }
     // The restart of a run whose file was written at step iths.
     static void hot_start(int iths) {
         global::iths = iths;

@@ -1,0 +1,185 @@
+// A hurricane given as HWind analyses every three hours (NWS 15) crossing a
+// closed basin 200 km by 100 km and 20 m deep, northward over its middle:
+// the wind east of the centre blows onto the north coast and piles the
+// water there, west of it the wind blows off that coast; the highest water
+// is finite and of a storm surge's size. NWS -15 runs the same from a cold
+// start, and a run stopped by its hot start file and continued follows the
+// run in one go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runs/basin_case.hpp"
+
+namespace {
+
+using basin_case::Basin;
+
+// The basin in degrees: 80 W to 78 W, 28.0 N to 28.9 N, nodes 0.05 degrees
+// apart.
+Basin storm_basin() {
+    Basin b;
+    b.nx = 41;
+    b.ny = 19;
+    b.x0 = -80.0;
+    b.y0 = 28.0;
+    b.length = 2.0;
+    b.width = 0.9;
+    b.depth = [](double, double) { return 20.0; };
+    b.open = false;
+    return b;
+}
+
+// One analysis: a vortex of 45 m/s at 30 km turning counter-clockwise on a
+// grid of 81 x 81 points 5 km apart, its centre at lat on 79 W.
+std::string analysis(double lat) {
+    char line[160];
+    std::string t = "HWind analysis of a test storm\n";
+    t += "DX=DY=  5.00000 KILOMETERS.\n";
+    std::snprintf(line, sizeof line, "%-23s%9.4f%-18s%9.4f\n", "STORM CENTER LOCALE IS", -79.0, " DEGREES EAST AND", lat);
+    t += line;
+    const int n = 81, h = 40;
+    for (const char* title : {"X COORDINATES", "Y COORDINATES", "LONGITUDES", "LATITUDES"}) {
+        t += std::string(title) + " (KM OR DEGREES)\n" + std::to_string(n) + "\n";
+        for (int k = 0; k < n; ++k) {
+            std::snprintf(line, sizeof line, "%13.4f", (k - h) * 5.0);
+            t += line;
+            if (k % 6 == 5 || k == n - 1) t += "\n";
+        }
+    }
+    t += "SURFACE WIND (U,V) COMPONENTS IN METERS PER SECOND\nDIMENSIONS 81 X 81\n";
+    for (int j = -h; j <= h; ++j)
+        for (int i = -h; i <= h; i += 2) {
+            for (int p = i; p <= std::min(i + 1, h); ++p) {
+                const double r = 5.0 * std::hypot(p, j);
+                const double speed = r <= 30.0 ? 45.0 * r / 30.0 : 45.0 * std::pow(30.0 / r, 0.6);
+                const double u = r == 0.0 ? 0.0 : -speed * 5.0 * j / r;
+                const double v = r == 0.0 ? 0.0 : speed * 5.0 * p / r;
+                std::snprintf(line, sizeof line, "(%13.5f,%13.5f)", u, v);
+                t += line;
+            }
+            t += "\n";
+        }
+    return t;
+}
+
+// Seven analyses, 0 to 18 hours, the centre moving north one degree in six
+// hours from 26.5 N: in the basin from about 9 to 14 hours.
+std::vector<std::pair<std::string, std::string>> storm_files() {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string control = "HWind analyses of a test storm\n1.0\ndvorak\n";
+    for (int k = 0; k <= 6; ++k) {
+        const std::string name = "hwind_" + std::to_string(3 * k) + ".dat";
+        files.push_back({name, analysis(26.5 + 0.5 * k)});
+        control += std::to_string(3 * k) + ".0 1000.0 1.0 " + name + "\n";
+    }
+    files.push_back({"fort.22", control});
+    return files;
+}
+
+// 18 hours in one-minute steps, the maximum elevation written at the end.
+control_case::Rows storm_rows(const std::string& nws) {
+    control_case::Rows r = basin_case::quiet_rows();
+    r.ics = "2";
+    r.nws = nws;
+    r.met = "3600.0                     ! WTIMINC\n";
+    r.nolifa = "1";
+    r.nolica = "0";
+    r.nolicat = "0";
+    r.nolibf = "1";
+    r.friction = "0.0025";
+    r.tau0 = "0.005";
+    r.dtdp = "60.0";
+    r.rnday = "0.75";
+    r.dramp = "0.1";
+    r.centre = "-79.0 28.45";
+    r.cori = "0.0000694";
+    const std::string off = "0 0.0 0.0 0                     ! output off\n";
+    const std::string none = "0                     ! no stations\n";
+    r.outputs = off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
+                off + off;
+    return r;
+}
+
+// The values of maxele.63: the node lines after the data-set line.
+std::vector<double> maxima(const std::string& text, int np) {
+    std::istringstream in(text);
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);
+    std::vector<double> v(static_cast<std::size_t>(np) + 1, 0.0);
+    for (int n = 1; n <= np; ++n) {
+        int label = 0;
+        double value = 0.0;
+        in >> label >> value;
+        if (label >= 1 && label <= np) v[static_cast<std::size_t>(label)] = value;
+    }
+    return v;
+}
+
+TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
+    const Basin b = storm_basin();
+    const int np = b.nx * b.ny;
+    std::vector<std::string> files;
+    for (const std::string nws : {"15", "-15"}) {
+        testing_support::TempDir dir;
+        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+        testing_support::write_file(dir / "fort.15", control_case::control_file(storm_rows(nws)));
+        for (const auto& [name, text] : storm_files()) testing_support::write_file(dir / name, text);
+        const auto run = testing_support::run_program(dir.path(), {});
+        const std::string log = testing_support::read_file(dir / "fort.16");
+        ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
+        EXPECT_NE(log.find("INFO: nws15init: HYLOMA will use the dvorak pressure-wind relationship."),
+                  std::string::npos);
+        EXPECT_NE(log.find("INFO: loadHWindFile: Finished loading the HWind file 'hwind_18.dat'."), std::string::npos);
+        files.push_back(testing_support::read_file(dir / "maxele.63"));
+    }
+    EXPECT_EQ(files[0], files[1]);
+
+    // Along the north coast: east of the track (78.9 W to 78.0 W) the
+    // surge, west of it (80.0 W to 79.1 W) far less.
+    const std::vector<double> top = maxima(files[0], np);
+    double east = -1.0e9, west = -1.0e9, highest = -1.0e9;
+    for (int i = 0; i < b.nx; ++i) {
+        const double h = top[static_cast<std::size_t>(b.node(i, b.ny - 1))];
+        if (b.x(i) > -78.95) east = std::max(east, h);
+        if (b.x(i) < -79.05) west = std::max(west, h);
+    }
+    for (int n = 1; n <= np; ++n) highest = std::max(highest, top[static_cast<std::size_t>(n)]);
+    EXPECT_GT(east, 0.5) << "east " << east << " west " << west;
+    EXPECT_LT(east, 5.0);
+    EXPECT_GT(east, 2.0 * west) << "east " << east << " west " << west;
+    EXPECT_TRUE(std::isfinite(highest));
+    EXPECT_EQ(highest, east);
+}
+
+// Stopped by its hot start file at 10 hours, between two analyses, with
+// the storm centre in the basin, and continued: the water follows the run
+// in one go to rounding (the restart rebuilds the last surface change from
+// the two surfaces it holds).
+TEST(HWindStormRun, ContinuedBetweenAnalysesAsTheRunInOneGo) {
+    const Basin b = storm_basin();
+    control_case::Rows rows = storm_rows("15");
+    rows.rnday = "0.5";
+    const int P = b.node(24, b.ny - 1);  // on the north coast east of the track
+    const auto runs = basin_case::run_split(b, rows, 600, P, storm_files());
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
+    ASSERT_EQ(runs.straight.steps.size(), 721u);
+    ASSERT_EQ(runs.continued.steps.size(), 121u);
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const auto& s = runs.straight.steps[600 + j];
+        const auto& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
+    }
+    EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "timestep/timestep.hpp"
 #include "timestep/forcing.hpp"
 #include "hyloma/version.hpp"
+#include "wind/water_level_correction.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
@@ -112,8 +113,12 @@ void HYLOMA_Init() {
         hyloma::allocate(global::dynamicwaterlevelcorrection2, "dynamicwaterlevelcorrection2", mesh::NP, 0.0);
         hyloma::allocate(global::dynamicwaterlevelcorrectionsta, "dynamicwaterlevelcorrectionsta", sizes::MNSTAE,
                          0.0);
-        wind::initDynamicWaterLevelCorrection(start_time);
-        wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
+        if (global::IHOT == 0) {
+            wind::initDynamicWaterLevelCorrection(start_time);
+            wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
+        } else {
+            wind::hotStartDynamicWaterLevelCorrection(global::dynamicwaterlevelcorrection2, hstart::TIMEHS);
+        }
     }
 
     // Output descriptors and running extremes.

@@ -791,7 +791,7 @@ void list_unbuilt_forcing(std::vector<std::string>& features) {
     if (!wind_input_built(global::NWS)) {
         features.push_back("The meteorological forcing (NWS = " + std::to_string(global::NWS) + ")");
     }
-    if (global::NRS != 0 && global::NRS != 1) {
+    if (global::NRS != 0 && global::NRS != 1 && global::NRS != 2) {
         features.push_back("The wave radiation stress forcing (NRS = " + std::to_string(global::NRS) + ")");
     }
 }

@@ -54,10 +54,6 @@ std::vector<std::string> unbuilt_requests() {
         features.push_back("The 2D baroclinic pressure gradient with IDEN = " + std::to_string(global::IDEN) +
                            " (only the diagnostic sigma-t forcing, IDEN = 1, is built)");
     }
-    if (global::usingdynamicwaterlevelcorrection) {
-        features.push_back("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = " +
-                           std::string(global::trim_trailing_blanks(wind::dynamicwaterlevelcorrectionfilename)) + ")");
-    }
     return features;
 }
 

@@ -80,13 +80,7 @@ constexpr Columns track_columns[14] = {{9, 12},  {13, 14}, {15, 16},  {17, 18}, 
 
 [[noreturn]] void bad_track_field(const io::TextReader& in, const std::string& record, int field) {
     const Columns c = track_columns[field - 1];
-    io::ReadResult r;
-    r.status = io::read_bad_value;
-    r.line = in.line_number();
-    r.value = record.substr(static_cast<std::size_t>(c.first - 1), static_cast<std::size_t>(c.last - c.first + 1));
-    r.what = "cannot read '" + r.value + "' in columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
-             " of the storm track";
-    io::report_read_error(in, r);
+    bad_track_columns(in, record, c.first, c.last);
 }
 
 // A track value that no storm can have ends the run, naming the line.

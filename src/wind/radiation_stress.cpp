@@ -1,5 +1,6 @@
 // Wave radiation stress from node records (NRS 1): the reader of "fort.23",
-// its two time levels and the force added to the surface stress.
+// its two time levels and the force added to the surface stress; the same
+// levels filled from the wave grids of module rs2 (NRS 2).
 #include "wind/radiation_stress.hpp"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "io/list_input.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
+#include "rs2/rs2.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/wind.hpp"
 
@@ -103,13 +105,25 @@ void open_wave_file() {
     rs_listed_in_set.assign(static_cast<std::size_t>(mesh::NP > 0 ? mesh::NP : 0) + 1, 0);
 }
 
-// The first two sets, level 1 at the start time.
+// The next record of the wave input into a level: the node records of
+// "fort.23" (NRS 1) or the wave grids (NRS 2).
+void read_wave_record(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY) {
+    if (global::NRS == 2)
+        rs2::rs2get(RSNX, RSNY, mesh::NP);
+    else
+        rsget(RSNX, RSNY);
+}
+
+// The first two records, level 1 at the start time.
 void read_first_records() {
     global::rstime1 = global::STATIM * 86400.0;
     global::rstime2 = global::rstime1 + global::rstiminc;
-    open_wave_file();
-    rsget(global::rsnx1, global::rsny1);
-    rsget(global::rsnx2, global::rsny2);
+    if (global::NRS == 2)
+        rs2::rs2init(global::rsnx1, global::rsny1, mesh::NP);
+    else
+        open_wave_file();
+    read_wave_record(global::rsnx1, global::rsny1);
+    read_wave_record(global::rsnx2, global::rsny2);
 }
 
 // The levels move forward while the model time is past the newer one.
@@ -122,7 +136,7 @@ void advance_wave_levels(double time) {
             rsnx1(i) = rsnx2(i);
             rsny1(i) = rsny2(i);
         }
-        rsget(rsnx2, rsny2);
+        read_wave_record(rsnx2, rsny2);
     }
 }
 
@@ -166,7 +180,7 @@ void rsget(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY) {
 
 void coldStartWaveRadiationStress() {
     using namespace global;
-    if (NRS != 1) return;
+    if (NRS != 1 && NRS != 2) return;
     // Without met input the new level of the initial state is set here: no
     // stress and the background pressure, as the met set-up sets it.
     if (NWS == 0) {
@@ -181,7 +195,7 @@ void coldStartWaveRadiationStress() {
 
 void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double>& WSX2,
                                  hyloma::Array1<double>& WSY2) {
-    if (global::NRS != 1) return;
+    if (global::NRS != 1 && global::NRS != 2) return;
     read_first_records();
     for (int it = 1; it <= global::iths; ++it) {
         global::timeit = global::STATIM * 86400.0 + it * global::dtdphs;
@@ -191,7 +205,7 @@ void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double
 }
 
 void addWaveRadiationStress(double time, double ramp, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2) {
-    if (global::NRS != 1) return;
+    if (global::NRS != 1 && global::NRS != 2) return;
     advance_wave_levels(time);
     add_wave_force(time, ramp, WSX2, WSY2);
 }

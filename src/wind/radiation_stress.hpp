@@ -15,7 +15,9 @@
 //     wsx2 += rampwrad (rsnx1 + w (rsnx2 - rsnx1)),   w = (t - rstime1) / rstiminc,
 //
 // (and the same for y) to the new level of the surface stress, which the
-// continuity and momentum equations read as the wind stress.
+// continuity and momentum equations read as the wind stress. With NRS 2 the
+// same levels are filled record by record from the wave grids of module
+// rs2 (rs2/rs2.hpp); the times, the advance and the force are the same.
 #pragma once
 
 #include <vector>

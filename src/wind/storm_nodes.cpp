@@ -46,6 +46,14 @@ void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
     vortexlon = lon;
     move_eye_history(lat, lon);
     vortexrmw = 0.0;
+void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last) {
+    io::ReadResult r;
+    r.status = io::read_bad_value;
+    r.line = in.line_number();
+    r.value = record.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    r.what = "cannot read '" + r.value + "' in columns " + std::to_string(first) + "-" + std::to_string(last) +
+             " of the storm track";
+    io::report_read_error(in, r);
 }
 
 }  // namespace wind

@@ -4,9 +4,11 @@
 // vortices.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "hyloma/arrays.hpp"
+#include "io/list_input.hpp"
 
 namespace wind {
 
@@ -23,5 +25,10 @@ void move_eye_history(double lat, double lon);
 // eye history moved on and no radius of maximum winds.
 void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN,
                 double lat, double lon);
+
+// A field of a storm track line that does not read as a number: the read
+// error names the line, the text and its columns first to last, and the
+// run ends as a read error.
+[[noreturn]] void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last);
 
 }  // namespace wind

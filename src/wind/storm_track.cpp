@@ -20,6 +20,7 @@
 #include "io/list_input.hpp"
 #include "io/units.hpp"
 #include "sizes/sizes.hpp"
+#include "wind/storm_nodes.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -80,13 +81,7 @@ std::string file_name() {
 
 [[noreturn]] void bad_field(const io::TextReader& in, TrackLayout layout, const std::string& record, int field) {
     const Columns c = field_columns(layout, field);
-    io::ReadResult r;
-    r.status = io::read_bad_value;
-    r.line = in.line_number();
-    r.value = record.substr(static_cast<std::size_t>(c.first - 1), static_cast<std::size_t>(c.last - c.first + 1));
-    r.what = "cannot read '" + r.value + "' in columns " + std::to_string(c.first) + "-" + std::to_string(c.last) +
-             " of the storm track";
-    io::report_read_error(in, r);
+    bad_track_columns(in, record, c.first, c.last);
 }
 
 // A track that no storm can be made of ends the run, naming the line.

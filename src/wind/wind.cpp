@@ -10,7 +10,6 @@
 
 #include "global/global.hpp"
 #include "hyloma/stop.hpp"
-#include "hyloma/unbuilt.hpp"
 #include "mesh/mesh.hpp"
 
 namespace wind {
@@ -35,15 +34,6 @@ void initWindModule() {
     // 3. The wind drag law of the run.
     checkWindDragType();
     mapWindDragFunctionPointer();
-}
-
-// Stand-ins for the dynamic water level correction: they refuse the run.
-void initDynamicWaterLevelCorrection(double) {
-    hyloma::refuse_unbuilt_feature("The dynamic water level correction");
-}
-
-void getDynamicWaterLevelCorrections(hyloma::Array1<double>&, double) {
-    hyloma::refuse_unbuilt_feature("The dynamic water level correction");
 }
 
 // Days, hours, minutes and seconds are taken as given, not range-checked:

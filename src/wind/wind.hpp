@@ -10,8 +10,8 @@
 // initWindModule once in every run, after the run control file is read.
 // The drag laws live in wind/drag.cpp, the node-list readers in
 // wind/nodal_input.cpp, the cold-start set-up and the per-step forcing of
-// the node-list inputs in wind/forcing.cpp. The dynamic water level
-// correction is a stand-in here: this version refuses it at input.
+// the node-list inputs in wind/forcing.cpp, the dynamic water level
+// correction in wind/water_level_correction.cpp.
 #pragma once
 
 #include <array>
@@ -126,6 +126,10 @@ bool hasHotStartCase(int nws);
 void getMeteorologicalForcing(int nws, hyloma::Array1<double>& wsx2, hyloma::Array1<double>& wsy2,
                               hyloma::Array1<double>& pr2, hyloma::Array1<double>& wvnxout,
                               hyloma::Array1<double>& wvnyout, double time);
+// The dynamic water level correction (wind/water_level_correction.hpp): its
+// file opened and set up for a run whose first step ends at time (s), and
+// the correction of a time in corrections, the file moved on as far as that
+// time needs.
 void initDynamicWaterLevelCorrection(double time);
 void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double time);
 // Seconds from the start of 1 January of year to the given date and time;

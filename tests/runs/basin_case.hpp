@@ -5,6 +5,9 @@
 // probe's table of per-step measures.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +133,24 @@ inline control_case::Rows quiet_rows() {
         "0                     ! NFREQ\n0.0 0.0 0 0.0                     ! THAS THAF NHAINC FMV\n"
         "0 0 0 0                     ! NHASE NHASV NHAGE NHAGV\n0 0                     ! NHSTAR NHSINC\n"
         "1 0 1.0e-12 100                     ! ITITER ISLDIA CONVCR ITMAX\n";
+    return r;
+}
+
+// A quiet run whose linear friction damps the seiches of the basins within
+// hours: finite amplitude, no advection, Coriolis on, one-minute steps, a
+// quarter-day ramp, rnday days.
+inline control_case::Rows damped_rows(double rnday) {
+    control_case::Rows r = quiet_rows();
+    r.nolifa = "1";
+    r.nolica = "0";
+    r.nolicat = "0";
+    r.nolibf = "0";
+    r.friction = "0.0005";
+    r.tau0 = "0.001";
+    r.dtdp = "60.0";
+    r.rnday = std::to_string(rnday);
+    r.dramp = "0.25";
+    r.cori = "0.0001";
     return r;
 }
 
@@ -285,6 +306,28 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
         if (std::filesystem::exists(second / name)) runs.continued.met[name] = testing_support::read_file(second / name);
     }
     return runs;
+}
+
+// The continued run of a split at step k against the run in one go: all
+// three runs ended normally, every
+// step and its time exact (the restart's own line comes before any step has
+// set the clock), the surface and velocity to rounding (the restart
+// rebuilds the last surface change from the two surfaces it holds).
+inline void expect_continued_as_straight(const SplitRuns& runs, std::size_t k) {
+    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
+    ASSERT_EQ(runs.first.status, 0) << runs.first.log;
+    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
+    ASSERT_EQ(runs.continued.steps.size() + k, runs.straight.steps.size()) << runs.continued.out;
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const Step& s = runs.straight.steps[k + j];
+        const Step& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        if (j > 0) {
+            ASSERT_EQ(c.time, s.time);
+        }
+        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
+    }
 }
 
 }  // namespace basin_case

@@ -212,16 +212,20 @@ TEST(ControlEnd, NetCdfRequestsAreRefusedAfterTheSummaryBox) {
 }
 
 TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
-    const Rows rows = rows_with([](Rows& r) { r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n1 360\n1 0 1.0e-5 25\n"; });
+    const Rows rows = rows_with([](Rows& r) {
+        r.end_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n1 360\n1 0 1.0e-5 25\n";
+        r.im = "20";
+        r.iden = "-2";
+    });
     const std::string groups = "&TimeBathyControl nddt = 1, btiminc = 3600.0, bchgtiminc = 600.0 /\n"
                                "&tvwControl use_tvw = .true. /\n&subdomainModeling subdomainOn = T /\n"
                                "&dynamicWaterLevelCorrectionControl\n"
                                "  dynamicWaterLevelCorrectionFileName = 'offsets.dat' /\n";
-    auto r = run_3x3(control_file(rows, groups));
+    auto r = run_3x3(control_file(rows, groups), {{"fort.11", "salinity\n\n9\n1 30\n2 31\n3 32\n4 33\n5 34\n6 35\n7 36\n8 37\n9 38\n"}});
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string refusals =
-        "ERROR: read_input: The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat) is "
-        "not available in this version of the program; the run stops.\n" +
+        "ERROR: read_input: The 2D baroclinic pressure gradient with IDEN = -2 (only the diagnostic sigma-t forcing, "
+        "IDEN = 1, is built) is not available in this version of the program; the run stops.\n" +
         terminating;
     EXPECT_TRUE(r.log.ends_with(box_end + refusals)) << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
     EXPECT_TRUE(r.out.ends_with(refusals)) << r.out;

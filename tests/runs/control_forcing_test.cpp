@@ -40,6 +40,13 @@ std::string ice_frame(const std::string& nws_line, const std::string& message) {
     return frame(" NCICE =          12", nws_line + "\n" + message);
 }
 
+// The refusal of a wave record interval that is not positive.
+std::string rstiminc_not_positive(const std::string& value) {
+    return frame(" RSTIMINC = " + std::string(20 - value.size(), ' ') + value + "     ",
+                 "\n Your selection of RSTIMINC (a UNIT 15 input parameter) must be a positive number of seconds\n") +
+           terminating;
+}
+
 const std::string stress_kind_message =
     "\n Your selection of NCICE (a UNIT 15 input parameter) is not compatable\n"
     " with your NWS value. NCICE is not allowed for use with abs(NWS)=1,2, or 7.\n";
@@ -86,7 +93,7 @@ TEST(ControlForcing, DecodesTheNwsLineIntoIceWaveAndWindSelectors) {
     const std::vector<Case> cases = {
         // Wave radiation stress alone: its interval is the whole line, and no
         // wind interval is echoed.
-        {"200", "1800.0\n",
+        {"200", "0.0\n",
          no_wind_echo +
              "\n     NRS =   2\n"
              "         WAVE RADIATION STRESS IS USED TO FORCE THE COMPUTATION\n"
@@ -99,12 +106,11 @@ TEST(ControlForcing, DecodesTheNwsLineIntoIceWaveAndWindSelectors) {
              "         OF THE COLD START.  FOR A HOT START, THE UNIT 23 FILE \n"
              "         BEGINS AT THE TIME OF THE HOT START.\n" +
              no_ice_echo,
-         unbuilt("The wave radiation stress forcing (NRS = 2)")},
-        {"200", "1800.0\n",
+         rstiminc_not_positive("0.0000000000000000")},
+        {"200", "-1800.0\n",
          "     Harmonic REFERENCE TIME =       0.000000 DAYS\n\n"
-         "     RADIATION STRESS TIME INCREMENT (SEC) =    1800.00\n\n"
-         "     TOTAL LENGTH",
-         unbuilt("The wave radiation stress forcing (NRS = 2)")},
+         "     RADIATION STRESS TIME INCREMENT (SEC) =   -1800.00\n\n",
+         rstiminc_not_positive("-1800.0000000000000")},
         // Ice 12, coupled waves 3, wind -12: no echo of NRS 3, and coupled
         // waves are refused.
         {"-12312", "",

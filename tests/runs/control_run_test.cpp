@@ -73,7 +73,13 @@ TEST(ControlFile, FindsGroupsAnywhereAfterTheFixedLines) {
          {"ECHO: read_input: dynamicWaterLevelCorrectionFileName=offsets.dat\n",
           "ECHO: read_input: dynamicWaterLevelCorrectionMultiplier=      0.5000000\n",
           "ECHO: read_input: dynamicWaterLevelCorrectionRampReferenceTime=coldstart\n"},
-         unbuilt("The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"), 1},
+         // The run goes on to the correction's set-up, which looks for the
+         // file in the output directory and under its bare name.
+         "INFO: openFileForRead: The file './offsets.dat' was not found.\n"
+         "INFO: openFileForRead: Searching for file to open on unit 21...\n"
+         "INFO: openFileForRead: The file 'offsets.dat' was not found.\n"
+         "ERROR: windTerminate: HYLOMA terminating.\n",
+         2},
     };
     for (const Case& c : cases) {
         auto r = run_control(control_file(Rows{}, c.tail));

@@ -28,22 +28,11 @@ Basin closed_basin() {
     return b;
 }
 
-// Linear friction that damps the seiches within hours, Coriolis on, a
-// quarter-day ramp, one-minute steps; records an hour apart.
+// The damped basin run with the wave (and wind) records an hour apart.
 control_case::Rows steady_rows(const std::string& nws, double rnday) {
-    control_case::Rows r = basin_case::quiet_rows();
+    control_case::Rows r = basin_case::damped_rows(rnday);
     r.nws = nws;
     r.met = nws == "100" ? "3600.0                     ! RSTIMINC\n" : "3600.0 3600.0   ! WTIMINC RSTIMINC\n";
-    r.nolifa = "1";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "0";
-    r.friction = "0.0005";
-    r.tau0 = "0.001";
-    r.dtdp = "60.0";
-    r.rnday = std::to_string(rnday);
-    r.dramp = "0.25";
-    r.cori = "0.0001";
     return r;
 }
 
@@ -111,21 +100,10 @@ TEST(WaveStressRun, ContinuedRunMeetsTheRunInOneGo) {
     rows.dramp = "0.05";
     const auto runs =
         basin_case::run_split(b, rows, 100, b.node(b.nx - 2, 1), {{"fort.22", wind}, {"fort.23", waves}});
-    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
-    ASSERT_EQ(runs.first.status, 0) << runs.first.log;
-    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
-    ASSERT_EQ(runs.straight.steps.size(), 181u);
+    ASSERT_EQ(runs.straight.steps.size(), 181u) << runs.straight.log;
     // The continued run's table starts at its restart step.
     ASSERT_EQ(runs.continued.steps.size(), 81u) << runs.continued.out;
-    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
-        const auto& s = runs.straight.steps[100 + j];
-        const auto& c = runs.continued.steps[j];
-        ASSERT_EQ(c.it, s.it);
-        // The restart's own line comes before any step has set the clock.
-        if (j > 0) ASSERT_EQ(c.time, s.time);
-        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
-            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
-    }
+    basin_case::expect_continued_as_straight(runs, 100);
     // The forcing moved the water.
     EXPECT_GT(std::fabs(runs.straight.steps.back().eta), 1e-3);
 }

@@ -40,19 +40,10 @@ Basin closed_basin() {
 // quarter-day ramp and a day's run in one-minute steps; a snapshot every
 // hour.
 control_case::Rows steady_forcing_rows(const std::string& nws) {
-    control_case::Rows r = basin_case::quiet_rows();
+    control_case::Rows r = basin_case::damped_rows(1.0);
     r.nws = nws;
     r.met = "3600.0                     ! WTIMINC\n";
-    r.nolifa = "1";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "0";
-    r.friction = "0.0005";
-    r.tau0 = "0.001";
-    r.dtdp = "60.0";
     r.rnday = "1.0";
-    r.dramp = "0.25";
-    r.cori = "0.0001";
     return r;
 }
 

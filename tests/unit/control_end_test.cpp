@@ -362,8 +362,7 @@ TEST_F(EndRowsTest, RequestsThatThisVersionCannotRun) {
     global::IHOT = 67;
     global::usingdynamicwaterlevelcorrection = true;
     wind::dynamicwaterlevelcorrectionfilename = "offsets.dat";
-    EXPECT_EQ(read_input_steps::unbuilt_requests(),
-              (Features{"The dynamic water level correction (dynamicWaterLevelCorrectionFileName = offsets.dat)"}));
+    EXPECT_EQ(read_input_steps::unbuilt_requests(), Features{});
 
     // A hot start runs, unless a forcing it would continue has no restart
     // yet: radiation boundaries. The record files, flux and barrier

@@ -18,6 +18,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
+#include "support/met_step.hpp"
 #include "support/run.hpp"
 #include "support/stops.hpp"
 #include "timestep/forcing.hpp"
@@ -381,17 +382,8 @@ protected:
         }
         control(list);
     }
-    static void step(int it) {
-        using namespace global;
-        TimeLoc = STATIM * 86400.0 + it * dtdp;
-        for (int i = 1; i <= mesh::NP; ++i) {
-            wsx2(i) = 0.0;
-            wsy2(i) = 0.0;
-            pr2(i) = wind::prbckgrnd_mh2o;
-        }
-        hyloma::update_ramp_factors(it);
-        wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
-    }
+    // No wave input here: the step's met forcing alone.
+    static void step(int it) { testing_support::surface_forcing_step(it); }
     static std::vector<double> forcing() {
         std::vector<double> f;
         for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2, &global::wvnxout})

@@ -1,6 +1,7 @@
-// The nodes' positions in degrees, the storm-eye history and the calm
-// storm, shared by the storm readers (wind/holland.cpp,
-// wind/asymmetric_holland.cpp, wind/generalized_holland.cpp).
+// The nodes' positions in degrees, the storm-eye history, the calm storm
+// and the report of an unreadable track field, shared by the storm readers
+// (wind/holland.cpp, wind/asymmetric_holland.cpp,
+// wind/generalized_holland.cpp).
 #include "wind/storm_nodes.hpp"
 
 #include "global/global.hpp"
@@ -46,6 +47,8 @@ void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
     vortexlon = lon;
     move_eye_history(lat, lon);
     vortexrmw = 0.0;
+}
+
 void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last) {
     io::ReadResult r;
     r.status = io::read_bad_value;

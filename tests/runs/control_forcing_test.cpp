@@ -188,11 +188,14 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         {"11", "", "     WIND TIME INCREMENT (SEC) =   10800.00\n\n", 1,
          "INFO: openFileForRead: The file 'fort.201' was not found.\n"
          "ERROR: windTerminate: HYLOMA terminating.\n"},
-        // The stress interval stands in the middle of the storm line.
+        // The stress interval stands in the middle of the storm line; the
+        // blend's cold start finds no "fort.22".
         {"229", "2024 9 1 6 5 0.9 3600.0 1800.0 20.0 40.0\n",
          "     WIND TIME INCREMENT (SEC) =    3600.00\n\n"
          "     RADIATION STRESS TIME INCREMENT (SEC) =    1800.00\n\n",
-         1, unbuilt("The wave radiation stress forcing (NRS = 2)")},
+         2,
+         met_file_missing + "ERROR: nws12init: Failed to 'open' from 'fort.22' (unit number  22).\n"
+                            "ERROR: nws12init: HYLOMA execution terminated.\n"},
         // Two lines: the reference time (its year in a two-column field),
         // then the grid.
         {"3", "2024 9 1 6 30 15.5\n10 20 40.0 -80.0 0.5 0.5 1200.0\n",

@@ -29,6 +29,12 @@
 // North of the equator the wind turns counter-clockwise about the centre,
 // south of it clockwise (the mirror image); in both the inflow angle of
 // fang turns it toward the centre, and |f| enters the balance.
+//
+// The module also fits the vortex to isotach radii (wind/vortex_fitting.cpp):
+// the radius of maximum winds of each quadrant such that the gradient wind
+// at the isotach radius is the isotach's speed, and for the generalized
+// model B and phi together with it. The track readers take these values
+// from their track files instead.
 #pragma once
 
 #include <array>
@@ -78,6 +84,14 @@ inline QuadrantFlags quadflag4{};  // 1 where the isotach is given in the quadra
 // or more from the centre.
 inline double latestangle = 0.0;
 inline double latestrmax = 0.0;
+// The isotach of the fitting: its radius by quadrant (nm), its speed (kt)
+// for every quadrant or, when usequadrantvr is set, by quadrant, and the
+// quadrant (1 to 4) the residuals work on.
+inline std::array<double, 4> radius{};
+inline double vr = 0.0;
+inline std::array<double, 4> vrquadrant{};
+inline bool usequadrantvr = false;
+inline int quad = 0;
 
 // A new vortex with one B for all quadrants: B from the maximum wind and the
 // pressure drop, limited to 1 to 2.5.
@@ -133,6 +147,45 @@ double getlatestrmax();
 void latlon2xy(double lat, double lon, double reflat, double reflon, double& x, double& y);
 void xy2latlon(double x, double y, double reflat, double reflon, double& lat, double& lon);
 
+// --- Fitting to isotach radii (wind/vortex_fitting.cpp) --------------------
+// Arrays of four are quadrants north-east, south-east, south-west,
+// north-west (ring positions 1 to 4).
+void setisotachradii(const std::array<double, 4>& r);
+void setisotachwindspeed(double v);
+void setisotachwindspeeds(const std::array<double, 4>& v);
+void setusequadrantvr(bool flag);
+bool getusequadrantvr();
+void setvmaxesbl(const std::array<double, 4>& v);
+void getvmaxesbl(std::array<double, 4>& v);
+void getrmaxes(std::array<double, 4>& r);
+void setshapeparameter(double B);
+double getshapeparameter();
+void getshapeparameters(std::array<double, 4>& out);
+void getphifactors(std::array<double, 4>& out);
+// A new vortex for the generalized fit: as newvortex, but B is not limited
+// and phi starts at 1 in every quadrant.
+void newvortexfull(double pn, double pc, double clat, double clon, double vmax);
+// The residuals of a trial radius of maximum winds Rm (nm) in quadrant quad:
+// the gradient wind at the isotach radius less the isotach speed, kt; with
+// the generalized profile's Coriolis terms and phi, with the Coriolis term
+// of the balance only, and without Coriolis.
+double vhwithcorifull(double Rm);
+double vhwithcori(double Rm);
+double vhnocori(double Rm);
+// The step search for a zero of a residual: from x1 in steps of dx up to the
+// first change of sign or the first growth of |f|, the closer of the last
+// two points (a, b); -99999 with a line on the screen when it reaches its
+// 400th step. x2 is not used.
+using Residual = double (*)(double);
+inline constexpr double no_root = -99999.0;
+double findroot(Residual f, double x1, double x2, double dx, double& a, double& b);
+// The radius of maximum winds of every quadrant for the asymmetric Holland
+// model, into rmaxes positions 1 to 4.
+void calcrmaxes();
+// The radius of maximum winds, B and phi of every quadrant for the
+// generalized model, into rmaxes, bs and phis positions 1 to 4.
+void calcrmaxesfull();
+
 // The terms of the profile, shared by the point evaluations.
 // (R / r)^B; no profile (0) for a radius that is not positive.
 double holland_factor(double R, double r, double B);
@@ -148,6 +201,6 @@ double hemisphere(double latitude);
 // Every control value above, for the tests' snapshots (hyloma/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"vortex", pn, pc, clat, clon, corio, vmax, b, phi, rmaxes, bs, phis, vmbl,
-    rmaxes4, bs4, vmbl4, quadir4, quadflag4, latestangle, latestrmax};
+    rmaxes4, bs4, vmbl4, quadir4, quadflag4, latestangle, latestrmax, radius, vr, vrquadrant, usequadrantvr, quad};
 
 }  // namespace vortex

@@ -774,15 +774,15 @@ void read_forcing_intervals(io::TextReader& in) {
 namespace {
 
 // The meteorological input types this version reads: none, the node-list
-// files, the regular grids, the symmetric Holland storm, the asymmetric
-// Holland vortex, the gridded wind and pressure, the HWind analyses, the
-// Gaussian grid, the GFDL point files and the E-grid files. The blends
-// (29, 30) wait for the track vortex of NWS 20.
+// files, the regular grids, the symmetric Holland storm, the asymmetric and
+// the generalized asymmetric Holland vortex, the gridded wind and pressure
+// and the blends of those vortices into it (29, 30), the HWind analyses,
+// the Gaussian grid, the GFDL point files and the E-grid files.
 bool wind_input_built(int nws) {
     const int kind = std::abs(nws);
     if (kind == 10 || kind == 11 || kind == 15 || kind == 16) return true;
     return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 7 ||
-           kind == 8 || kind == 12 || kind == 19;
+           kind == 8 || kind == 12 || kind == 19 || kind == 20 || kind == 29 || kind == 30;
 }
 
 }  // namespace

@@ -30,25 +30,7 @@ namespace wind {
 
 namespace {
 
-// The background pressure of a calm pair, Pa.
-constexpr double ambient_pressure = 101300.0;
-
 double interpolate(double a, double b, double w) { return a + w * (b - a); }
-
-// A calm pair: no storm, its centre still recorded.
-void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN,
-                double lat, double lon) {
-    const double p = ambient_pressure / (1000.0 * global::g);
-    for (int j = 1; j <= mesh::NP; ++j) {
-        WVNX(j) = 0.0;
-        WVNY(j) = 0.0;
-        PRN(j) = p;
-    }
-    vortexlat = lat;
-    vortexlon = lon;
-    move_eye_history(lat, lon);
-    vortexrmw = 0.0;
-}
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 // (NWS +-4); for the gridded wind and pressure of module owiwind (NWS +-12)
 // and its blends with a vortex (NWS +-29, +-30, wind/blend.hpp); and for
 // the symmetric Holland storm (NWS +-8), the asymmetric Holland vortex
-// (NWS +-19) and the HWind analyses (NWS +-15, wind/hwind.hpp), which are
-// evaluated at the model time itself into level 2 on every call; and for
+// (NWS +-19), the generalized asymmetric Holland vortex (NWS +-20; for the
+// blends into the vortex arrays) and the HWind analyses (NWS +-15,
+// wind/hwind.hpp), which are evaluated at the model time itself into level
+// 2 on every call; and for
 // the GFDL point files (NWS +-16, wind/gfdl.cpp) and the Gaussian grid
 // fields (NWS 10, wind/gaussian.cpp), whose levels advance like those of
 // every snapshot input; and for the E-grid files of wind/eta_grid.hpp
@@ -37,6 +39,7 @@
 #include "wind/blend.hpp"
 #include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
+#include "wind/generalized_holland.hpp"
 #include "wind/gaussian.hpp"
 #include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
@@ -211,12 +214,12 @@ void open_blend_vortex_track(int nws) {
     }
 }
 
-// Stand-in: the track vortices of NWS 19 and 20 that the blends lay over the
-// background are not built in this version, and input refuses NWS +-29 and
-// +-30 until they are.
-void evaluate_blend_vortex(int nws, double /*time*/) {
-    global::allmessage(global::ERROR, "The vortex of NWS = " + std::to_string(nws) + " is not built in this version.");
-    windTerminate();
+// The vortex of a blend at the model time into the vortex arrays: the
+// generalized asymmetric Holland vortex of "NWS_20_fort.22" for NWS +-30,
+// the asymmetric one of "NWS_19_fort.22" for +-29.
+void evaluate_blend_vortex(int nws, double time) {
+    if (std::abs(nws) == 30) nws20get(vortexwvnx2, vortexwvny2, vortexprn2, time);
+    else nws19get(vortexwvnx2, vortexwvny2, vortexprn2, time);
 }
 
 // The vortex arrays of a blend, once per run.
@@ -228,7 +231,9 @@ void allocate_blend_vortex() {
 
 // The gridded forcing at the model time from the two levels: the wind form
 // of the background, and for a blend the vortex laid over it. The blend's
-// background has no directional reduction and no ice drag.
+// vortex is evaluated first, so that the drag of the background and of the
+// vortex both see the storm centre it records; the background has no
+// directional reduction and no ice drag.
 void gridded_forcing(int nws, double time, double r, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                      hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT) {
     const double w = level_weight(time);
@@ -236,11 +241,11 @@ void gridded_forcing(int nws, double time, double r, hyloma::Array1<double>& WSX
         wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
         return;
     }
+    evaluate_blend_vortex(nws, time);
     WindLaws background;
     background.reduction = false;
     background.ice = false;
     wind_forcing(Levels::interpolated, w, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, background);
-    evaluate_blend_vortex(nws, time);
     blendVortex(r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
 }
 
@@ -290,6 +295,10 @@ void coldStartMeteorologicalForcing(int nws) {
         // The vortex at the start time, the track's hour zero.
         open_storm_track_file("fort.22");
         nws19get(wvnx2, wvny2, prn2, t0);
+    } else if (is_generalized_holland(nws)) {
+        // The generalized vortex at the start time, the track's hour zero.
+        open_storm_track_file("fort.22");
+        nws20get(wvnx2, wvny2, prn2, t0);
     } else if (is_gridded(nws) || is_blend(nws)) {
         // The first two gridded snapshots at t0 and t0 + wtiminc; for a
         // blend the vortex at t0.
@@ -383,6 +392,9 @@ void getMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Arr
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_asymmetric_holland(nws)) {
         nws19get(wvnx2, wvny2, prn2, time);
+        wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+    } else if (is_generalized_holland(nws)) {
+        nws20get(wvnx2, wvny2, prn2, time);
         wind_forcing(Levels::newer, 0.0, r, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_gridded(nws) || is_blend(nws)) {
         advance_levels(nws, time);

@@ -18,6 +18,7 @@ inline bool is_holland_storm(int nws) { return nws == 8 || nws == -8; }
 inline bool is_gridded(int nws) { return nws == 12 || nws == -12; }
 inline bool is_blend(int nws) { return nws == 29 || nws == -29 || nws == 30 || nws == -30; }
 inline bool is_asymmetric_holland(int nws) { return nws == 19 || nws == -19; }
+inline bool is_generalized_holland(int nws) { return nws == 20 || nws == -20; }
 // The HWind analyses (wind/hwind.hpp).
 inline bool is_hwind(int nws) { return nws == 15 || nws == -15; }
 

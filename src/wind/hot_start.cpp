@@ -13,9 +13,12 @@
 // - the nodal sets of NWS 1, one per step, are read past, iths of them, the
 //   last being the forcing of the hot-start step;
 // - the symmetric Holland storm (NWS +-8) is evaluated at the hot-start time
-//   from its track;
+//   from its track; the asymmetric vortices (NWS +-19, +-20) read their
+//   track again with its hour zero at the hot-start time;
 // - the gridded wind and pressure (NWS +-12) replays its snapshot advances
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart;
+//   the blends (NWS +-29, +-30) position their background so, and read
+//   their vortex track again with its hour zero at the hot-start time;
 // - the regular grids (NWS 3, 6) read their file as the cold start did (NWS
 //   3 searching it for the reference time) and replay their advances
 //   (regularGridHotStart);
@@ -40,6 +43,7 @@
 #include "wind/eta_grid.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/asymmetric_holland.hpp"
+#include "wind/generalized_holland.hpp"
 #include "wind/gaussian.hpp"
 #include "wind/gfdl.hpp"
 #include "wind/holland.hpp"
@@ -105,7 +109,8 @@ bool hasHotStartCase(int nws) {
     return nws == 0 || nws == 1 || is_stress_set(nws) || is_wind_set(nws) || is_listed_nodes(nws) ||
            is_holland_storm(nws) || is_gridded(nws) || is_asymmetric_holland(nws) || is_regular_grid(nws) ||
            is_hwind(nws) || is_gfdl(nws) || nws == 10 ||
-           is_eta_grid(nws);
+           is_eta_grid(nws) ||
+           is_generalized_holland(nws) || is_blend(nws);
 }
 
 void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
@@ -128,12 +133,14 @@ void hotStartMeteorologicalForcing(int nws, hyloma::Array1<double>& WSX2, hyloma
         else wind_forcing(Levels::interpolated, w, ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
     } else if (is_holland_storm(nws)) {
         hollandHotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
-    } else if (is_gridded(nws)) {
+    } else if (is_gridded(nws) || is_blend(nws)) {
         griddedHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_asymmetric_holland(nws)) {
         nws19HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_regular_grid(nws)) {
         regularGridHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
+    } else if (is_generalized_holland(nws)) {
+        nws20HotStart(WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_hwind(nws)) {
         hwindHotStart(nws, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT, time, ramp);
     } else if (is_eta_grid(nws)) {

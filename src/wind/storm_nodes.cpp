@@ -1,7 +1,10 @@
-// The nodes' positions in degrees and the storm-eye history, shared by the
-// storm readers (wind/holland.cpp, wind/asymmetric_holland.cpp).
+// The nodes' positions in degrees, the storm-eye history, the calm storm
+// and the report of an unreadable track field, shared by the storm readers
+// (wind/holland.cpp, wind/asymmetric_holland.cpp,
+// wind/generalized_holland.cpp).
 #include "wind/storm_nodes.hpp"
 
+#include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "wind/vortex.hpp"
 #include "wind/wind.hpp"
@@ -29,6 +32,21 @@ void move_eye_history(double lat, double lon) {
     eyelat[2] = lat;
     eyelon[2] = lon;
     foundeye = true;
+}
+
+void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN,
+                double lat, double lon) {
+    constexpr double ambient_pressure = 101300.0;  // Pa
+    const double p = ambient_pressure / (1000.0 * global::g);
+    for (int j = 1; j <= mesh::NP; ++j) {
+        WVNX(j) = 0.0;
+        WVNY(j) = 0.0;
+        PRN(j) = p;
+    }
+    vortexlat = lat;
+    vortexlon = lon;
+    move_eye_history(lat, lon);
+    vortexrmw = 0.0;
 }
 
 void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last) {

@@ -1,6 +1,7 @@
 // Pieces that every storm reader of module wind shares: the mesh nodes'
-// positions in degrees, which the vortex models take, and the storm-eye
-// history that the Powell drag law reads.
+// positions in degrees, which the vortex models take, the storm-eye
+// history that the Powell drag law reads, and the calm storm of the track
+// vortices.
 #pragma once
 
 #include <string>
@@ -19,6 +20,11 @@ void set_node_degrees(hyloma::Array1<double>& lon, std::string_view lon_name, hy
 // The storm-eye history moves on: the newest position last, and an eye is
 // found.
 void move_eye_history(double lat, double lon);
+// A calm pair of track cycles: no wind and the background pressure 101300
+// Pa (as metres of water) at every node, the centre (degrees) recorded, the
+// eye history moved on and no radius of maximum winds.
+void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN,
+                double lat, double lon);
 
 // A field of a storm track line that does not read as a number: the read
 // error names the line, the text and its columns first to last, and the

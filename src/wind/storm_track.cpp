@@ -120,9 +120,17 @@ TrackFields read_fields(const io::TextReader& in, TrackLayout layout, std::strin
     return f;
 }
 
+std::string seconds_text(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", t);
+    return text;
+}
+
 // Values no storm has: a centre off the globe, a negative wind, speed or
-// radius, a storm without pressures.
-void check_values(const TrackFields& f, long line) {
+// radius, a storm without pressures; in the generalized layout also a
+// flagged isotach with a negative radius or boundary-layer wind, or a
+// Holland B that is not positive (its profile would not fall off).
+void check_values(const TrackFields& f, long line, TrackLayout layout) {
     if (std::abs(f.ilat) > 900)
         refuse(line, "the latitude " + std::to_string(f.ilat) + " (tenths of a degree) lies beyond a pole");
     if (std::abs(f.ilon) > 3600)
@@ -134,6 +142,17 @@ void check_values(const TrackFields& f, long line) {
     if (f.type != "CALM" && (f.icpress <= 0 || f.ipn <= 0))
         refuse(line, "the central pressure " + std::to_string(f.icpress) + " and the outer pressure " +
                          std::to_string(f.ipn) + " must be positive");
+    if (layout != TrackLayout::generalized || f.type == "CALM") return;
+    for (int k = 0; k < 4; ++k) {
+        if (f.quadflag[k] != 1) continue;
+        const std::string quadrant = " of quadrant " + std::to_string(k + 1);
+        if (f.ir[k] < 0) refuse(line, "the isotach radius " + std::to_string(f.ir[k]) + quadrant + " is negative");
+        if (!(f.hollbs[k] > 0.0))
+            refuse(line, "the Holland B " + seconds_text(f.hollbs[k]) + quadrant + " is not positive");
+        if (f.vmaxesbl[k] < 0.0)
+            refuse(line, "the boundary-layer maximum wind " + seconds_text(f.vmaxesbl[k]) + quadrant +
+                             " is negative");
+    }
 }
 
 // A value rounded to single precision. Kept out of line: g++ 12 at -O2
@@ -192,12 +211,6 @@ void set_quadrants(TrackCycle& c, const TrackFields& f, TrackLayout layout, int 
             c.quadflag4[k][isot - 1] = 1;
         }
     }
-}
-
-std::string seconds_text(double t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", t);
-    return text;
 }
 
 // A storm is interpolated between two cycles that follow each other in time.
@@ -269,7 +282,7 @@ void readStormTrack(StormTrack& track, double timeoffset) {
         if (text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
         const long line = in.line_number();
         const TrackFields f = read_fields(in, track.layout, text, padded);
-        check_values(f, line);
+        check_values(f, line, track.layout);
         if (track.cycles.empty() || f.cycle_num != previous_cycle_num) {
             isot = 1;
             const bool replaces = !track.cycles.empty() && f.ifcstinc == 0 && track.cycles.back().ifcstinc == 0;

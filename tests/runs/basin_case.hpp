@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,6 +231,9 @@ struct ProbeRun {
     long step_allocations = -1;
     std::string log;
     std::string out;
+    // The meteorological output files "fort.73" and "fort.74" of a split
+    // run's straight and continued parts, where written.
+    std::map<std::string, std::string> met;
 };
 
 // Runs the probe in dir, whose input files are in place, watching node P,
@@ -297,6 +301,10 @@ inline SplitRuns run_split(const Basin& b, control_case::Rows rows, int k, int P
     rows.end_rows = before + "0 0" + hot + after;
     runs.continued =
         run_probe(second, b, control_case::control_file(rows), P, continued_files ? *continued_files : files);
+    for (const char* name : {"fort.73", "fort.74"}) {
+        if (std::filesystem::exists(straight / name)) runs.straight.met[name] = testing_support::read_file(straight / name);
+        if (std::filesystem::exists(second / name)) runs.continued.met[name] = testing_support::read_file(second / name);
+    }
     return runs;
 }
 

@@ -188,11 +188,14 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
         {"11", "", "     WIND TIME INCREMENT (SEC) =   10800.00\n\n", 1,
          "INFO: openFileForRead: The file 'fort.201' was not found.\n"
          "ERROR: windTerminate: HYLOMA terminating.\n"},
-        // The stress interval stands in the middle of the storm line.
-        {"129", "2024 9 1 6 5 0.9 3600.0 1800.0 20.0 40.0\n",
+        // The stress interval stands in the middle of the storm line; the
+        // blend's cold start finds no "fort.22".
+        {"229", "2024 9 1 6 5 0.9 3600.0 1800.0 20.0 40.0\n",
          "     WIND TIME INCREMENT (SEC) =    3600.00\n\n"
          "     RADIATION STRESS TIME INCREMENT (SEC) =    1800.00\n\n",
-         1, unbuilt("The meteorological forcing (NWS = 29)")},
+         2,
+         met_file_missing + "ERROR: nws12init: Failed to 'open' from 'fort.22' (unit number  22).\n"
+                            "ERROR: nws12init: HYLOMA execution terminated.\n"},
         // Two lines: the reference time (its year in a two-column field),
         // then the grid.
         {"3", "2024 9 1 6 30 15.5\n10 20 40.0 -80.0 0.5 0.5 1200.0\n",
@@ -212,8 +215,12 @@ TEST(ControlForcing, ReadsTheLineOfForcingIntervalsInTheLayoutOfEachType) {
          met_file_missing +
              "ERROR: getHollandStormData: The symmetric vortex parameter file was not found. HYLOMA terminating.\n"
              "ERROR: windTerminate: HYLOMA terminating.\n"},
-        {"-20", "2024 9 1 6 1 0.9 1\n", "     WIND TIME INCREMENT (SEC) =       0.00\n\n", 1,
-         unbuilt("The meteorological forcing (NWS = -20)")},
+        // The generalized vortex's GEOFACTOR before the ice interval; the
+        // cold start then finds no track file.
+        {"12020", "2024 9 1 6 1 0.9 1 3600.0\n",
+         "     WIND TIME INCREMENT (SEC) =       0.00\n\n"
+         "     ICE CONCENTRATION FIELD TIME INCREMENT (SEC) =    3600.00\n\n",
+         2, " WIND (AND PRESSURE) INFORMATION READ.\n\n"},
         // A month that does not exist ends the run in the calendar.
         {"8", "2024 13 1 6 1 0.9\n", "     WIND REFERENCE TIME FOR SIMULATION = 13/ 1/**   6H\n\n", 1,
          "ERROR: timeConv: Fatal error in subroutine timeconv: month > 12.\n"

@@ -4,12 +4,17 @@
 // the values of that file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runs/basin_case.hpp"
+#include "support/storm_track.hpp"
 
 namespace storm_case {
 
@@ -108,6 +113,100 @@ inline CoastSurge north_coast_surge(const Basin& b, const std::vector<double>& t
     }
     for (std::size_t n = 1; n < top.size(); ++n) s.highest = std::max(s.highest, top[n]);
     return s;
+}
+
+// An intense hurricane, 130 kt and 920 mb in 1012 mb, with the radius of
+// maximum winds 25 nm in every quadrant, moving north along 79 W at 10 kt
+// (one degree in 6 hours), in the track layout of the asymmetric vortex
+// (generalized = false) or of the generalized one, cycles 6 hours apart
+// from first_hour on. The generalized layout carries what the asymmetric
+// model derives: the boundary-layer maximum wind (the track's less the
+// translation term, over the wind reduction 0.9) and Holland's B of it.
+inline std::string equal_radii_track(bool generalized, int first_hour = 0) {
+    const double vmax = 130.0, pc = 920.0, pn = 1012.0, speed = 10.0;
+    const double vbl = (vmax - 1.5 * std::pow(speed, 0.63)) / 0.9;
+    const double B = std::pow(vbl * 0.5144444444444445, 2) * 1.15 * std::exp(1.0) / ((pn - pc) * 100.0);
+    std::string t;
+    for (int k = 0; k < 5; ++k) {
+        testing_support::CycleLine c;
+        c.cycle = k + 1;
+        c.hour = first_hour + 6 * k;
+        c.lat = 265 + 10 * k;
+        c.lon = 790;
+        c.vmax = static_cast<int>(vmax);
+        c.pc = static_cast<int>(pc);
+        c.pn = static_cast<int>(pn);
+        c.dir = 0;
+        c.speed = static_cast<int>(speed);
+        c.rmax = {25, 25, 25, 25};
+        c.ir = {120, 120, 120, 120};
+        c.gahm = {B, B, B, B, vbl, vbl, vbl, vbl};
+        t += testing_support::cycle_line(c, generalized);
+    }
+    return t;
+}
+
+// Output rows of the storm rows with the full-domain meteorological output
+// (pressure "fort.73", wind "fort.74") every hour besides the maximum
+// elevation (a run with meteorological output alone would not solve for the
+// water).
+inline std::string hourly_met_outputs() {
+    const std::string off = "0 0.0 0.0 0                     ! output off\n";
+    const std::string none = "0                     ! no stations\n";
+    return off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
+           off + "1 0.0 0.75 60          ! NOUTGW\n";
+}
+
+// The records of a full-domain output file by their heading line (the
+// time, a real, and the step), after the file's two heading lines.
+inline std::map<std::string, std::string> output_records(const std::string& text) {
+    std::map<std::string, std::string> r;
+    std::istringstream in(text);
+    std::string line, heading;
+    for (int k = 0; k < 2 && std::getline(in, line); ++k) {}
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find('E') != std::string::npos) {
+            heading = line;
+            r[heading];
+        } else {
+            r[heading] += line + "\n";
+        }
+    }
+    return r;
+}
+
+// A storm run stopped by its hot start file at step k and continued, against
+// the run in one go: the continued run's steps, their times exact and the
+// water to rounding (the restart rebuilds the last surface change from the
+// two surfaces it holds), and every hourly record of its meteorological
+// output (pressure, wind) the run in one go's to the last bit.
+inline void expect_continued_as_in_one_go(const basin_case::SplitRuns& runs, int k, const std::string& label) {
+    ASSERT_EQ(runs.straight.status, 0) << label << runs.straight.log;
+    ASSERT_EQ(runs.continued.status, 0) << label << runs.continued.log;
+    ASSERT_EQ(runs.continued.steps.size(), runs.straight.steps.size() - static_cast<std::size_t>(k)) << label;
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const auto& s = runs.straight.steps[static_cast<std::size_t>(k) + j];
+        const auto& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it) << label;
+        if (j > 0) {
+            ASSERT_EQ(c.time, s.time) << label;
+        }
+        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << label << " step " << s.it;
+    }
+    for (const char* name : {"fort.73", "fort.74"}) {
+        ASSERT_TRUE(runs.straight.met.contains(name) && runs.continued.met.contains(name)) << label << name;
+        const auto straight = output_records(runs.straight.met.at(name));
+        const auto continued = output_records(runs.continued.met.at(name));
+        ASSERT_GE(continued.size(), 2u) << label << name;
+        for (const auto& [heading, body] : continued) {
+            ASSERT_TRUE(straight.contains(heading)) << label << name << " " << heading;
+            EXPECT_EQ(body, straight.at(heading)) << label << name << " " << heading;
+        }
+    }
 }
 
 }  // namespace storm_case

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runs/basin_case.hpp"
+#include "runs/gridded_case.hpp"
 
 namespace {
 
@@ -129,35 +130,10 @@ Basin degree_basin() {
 }
 
 std::pair<std::string, std::string> gridded_files(double (*p)(double), double u, double v) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%-55s%10lld     %10lld\n", "Oceanweather WIN/PRE Format", 2005082800LL,
-                  2005083100LL);
-    std::string pressure = line, wind = line;
-    for (int k = 0; k < snapshots; ++k) {
-        // 7 columns from 0.5 W, 0.25 degrees apart; 3 rows from 0.1 S.
-        std::snprintf(line, sizeof line, "iLat=%4diLong=%4dDX=%6.4fDY=%6.4fSWLat=%8.5fSWLon=%8.4fDT=%10lld%02d\n", 3, 9,
-                      0.25, 0.2, -0.1, -0.5, 2005082800LL + k, 0);
-        pressure += line;
-        wind += line;
-        std::string pb, ub, vb;
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 9; ++i) {
-                std::snprintf(line, sizeof line, "%10.4f", p(-0.5 + 0.25 * i));
-                pb += line;
-                std::snprintf(line, sizeof line, "%10.4f", u);
-                ub += line;
-                std::snprintf(line, sizeof line, "%10.4f", v);
-                vb += line;
-                if ((j * 9 + i) % 8 == 7) {
-                    pb += "\n";
-                    ub += "\n";
-                    vb += "\n";
-                }
-            }
-        pressure += pb + "\n";
-        wind += ub + "\n" + vb + "\n";
-    }
-    return {pressure, wind};
+    // 9 columns from 0.5 W, 0.25 degrees apart; 3 rows from 0.1 S.
+    return gridded_case::gridded_files(
+        gridded_case::Grid{}, [p](int, double lon, double) { return p(lon); }, [u](int, double, double) { return u; },
+        [v](int, double, double) { return v; });
 }
 
 // Gridded input (NWS 12) over the degree basin: a steady 10 m/s wind along

@@ -50,7 +50,10 @@ struct CycleLine {
     int speed = 0;     // kt
     std::array<int, 4> flags{1, 1, 1, 1};
     std::array<double, 4> rmax{20.0, 20.0, 20.0, 20.0};  // nm
-    std::array<double, 8> gahm{};  // generalized layout: B and Vmax per quadrant
+    // Generalized layout: B and the boundary-layer Vmax (kt) per quadrant,
+    // and the isotach radii (nm).
+    std::array<double, 8> gahm{1.2, 1.2, 1.2, 1.2, 80.0, 80.0, 80.0, 80.0};
+    std::array<int, 4> ir{40, 40, 40, 40};
 };
 
 // The line in the columns of the asymmetric layout (generalized = false) or
@@ -71,7 +74,7 @@ inline std::string cycle_line(const CycleLine& c, bool generalized = false) {
     put(49, num("%3d", c.vmax));
     put(54, num("%4d", c.pc));
     put(64, num("%3d", 64));
-    for (int k = 0; k < 4; ++k) put(74 + 6 * k, num("%4d", 40));
+    for (int k = 0; k < 4; ++k) put(74 + 6 * k, num("%4d", c.ir[static_cast<std::size_t>(k)]));
     put(98, num("%4d", c.pn));
     put(110, num("%3d", 20));
     put(140, num("%3d", c.dir));

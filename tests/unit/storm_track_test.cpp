@@ -173,6 +173,12 @@ TEST_F(StormTrackFile, RefusedTracks) {
     pole.lat = 955;
     CycleLine no_pressure = line(2, 6);
     no_pressure.pc = 0;
+    // A flagged isotach of the generalized layout without a Holland B, with
+    // a negative radius; an unflagged quadrant's values are not looked at.
+    CycleLine no_b = line(2, 6), negative_radius = line(2, 6);
+    no_b.flags = {1, 0, 1, 1};
+    no_b.gahm = {1.2, -3.0, 0.0, 1.2, 80.0, 80.0, 80.0, 80.0};
+    negative_radius.ir = {40, 40, 40, -5};
     const std::vector<Case> cases = {
         {"one cycle", cycle_line(line(3, 0)) + cycle_line(line(3, 0)), false, 1,
          "ERROR: caller: The storm track fort.22 holds one cycle only (cycle 3, line 1); the storm needs at least "
@@ -187,6 +193,10 @@ TEST_F(StormTrackFile, RefusedTracks) {
          "Line 2 of fort.22: the central pressure 0 and the outer pressure 1010 must be positive."},
         {"empty", "\n", false, 1, "The storm track fort.22 holds no line.\n"},
         {"unreadable", cycle_line(line(1, 0)) + unreadable, false, 2, "At line 2 of file"},
+        {"no Holland B", cycle_line(line(1, 0), true) + cycle_line(no_b, true), true, 1,
+         "Line 2 of fort.22: the Holland B 0 of quadrant 3 is not positive.\n"},
+        {"negative isotach radius", cycle_line(line(1, 0), true) + cycle_line(negative_radius, true), true, 1,
+         "Line 2 of fort.22: the isotach radius -5 of quadrant 4 is negative.\n"},
         {"five isotachs", five, true, 1,
          "The GAHM fort.22 input file has more than 4 isotachs  in cycle 7.\n"},
     };

@@ -85,8 +85,8 @@ TEST(AsymmetricHollandRun, ContinuedAtMidCycleAsTheRunInOneGo) {
         const auto& s = runs.straight.steps[600 + j];
         const auto& c = runs.continued.steps[j];
         ASSERT_EQ(c.it, s.it);
-        if (j > 0) ASSERT_EQ(c.time, s.time);
-        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+        if (j > 0) { ASSERT_EQ(c.time, s.time); }
+        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
             ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
     }
     EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);

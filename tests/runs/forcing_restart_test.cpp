@@ -94,8 +94,8 @@ void expect_continuation(const Split& s, int k, Exact exact, double relative = 1
         SCOPED_TRACE("step " + std::to_string(w.it));
         ASSERT_EQ(c.it, w.it);
         // The restart's own line reports before the clock runs.
-        if (i > 0) EXPECT_EQ(c.time, w.time);
-        if (exact == Exact::inflow) EXPECT_EQ(c.inflow, w.inflow);
+        if (i > 0) { EXPECT_EQ(c.time, w.time); }
+        if (exact == Exact::inflow) { EXPECT_EQ(c.inflow, w.inflow); }
         EXPECT_TRUE(close(c.eta, w.eta, relative)) << c.eta << " " << w.eta;
         EXPECT_TRUE(close(c.u, w.u, relative)) << c.u << " " << w.u;
         EXPECT_TRUE(close(c.v, w.v, relative)) << c.v << " " << w.v;

@@ -72,8 +72,8 @@ TEST(HollandStormRun, ContinuedAtMidTrackAsTheRunInOneGo) {
         const auto& c = runs.continued.steps[j];
         ASSERT_EQ(c.it, s.it);
         // The restart's own line comes before any step has set the clock.
-        if (j > 0) ASSERT_EQ(c.time, s.time);
-        for (const auto [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
+        if (j > 0) { ASSERT_EQ(c.time, s.time); }
+        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
             ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
     }
     // The storm raised the water there while the continued run ran.

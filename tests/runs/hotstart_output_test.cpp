@@ -282,7 +282,7 @@ TEST(HotstartOutput, NewAndMissingFilesHoldTheDataSetsAfterTheHotStart) {
                     nh.replace(8 * 10, 8, wh.substr(8 * 10, 8));
                 }
                 EXPECT_EQ(nh, wh) << name;
-                if (!anew) EXPECT_EQ(n.substr(8 * 15, skipped), std::string(skipped, '\0')) << name;
+                if (!anew) { EXPECT_EQ(n.substr(8 * 15, skipped), std::string(skipped, '\0')) << name; }
                 expect_same_records(w.substr(w.size() - after * set_bytes), n.substr(n.size() - after * set_bytes),
                                     name);
                 if (!anew) {

@@ -480,7 +480,7 @@ TEST(WeirFileRun, HotStartMovesTheWeirsMarkedHotByTheRestartTime) {
         EXPECT_EQ(run.steps.front().it, 100);
         EXPECT_EQ(run.steps[1].time, 202.0);
         for (const Step& s : run.steps) {
-            if (s.time <= c.onset - 2.0) ASSERT_EQ(s.eta, 1.0) << "t = " << s.time;
+            if (s.time <= c.onset - 2.0) { ASSERT_EQ(s.eta, 1.0) << "t = " << s.time; }
             if (s.time >= c.onset + 6.0) {
                 EXPECT_LT(s.eta, 1.0) << "t = " << s.time;
                 break;

@@ -15,8 +15,8 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
-#include "support/log_capture.hpp"
 #include "support/storm_track.hpp"
+#include "support/vortex_nodes.hpp"
 #include "wind/asymmetric_holland.hpp"
 #include "wind/vortex.hpp"
 #include "wind/wind.hpp"
@@ -25,60 +25,20 @@ namespace {
 
 using testing_support::cycle_line;
 using testing_support::CycleLine;
+using testing_support::Place;
+using testing_support::place_at;
 
 constexpr double kt2ms = 0.5144444444444445;
 constexpr double deg2rad = 0.017453292519943295;
 constexpr double deg2m = 111320.70205177447;
 
-// A node at r nautical miles from (clat, clon) at an azimuth (degrees
-// clockwise from north), on the vortex module's local plane.
-struct Place {
-    double lat, lon;
-};
-Place at(double clat, double clon, double r, double azimuth) {
-    const double d = r * 1852.0;
-    return {clat + d * std::cos(azimuth * deg2rad) / deg2m,
-            clon + d * std::sin(azimuth * deg2rad) / (deg2m * std::cos(clat * deg2rad))};
-}
-
-class AsymmetricHolland : public testing_support::LogCapture {
+class AsymmetricHolland : public testing_support::VortexNodes {
 protected:
-    void SetUp() override {
-        LogCapture::SetUp();
-        global::g = 9.81;
-        sizes::GBLINPUTDIR = dir.path().string();
-        mark_state();
-    }
-    void TearDown() override {
-        io::units::close(wind::trackunit);
-        LogCapture::TearDown();
-    }
-    void nodes(const std::vector<Place>& places) {
-        const int n = static_cast<int>(places.size());
-        mesh::NP = n;
-        mesh::ICS = 2;
-        hyloma::allocate(mesh::slam, "slam", n, 0.0);
-        hyloma::allocate(mesh::sfea, "sfea", n, 0.0);
-        hyloma::allocate(WVNX, "test_wvnx", n, 0.0);
-        hyloma::allocate(WVNY, "test_wvny", n, 0.0);
-        hyloma::allocate(PRN, "test_prn", n, 0.0);
-        for (int j = 1; j <= n; ++j) {
-            mesh::slam(j) = places[static_cast<std::size_t>(j - 1)].lon * deg2rad;
-            mesh::sfea(j) = places[static_cast<std::size_t>(j - 1)].lat * deg2rad;
-        }
-    }
-    void track(const std::vector<CycleLine>& lines) {
-        std::string text;
-        for (const CycleLine& l : lines) text += cycle_line(l);
-        testing_support::write_file(dir / "fort.22", text);
-        io::units::close(wind::trackunit);
-    }
+    AsymmetricHolland() : VortexNodes(false) {}
     void get(double t) {
         if (!io::units::is_open(wind::trackunit)) wind::open_storm_track_file("fort.22");
         wind::nws19get(WVNX, WVNY, PRN, t);
     }
-    hyloma::Array1<double> WVNX, WVNY, PRN;
-    const double to_water = 1000.0 * 9.81;
 };
 
 CycleLine cycle(int number, int hour, int lat, int vmax, int pc, int pn, int dir, int speed) {
@@ -110,8 +70,8 @@ TEST_F(AsymmetricHolland, StormBetweenTwoCyclesByHand) {
     };
     for (const Case c : {Case{90, 90, 10.0, 0.0}, Case{90, 0, 5.0, 5.0}}) {
         back_to_mark();
-        nodes({at(25.5, -80.0, 0.0, 0.0), at(25.5, -80.0, 25.0, 90.0), at(25.5, -80.0, 20.0, 45.0),
-               at(25.5, -80.0, 40.0, 225.0)});
+        nodes({place_at(25.5, -80.0, 0.0, 0.0), place_at(25.5, -80.0, 25.0, 90.0), place_at(25.5, -80.0, 20.0, 45.0),
+               place_at(25.5, -80.0, 40.0, 225.0)});
         track({cycle(1, 0, 250, 100, 950, 1010, c.dir1, 10), cycle(2, 6, 260, 80, 970, 1012, c.dir2, 10)});
         get(0.0);
         get(10800.0);
@@ -143,7 +103,7 @@ TEST_F(AsymmetricHolland, StormBetweenTwoCyclesByHand) {
 
 // Far from the storm the pressure approaches the outer pressure.
 TEST_F(AsymmetricHolland, FarFieldPressure) {
-    nodes({at(25.0, -80.0, 3000.0, 90.0)});
+    nodes({place_at(25.0, -80.0, 3000.0, 90.0)});
     track({cycle(1, 0, 250, 100, 950, 1010, 0, 0), cycle(2, 6, 250, 100, 950, 1010, 0, 0)});
     get(0.0);
     EXPECT_NEAR(PRN(1), 101000.0 / to_water, 5e-4);
@@ -156,7 +116,7 @@ TEST_F(AsymmetricHolland, FarFieldPressure) {
 TEST_F(AsymmetricHolland, CalmPair) {
     for (const int calm : {1, 2}) {
         back_to_mark();
-        nodes({at(25.0, -80.0, 0.0, 0.0), at(25.0, -80.0, 30.0, 90.0)});
+        nodes({place_at(25.0, -80.0, 0.0, 0.0), place_at(25.0, -80.0, 30.0, 90.0)});
         CycleLine a = cycle(1, 0, 250, 100, 950, 1010, 0, 0), b = cycle(2, 6, 250, 100, 950, 1010, 0, 0);
         (calm == 1 ? a : b).type = "CALM";
         track({a, b, cycle(3, 12, 250, 100, 950, 1010, 0, 0)});
@@ -177,7 +137,7 @@ TEST_F(AsymmetricHolland, CalmPair) {
 
 // Outside calm pairs the eye history moves on only when the centre moves.
 TEST_F(AsymmetricHolland, EyeHistory) {
-    nodes({at(25.0, -80.0, 30.0, 90.0)});
+    nodes({place_at(25.0, -80.0, 30.0, 90.0)});
     track({cycle(1, 0, 250, 100, 950, 1010, 0, 0), cycle(2, 6, 250, 100, 950, 1010, 0, 0),
            cycle(3, 12, 262, 100, 950, 1010, 0, 0)});
     get(0.0);
@@ -198,7 +158,7 @@ TEST_F(AsymmetricHolland, HemispheresAndAStormWithoutWind) {
     for (const char ns : {'N', 'S'}) {
         back_to_mark();
         const double lat = ns == 'N' ? 20.0 : -20.0;
-        nodes({at(lat, -80.0, 30.0, 90.0)});
+        nodes({place_at(lat, -80.0, 30.0, 90.0)});
         CycleLine a = cycle(1, 0, 200, 100, 950, 1010, 0, 0), b = cycle(2, 6, 200, 100, 950, 1010, 0, 0);
         a.ns = b.ns = ns;
         track({a, b});
@@ -212,7 +172,7 @@ TEST_F(AsymmetricHolland, HemispheresAndAStormWithoutWind) {
     EXPECT_NEAR(u[1], u[0], 1e-12 * v[0]);
 
     back_to_mark();
-    nodes({at(25.0, -80.0, 0.0, 0.0), at(25.0, -80.0, 30.0, 90.0)});
+    nodes({place_at(25.0, -80.0, 0.0, 0.0), place_at(25.0, -80.0, 30.0, 90.0)});
     track({cycle(1, 0, 250, 5, 1008, 1010, 0, 20), cycle(2, 6, 262, 5, 1008, 1010, 0, 20)});
     get(0.0);
     for (int j = 1; j <= 2; ++j) {
@@ -227,8 +187,6 @@ TEST_F(AsymmetricHolland, HemispheresAndAStormWithoutWind) {
 // the step the continuous run made then, to the last bit; the continued
 // run's track counts its hours from the restart.
 TEST_F(AsymmetricHolland, HotStartStepMeetsTheContinuousRun) {
-    global::NWS = 19;
-    global::rampmete = 0.7;
     auto lines = [](int shift) {
         std::vector<CycleLine> c;
         const int lat[] = {248, 250, 253, 257}, vmax[] = {100, 90, 70, 60}, dir[] = {10, 20, 35, 40};
@@ -240,43 +198,7 @@ TEST_F(AsymmetricHolland, HotStartStepMeetsTheContinuousRun) {
         }
         return c;
     };
-    mark_state();
-    auto set_up = [&] {
-        io::units::close(wind::trackunit);
-        back_to_mark();
-        std::vector<Place> p;
-        for (int j = 0; j < 6; ++j) p.push_back(at(25.0, 0.2, 10.0 + 12.0 * j, 60.0 * j));
-        nodes(p);
-        sizes::MNP = mesh::NP;
-        global::alloc_main12();
-        wind::initWindModule();
-    };
-    auto forcing = [] {
-        std::vector<double> f;
-        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2, &global::wvnxout, &global::wvnyout})
-            for (int j = 1; j <= mesh::NP; ++j) f.push_back((*a)(j));
-        return f;
-    };
-    for (const int restart_hour : {3, 6}) {
-        const double restart = 3600.0 * restart_hour;
-        set_up();
-        track(lines(0));
-        wind::coldStartMeteorologicalForcing(19);
-        for (double t = 600.0; t <= restart; t += 600.0)
-            wind::getMeteorologicalForcing(19, global::wsx2, global::wsy2, global::pr2, global::wvnxout,
-                                           global::wvnyout, t);
-        const std::vector<double> steps = forcing();
-        const std::vector<double> eye = {wind::eyelat[2], wind::eyelon[2], wind::vortexrmw};
-
-        set_up();
-        track(lines(restart_hour));
-        wind::nws19HotStart(global::wsx2, global::wsy2, global::pr2, global::wvnxout, global::wvnyout, restart,
-                            0.7);
-        EXPECT_EQ(forcing(), steps) << restart;
-        EXPECT_EQ((std::vector<double>{wind::eyelat[2], wind::eyelon[2], wind::vortexrmw}), eye) << restart;
-        EXPECT_GT(std::fabs(global::wsy2(2)), 1.0e-4) << restart;
-        EXPECT_EQ(global::wvnxout(3), 0.7 * wind::wvnx2(3));
-    }
+    expect_hot_start_step_as_continuous(19, lines);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
-#include "support/log_capture.hpp"
 #include "support/storm_track.hpp"
+#include "support/vortex_nodes.hpp"
 #include "wind/generalized_holland.hpp"
 #include "wind/vortex.hpp"
 #include "wind/wind.hpp"
@@ -24,21 +24,12 @@ namespace {
 
 using testing_support::cycle_line;
 using testing_support::CycleLine;
+using testing_support::Place;
+using testing_support::place_at;
 
 constexpr double kt2ms = 0.5144444444444445;
 constexpr double deg2rad = 0.017453292519943295;
 constexpr double deg2m = 111320.70205177447;
-
-struct Place {
-    double lat, lon;
-};
-// A node r nautical miles from (clat, clon) at an azimuth (degrees clockwise
-// from north), on the reader's local plane.
-Place at(double clat, double clon, double r, double azimuth) {
-    const double d = r * 1852.0;
-    return {clat + d * std::cos(azimuth * deg2rad) / deg2m,
-            clon + d * std::sin(azimuth * deg2rad) / (deg2m * std::cos(clat * deg2rad))};
-}
 
 // A cycle of one isotach line flagged in every quadrant: centre (tenths of a
 // degree, west), radius of maximum winds, B and boundary-layer Vmax alike in
@@ -61,45 +52,14 @@ CycleLine cycle(int number, int hour, int lat, int lon, double rmax, double B, d
     return c;
 }
 
-class GeneralizedHolland : public testing_support::LogCapture {
+class GeneralizedHolland : public testing_support::VortexNodes {
 protected:
-    void SetUp() override {
-        LogCapture::SetUp();
-        global::g = 9.81;
-        sizes::GBLINPUTDIR = dir.path().string();
-        mark_state();
-    }
-    void TearDown() override {
-        io::units::close(wind::trackunit);
-        LogCapture::TearDown();
-    }
-    void nodes(const std::vector<Place>& places) {
-        const int n = static_cast<int>(places.size());
-        mesh::NP = n;
-        mesh::ICS = 2;
-        hyloma::allocate(mesh::slam, "slam", n, 0.0);
-        hyloma::allocate(mesh::sfea, "sfea", n, 0.0);
-        hyloma::allocate(WVNX, "test_wvnx", n, 0.0);
-        hyloma::allocate(WVNY, "test_wvny", n, 0.0);
-        hyloma::allocate(PRN, "test_prn", n, 0.0);
-        for (int j = 1; j <= n; ++j) {
-            mesh::slam(j) = places[static_cast<std::size_t>(j - 1)].lon * deg2rad;
-            mesh::sfea(j) = places[static_cast<std::size_t>(j - 1)].lat * deg2rad;
-        }
-    }
-    void track(const std::vector<CycleLine>& lines) {
-        std::string text;
-        for (const CycleLine& l : lines) text += cycle_line(l, true);
-        testing_support::write_file(dir / "fort.22", text);
-        io::units::close(wind::trackunit);
-    }
+    GeneralizedHolland() : VortexNodes(true) {}
     void get(double t) {
         if (!io::units::is_open(wind::trackunit)) wind::open_storm_track_file("fort.22");
         wind::nws20get(WVNX, WVNY, PRN, t);
     }
     double speed(int j) const { return std::hypot(WVNX(j), WVNY(j)); }
-    hyloma::Array1<double> WVNX, WVNY, PRN;
-    const double to_water = 1000.0 * 9.81;
 };
 
 // Distance and azimuth from a centre on the equator: due north is 360, east
@@ -128,7 +88,7 @@ TEST_F(GeneralizedHolland, DistanceAndAzimuth) {
 // profile (geofactor 0) the same phi is passed and the wind is weaker.
 TEST_F(GeneralizedHolland, ProfilePeaksAtTheRadiusOfMaximumWinds) {
     std::vector<Place> line;
-    for (int k = 0; k <= 400; ++k) line.push_back(at(40.0, -70.0, 20.0 + 0.05 * k, 100.0));
+    for (int k = 0; k <= 400; ++k) line.push_back(place_at(40.0, -70.0, 20.0 + 0.05 * k, 100.0));
     std::vector<double> coriolis_profile;
     for (const int geof : {1, 0}) {
         back_to_mark();
@@ -169,7 +129,7 @@ TEST_F(GeneralizedHolland, TranslationAlongTheInterpolatedMotion) {
     };
     for (const Case c : {Case{180, 180, 0.0, -10.0}, Case{90, 0, 5.0, 5.0}}) {
         back_to_mark();
-        nodes({at(25.0, -80.0, 30.0, 90.0)});
+        nodes({place_at(25.0, -80.0, 30.0, 90.0)});
         track({cycle(1, 0, 250, 800, 30.0, 1.4, 90.0, c.dir1, 10), cycle(2, 6, 250, 800, 30.0, 1.4, 90.0, c.dir2, 10)});
         get(0.0);
         get(10800.0);
@@ -190,8 +150,8 @@ TEST_F(GeneralizedHolland, TranslationAlongTheInterpolatedMotion) {
 // everywhere (no wind from an empty quadrant, the outer pressure).
 TEST_F(GeneralizedHolland, RadiusOfTheRecordAndEmptyTables) {
     std::vector<Place> around;
-    for (int k = 0; k < 16; ++k) around.push_back(at(25.0, -80.0, 5.0 + 7.0 * k, 22.5 * k));
-    around.push_back(at(25.0, -80.0, 0.2, 10.0));
+    for (int k = 0; k < 16; ++k) around.push_back(place_at(25.0, -80.0, 5.0 + 7.0 * k, 22.5 * k));
+    around.push_back(place_at(25.0, -80.0, 0.2, 10.0));
 
     nodes(around);
     CycleLine a = cycle(1, 0, 250, 800, 25.0, 1.3, 90.0), b = cycle(2, 6, 250, 800, 35.0, 1.3, 90.0);
@@ -234,7 +194,7 @@ TEST_F(GeneralizedHolland, RadiusOfTheRecordAndEmptyTables) {
 // recorded and the eye history moved on; south of the equator the wind
 // turns the other way, as strong.
 TEST_F(GeneralizedHolland, CalmPairAndHemispheres) {
-    nodes({at(25.0, -80.0, 0.0, 0.0), at(25.0, -80.0, 30.0, 90.0)});
+    nodes({place_at(25.0, -80.0, 0.0, 0.0), place_at(25.0, -80.0, 30.0, 90.0)});
     CycleLine calm = cycle(2, 6, 250, 800, 30.0, 1.3, 90.0);
     calm.type = "CALM";
     track({cycle(1, 0, 250, 800, 30.0, 1.3, 90.0), calm});
@@ -251,7 +211,7 @@ TEST_F(GeneralizedHolland, CalmPairAndHemispheres) {
     for (const char ns : {'N', 'S'}) {
         back_to_mark();
         const double lat = ns == 'N' ? 20.0 : -20.0;
-        nodes({at(lat, -80.0, 40.0, 90.0)});
+        nodes({place_at(lat, -80.0, 40.0, 90.0)});
         CycleLine c1 = cycle(1, 0, 200, 800, 30.0, 1.3, 90.0), c2 = cycle(2, 6, 200, 800, 30.0, 1.3, 90.0);
         c1.ns = c2.ns = ns;
         track({c1, c2});
@@ -270,9 +230,6 @@ TEST_F(GeneralizedHolland, CalmPairAndHemispheres) {
 // the step the continuous run made then, to the last bit; the continued
 // run's track counts its hours from the restart.
 TEST_F(GeneralizedHolland, HotStartStepMeetsTheContinuousRun) {
-    global::NWS = 20;
-    global::rampmete = 0.7;
-    mark_state();
     auto lines = [](int shift) {
         std::vector<CycleLine> c;
         const int lat[] = {248, 250, 253, 257}, dir[] = {10, 20, 35, 40};
@@ -289,42 +246,7 @@ TEST_F(GeneralizedHolland, HotStartStepMeetsTheContinuousRun) {
         }
         return c;
     };
-    auto set_up = [&] {
-        io::units::close(wind::trackunit);
-        back_to_mark();
-        std::vector<Place> p;
-        for (int j = 0; j < 6; ++j) p.push_back(at(25.0, 0.2, 10.0 + 12.0 * j, 60.0 * j));
-        nodes(p);
-        sizes::MNP = mesh::NP;
-        global::alloc_main12();
-        wind::initWindModule();
-    };
-    auto forcing = [] {
-        std::vector<double> f;
-        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2, &global::wvnxout, &global::wvnyout})
-            for (int j = 1; j <= mesh::NP; ++j) f.push_back((*a)(j));
-        return f;
-    };
-    for (const int restart_hour : {3, 6}) {
-        const double restart = 3600.0 * restart_hour;
-        set_up();
-        track(lines(0));
-        wind::coldStartMeteorologicalForcing(20);
-        for (double t = 600.0; t <= restart; t += 600.0)
-            wind::getMeteorologicalForcing(20, global::wsx2, global::wsy2, global::pr2, global::wvnxout,
-                                           global::wvnyout, t);
-        const std::vector<double> steps = forcing();
-        const std::vector<double> eye = {wind::eyelat[2], wind::eyelon[2], wind::vortexrmw};
-
-        set_up();
-        track(lines(restart_hour));
-        wind::hotStartMeteorologicalForcing(20, global::wsx2, global::wsy2, global::pr2, global::wvnxout,
-                                            global::wvnyout, restart, 0.7);
-        EXPECT_EQ(forcing(), steps) << restart;
-        EXPECT_EQ((std::vector<double>{wind::eyelat[2], wind::eyelon[2], wind::vortexrmw}), eye) << restart;
-        EXPECT_GT(std::fabs(global::wsy2(2)), 1.0e-4) << restart;
-        EXPECT_EQ(global::wvnxout(3), 0.7 * wind::wvnx2(3));
-    }
+    expect_hot_start_step_as_continuous(20, lines);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(RegularGrid, LinearFieldIsReproducedAtInteriorNodes) {
             const double p = nws == 6 ? lin_p(lon, lat) / (1000.0 * 9.81) : wind::prbckgrnd_mh2o;
             EXPECT_NEAR(wind::prn2(n), p, 1e-12) << n;
             EXPECT_EQ(wind::prn1(n), wind::prbckgrnd_mh2o) << n;
-            if (nws == 6) EXPECT_EQ(wind::wvnx1(n), wind::wvnx2(n)) << n;
+            if (nws == 6) { EXPECT_EQ(wind::wvnx1(n), wind::wvnx2(n)) << n; }
         }
     }
 }

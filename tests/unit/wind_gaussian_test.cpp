@@ -208,7 +208,7 @@ TEST_F(GaussianInput, ReadsTheSnapshotsInTurn) {
         if (lambda < 0.0) lambda += 2.0 * pi;
         const double theta = std::max(pi / 2.0 - at[static_cast<std::size_t>(i - 1)].second * deg, colat[0]);
         EXPECT_NEAR(wind::wvny2(i), 1000.0 * theta, 1e-3);
-        if (i != 2) EXPECT_NEAR(wind::wvnx2(i), 0.001 * lambda / dlon, 1e-6);
+        if (i != 2) { EXPECT_NEAR(wind::wvnx2(i), 0.001 * lambda / dlon, 1e-6); }
     }
     // Across the seam: between 3.071 m/s of the last column and 0 of the
     // first.

@@ -23,6 +23,10 @@
 
 namespace testing_support {
 
+inline constexpr double kt2ms = 0.5144444444444445;
+inline constexpr double deg2rad = 0.017453292519943295;
+inline constexpr double deg2m = 111320.70205177447;
+
 struct Place {
     double lat, lon;
 };
@@ -30,8 +34,6 @@ struct Place {
 // A node r nautical miles from (clat, clon) at an azimuth (degrees clockwise
 // from north), on the readers' local plane.
 inline Place place_at(double clat, double clon, double r, double azimuth) {
-    constexpr double deg2rad = 0.017453292519943295;
-    constexpr double deg2m = 111320.70205177447;
     const double d = r * 1852.0;
     return {clat + d * std::cos(azimuth * deg2rad) / deg2m,
             clon + d * std::sin(azimuth * deg2rad) / (deg2m * std::cos(clat * deg2rad))};
@@ -54,7 +56,6 @@ protected:
     // The mesh nodes at these places (spherical coordinates), with the wind
     // and pressure arrays the readers fill.
     void nodes(const std::vector<Place>& places) {
-        constexpr double deg2rad = 0.017453292519943295;
         const int n = static_cast<int>(places.size());
         mesh::NP = n;
         mesh::ICS = 2;

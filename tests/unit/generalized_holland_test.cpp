@@ -25,11 +25,10 @@ namespace {
 using testing_support::cycle_line;
 using testing_support::CycleLine;
 using testing_support::Place;
+using testing_support::deg2m;
+using testing_support::deg2rad;
+using testing_support::kt2ms;
 using testing_support::place_at;
-
-constexpr double kt2ms = 0.5144444444444445;
-constexpr double deg2rad = 0.017453292519943295;
-constexpr double deg2m = 111320.70205177447;
 
 // A cycle of one isotach line flagged in every quadrant: centre (tenths of a
 // degree, west), radius of maximum winds, B and boundary-layer Vmax alike in

@@ -376,7 +376,7 @@ protected:
         for (int k = 0; k < 6; ++k) {
             const std::string name = "m" + std::to_string(k) + ".dat";
             write_file(dir / name, point_file({{-80.0, 30.0, 1.0 + k, 2.0 - k, 1000.0 - 3.0 * k},
-                                               {-79.8, 30.1, 3.0 * k, -k, 1004.0},
+                                               {-79.8, 30.1, 3.0 * k, -1.0 * k, 1004.0},
                                                {-79.6, 30.3, -2.0, 0.5 * k, 990.0 + k}}));
             list.push_back({6.0 + 6.0 * k, name});
         }

@@ -199,11 +199,12 @@ TEST_F(RegularGridHotStart, SplitRunMeetsTheStraightRunBitForBit) {
             // The wind moved on, and the NWS 3 file reported the advance it
             // replayed at step 5 (the second snapshot lies at 1 h).
             EXPECT_NE(straight[k - 1][0], straight[last - 1][0]);
-            if (c.nws == 3)
+            if (c.nws == 3) {
                 EXPECT_NE(log().substr(before).find(
                               "INFO: hotStartMeteorologicalForcing: Wind file advanced to time =      2005010102\n"),
                           std::string::npos)
                     << log().substr(before);
+            }
         }
     }
 }

@@ -77,18 +77,9 @@ TEST(AsymmetricHollandRun, ContinuedAtMidCycleAsTheRunInOneGo) {
     const int P = b.node(24, b.ny - 1);  // on the north coast east of the track
     const std::vector<std::pair<std::string, std::string>> rebased{{"fort.22", track(-10)}};
     const auto runs = basin_case::run_split(b, rows, 600, P, {{"fort.22", track()}}, &rebased);
-    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
-    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
     ASSERT_EQ(runs.straight.steps.size(), 721u);
-    ASSERT_EQ(runs.continued.steps.size(), 121u);
-    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
-        const auto& s = runs.straight.steps[600 + j];
-        const auto& c = runs.continued.steps[j];
-        ASSERT_EQ(c.it, s.it);
-        if (j > 0) { ASSERT_EQ(c.time, s.time); }
-        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
-            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
-    }
+    storm_case::expect_water_continued_as_in_one_go(runs, 600);
+    if (HasFatalFailure()) return;
     EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);
 
     // The track not re-based puts the storm 10 hours back: another surge.

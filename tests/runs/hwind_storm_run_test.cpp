@@ -10,31 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runs/basin_case.hpp"
+#include "runs/storm_case.hpp"
 
 namespace {
 
 using basin_case::Basin;
-
-// The basin in degrees: 80 W to 78 W, 28.0 N to 28.9 N, nodes 0.05 degrees
-// apart.
-Basin storm_basin() {
-    Basin b;
-    b.nx = 41;
-    b.ny = 19;
-    b.x0 = -80.0;
-    b.y0 = 28.0;
-    b.length = 2.0;
-    b.width = 0.9;
-    b.depth = [](double, double) { return 20.0; };
-    b.open = false;
-    return b;
-}
+using storm_case::storm_basin;
 
 // One analysis: a vortex of 45 m/s at 30 km turning counter-clockwise on a
 // grid of 81 x 81 points 5 km apart, its centre at lat on 79 W.
@@ -83,48 +69,16 @@ std::vector<std::pair<std::string, std::string>> storm_files() {
     return files;
 }
 
-// 18 hours in one-minute steps, the maximum elevation written at the end.
+// The storm runs' rows with the analyses' time increment on the
+// meteorological line.
 control_case::Rows storm_rows(const std::string& nws) {
-    control_case::Rows r = basin_case::quiet_rows();
-    r.ics = "2";
-    r.nws = nws;
+    control_case::Rows r = storm_case::storm_rows(nws);
     r.met = "3600.0                     ! WTIMINC\n";
-    r.nolifa = "1";
-    r.nolica = "0";
-    r.nolicat = "0";
-    r.nolibf = "1";
-    r.friction = "0.0025";
-    r.tau0 = "0.005";
-    r.dtdp = "60.0";
-    r.rnday = "0.75";
-    r.dramp = "0.1";
-    r.centre = "-79.0 28.45";
-    r.cori = "0.0000694";
-    const std::string off = "0 0.0 0.0 0                     ! output off\n";
-    const std::string none = "0                     ! no stations\n";
-    r.outputs = off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
-                off + off;
     return r;
-}
-
-// The values of maxele.63: the node lines after the data-set line.
-std::vector<double> maxima(const std::string& text, int np) {
-    std::istringstream in(text);
-    std::string line;
-    for (int k = 0; k < 3; ++k) std::getline(in, line);
-    std::vector<double> v(static_cast<std::size_t>(np) + 1, 0.0);
-    for (int n = 1; n <= np; ++n) {
-        int label = 0;
-        double value = 0.0;
-        in >> label >> value;
-        if (label >= 1 && label <= np) v[static_cast<std::size_t>(label)] = value;
-    }
-    return v;
 }
 
 TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
     const Basin b = storm_basin();
-    const int np = b.nx * b.ny;
     std::vector<std::string> files;
     for (const std::string nws : {"15", "-15"}) {
         testing_support::TempDir dir;
@@ -143,19 +97,12 @@ TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
 
     // Along the north coast: east of the track (78.9 W to 78.0 W) the
     // surge, west of it (80.0 W to 79.1 W) far less.
-    const std::vector<double> top = maxima(files[0], np);
-    double east = -1.0e9, west = -1.0e9, highest = -1.0e9;
-    for (int i = 0; i < b.nx; ++i) {
-        const double h = top[static_cast<std::size_t>(b.node(i, b.ny - 1))];
-        if (b.x(i) > -78.95) east = std::max(east, h);
-        if (b.x(i) < -79.05) west = std::max(west, h);
-    }
-    for (int n = 1; n <= np; ++n) highest = std::max(highest, top[static_cast<std::size_t>(n)]);
-    EXPECT_GT(east, 0.5) << "east " << east << " west " << west;
-    EXPECT_LT(east, 5.0);
-    EXPECT_GT(east, 2.0 * west) << "east " << east << " west " << west;
-    EXPECT_TRUE(std::isfinite(highest));
-    EXPECT_EQ(highest, east);
+    const storm_case::CoastSurge s = storm_case::north_coast_surge(b, storm_case::maxima(files[0], b.nx * b.ny));
+    EXPECT_GT(s.east, 0.5) << "east " << s.east << " west " << s.west;
+    EXPECT_LT(s.east, 5.0);
+    EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
+    EXPECT_TRUE(std::isfinite(s.highest));
+    EXPECT_EQ(s.highest, s.east);
 }
 
 // Stopped by its hot start file at 10 hours, between two analyses, with
@@ -168,17 +115,9 @@ TEST(HWindStormRun, ContinuedBetweenAnalysesAsTheRunInOneGo) {
     rows.rnday = "0.5";
     const int P = b.node(24, b.ny - 1);  // on the north coast east of the track
     const auto runs = basin_case::run_split(b, rows, 600, P, storm_files());
-    ASSERT_EQ(runs.straight.status, 0) << runs.straight.log;
-    ASSERT_EQ(runs.continued.status, 0) << runs.continued.log;
     ASSERT_EQ(runs.straight.steps.size(), 721u);
-    ASSERT_EQ(runs.continued.steps.size(), 121u);
-    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
-        const auto& s = runs.straight.steps[600 + j];
-        const auto& c = runs.continued.steps[j];
-        ASSERT_EQ(c.it, s.it);
-        for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
-            ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << "step " << s.it;
-    }
+    storm_case::expect_water_continued_as_in_one_go(runs, 600);
+    if (HasFatalFailure()) return;
     EXPECT_GT(runs.straight.steps.back().eta - runs.straight.steps[600].eta, 0.05);
 }
 

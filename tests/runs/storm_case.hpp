@@ -179,11 +179,12 @@ inline std::map<std::string, std::string> output_records(const std::string& text
 }
 
 // A storm run stopped by its hot start file at step k and continued, against
-// the run in one go: the continued run's steps, their times exact and the
-// water to rounding (the restart rebuilds the last surface change from the
-// two surfaces it holds), and every hourly record of its meteorological
-// output (pressure, wind) the run in one go's to the last bit.
-inline void expect_continued_as_in_one_go(const basin_case::SplitRuns& runs, int k, const std::string& label) {
+// the run in one go: the continued run's steps, their times exact (the
+// restart's own line comes before any step has set the clock) and the water
+// to rounding (the restart rebuilds the last surface change from the two
+// surfaces it holds).
+inline void expect_water_continued_as_in_one_go(const basin_case::SplitRuns& runs, int k,
+                                                const std::string& label = "") {
     ASSERT_EQ(runs.straight.status, 0) << label << runs.straight.log;
     ASSERT_EQ(runs.continued.status, 0) << label << runs.continued.log;
     ASSERT_EQ(runs.continued.steps.size(), runs.straight.steps.size() - static_cast<std::size_t>(k)) << label;
@@ -197,6 +198,13 @@ inline void expect_continued_as_in_one_go(const basin_case::SplitRuns& runs, int
         for (const auto& [x, y] : {std::pair{c.eta, s.eta}, std::pair{c.u, s.u}, std::pair{c.v, s.v}})
             ASSERT_NEAR(x, y, 1e-9 * std::max(1e-6, std::fabs(y))) << label << " step " << s.it;
     }
+}
+
+// As above, and every hourly record of the continued run's meteorological
+// output (pressure, wind) is the run in one go's to the last bit.
+inline void expect_continued_as_in_one_go(const basin_case::SplitRuns& runs, int k, const std::string& label) {
+    expect_water_continued_as_in_one_go(runs, k, label);
+    if (::testing::Test::HasFatalFailure()) return;
     for (const char* name : {"fort.73", "fort.74"}) {
         ASSERT_TRUE(runs.straight.met.contains(name) && runs.continued.met.contains(name)) << label << name;
         const auto straight = output_records(runs.straight.met.at(name));

@@ -77,6 +77,26 @@ protected:
         io::units::close(wind::trackunit);
     }
 
+    // The wind at a node r nautical miles east of the storm of the cycles a
+    // and b standing at 20 N, then of the same storm at 20 S; read() has the
+    // reader evaluate the track.
+    struct HemisphereWinds {
+        std::vector<double> u, v;  // north first
+    };
+    HemisphereWinds winds_in_both_hemispheres(CycleLine a, CycleLine b, double r, const std::function<void()>& read) {
+        HemisphereWinds w;
+        for (const char ns : {'N', 'S'}) {
+            back_to_mark();
+            nodes({place_at(ns == 'N' ? 20.0 : -20.0, -80.0, r, 90.0)});
+            a.ns = b.ns = ns;
+            track({a, b});
+            read();
+            w.u.push_back(WVNX(1));
+            w.v.push_back(WVNY(1));
+        }
+        return w;
+    }
+
     // The forcing of a hot-start step (stress, pressure, output wind of the
     // new level), in the middle of a cycle and on a cycle's own time, equals
     // that of the step the continuous run made then, to the last bit, and so

@@ -153,18 +153,8 @@ TEST_F(AsymmetricHolland, EyeHistory) {
 // whose translation term reaches its maximum wind gives no wind, and every
 // value stays finite.
 TEST_F(AsymmetricHolland, HemispheresAndAStormWithoutWind) {
-    std::vector<double> u, v;
-    for (const char ns : {'N', 'S'}) {
-        back_to_mark();
-        const double lat = ns == 'N' ? 20.0 : -20.0;
-        nodes({place_at(lat, -80.0, 30.0, 90.0)});
-        CycleLine a = cycle(1, 0, 200, 100, 950, 1010, 0, 0), b = cycle(2, 6, 200, 100, 950, 1010, 0, 0);
-        a.ns = b.ns = ns;
-        track({a, b});
-        get(0.0);
-        u.push_back(WVNX(1));
-        v.push_back(WVNY(1));
-    }
+    const auto [u, v] = winds_in_both_hemispheres(cycle(1, 0, 200, 100, 950, 1010, 0, 0),
+                                                  cycle(2, 6, 200, 100, 950, 1010, 0, 0), 30.0, [this] { get(0.0); });
     EXPECT_GT(v[0], 20.0);
     EXPECT_NEAR(v[1], -v[0], 1e-12 * v[0]);
     EXPECT_LT(u[0], 0.0);  // turned toward the centre in both

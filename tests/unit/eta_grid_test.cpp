@@ -359,10 +359,7 @@ TEST_F(EtaGrid, SplitRunMeetsTheStraightRunBitForBit) {
         write_file(dir / "fort.201", datasets(m + 1, m + 8));
         write_file(dir / "fort.202", datasets(m + 9, m + 16));
         if (wind::eta29::file) wind::eta29::file->close();
-        global::iths = k;
-        global::dtdphs = dt;
-        hstart::TIMEHS = global::STATIM * 86400.0 + k * dt;
-        hstart::restartForcing();
+        testing_support::restart_forcing(k, dt);
         EXPECT_EQ(forcing(), straight[k - 1]) << "hot-start step";
         for (int it = k + 1; it <= last; ++it) {
             step(it);

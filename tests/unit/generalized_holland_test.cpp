@@ -206,18 +206,8 @@ TEST_F(GeneralizedHolland, CalmPairAndHemispheres) {
     EXPECT_DOUBLE_EQ(wind::vortexlat, 25.0);
     EXPECT_TRUE(wind::foundeye);
 
-    std::vector<double> u, v;
-    for (const char ns : {'N', 'S'}) {
-        back_to_mark();
-        const double lat = ns == 'N' ? 20.0 : -20.0;
-        nodes({place_at(lat, -80.0, 40.0, 90.0)});
-        CycleLine c1 = cycle(1, 0, 200, 800, 30.0, 1.3, 90.0), c2 = cycle(2, 6, 200, 800, 30.0, 1.3, 90.0);
-        c1.ns = c2.ns = ns;
-        track({c1, c2});
-        get(0.0);
-        u.push_back(WVNX(1));
-        v.push_back(WVNY(1));
-    }
+    const auto [u, v] = winds_in_both_hemispheres(cycle(1, 0, 200, 800, 30.0, 1.3, 90.0),
+                                                  cycle(2, 6, 200, 800, 30.0, 1.3, 90.0), 40.0, [this] { get(0.0); });
     EXPECT_GT(v[0], 20.0);
     EXPECT_NEAR(v[1], -v[0], 1e-9 * v[0]);
     EXPECT_LT(u[0], 0.0);  // turned toward the centre in both

@@ -521,10 +521,7 @@ protected:
     }
     static void hot_start(int iths) {
         global::IHOT = 67;
-        global::iths = iths;
-        global::dtdphs = dt;
-        hstart::TIMEHS = global::STATIM * 86400.0 + iths * dt;
-        hstart::restartForcing();
+        testing_support::restart_forcing(iths, dt);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "sizes/sizes.hpp"
 #include "support/grid_files.hpp"
 #include "support/log_capture.hpp"
+#include "support/met_step.hpp"
 #include "timestep/forcing.hpp"
 #include "wind/wind.hpp"
 
@@ -137,24 +138,10 @@ protected:
         global::wsx2.fill(0.0);
         global::wsy2.fill(0.0);
     }
-    // One step of the time step's forcing: the new level emptied, the ramps
-    // of the step, the ice, the met forcing.
-    static void step(int it) {
-        using namespace global;
-        TimeLoc = STATIM * 86400.0 + it * dtdp;
-        for (int i = 1; i <= mesh::NP; ++i) {
-            wsx2(i) = 0.0;
-            wsy2(i) = 0.0;
-            pr2(i) = wind::prbckgrnd_mh2o;
-        }
-        hyloma::update_ramp_factors(it);
-        if (NCICE != 0) owi_ice::iceOfTheStep(TimeLoc);
-        wind::getMeteorologicalForcing(NWS, wsx2, wsy2, pr2, wvnxout, wvnyout, TimeLoc);
-    }
+    static void step(int it) { testing_support::surface_forcing_step(it); }
+    // The new level of stress and pressure, and with ice the concentration.
     static std::vector<double> forcing() {
-        std::vector<double> f;
-        for (const auto* a : {&global::wsx2, &global::wsy2, &global::pr2})
-            for (int i = 1; i <= mesh::NP; ++i) f.push_back((*a)(i));
+        std::vector<double> f = testing_support::new_surface_forcing();
         if (global::NCICE != 0)
             for (int i = 1; i <= mesh::NP; ++i) f.push_back(global::ciceout(i));
         return f;
@@ -171,10 +158,7 @@ protected:
         return steps;
     }
     static void hot_start(int iths) {
-        global::iths = iths;
-        global::dtdphs = dt;
-        hstart::TIMEHS = global::STATIM * 86400.0 + iths * dt;
-        hstart::restartForcing();
+        testing_support::restart_forcing(iths, dt);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "rs2/rs2.hpp"
 #include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"
+#include "support/met_step.hpp"
 #include "support/run.hpp"
 #include "timestep/forcing.hpp"
 #include "wind/radiation_stress.hpp"
@@ -416,12 +417,9 @@ TEST_F(WaveGrids, HotStartContinuesTheStraightRunBitForBit) {
 
         back_to_mark();
         close_units();
-        global::iths = k;
-        global::dtdphs = dt;
-        hstart::TIMEHS = global::STATIM * 86400.0 + k * dt;
         global::wsx2.fill(0.0);
         global::wsy2.fill(0.0);
-        hstart::restartForcing();
+        testing_support::restart_forcing(k, dt);
         EXPECT_EQ(force(), straight[k - 1]) << "hot-start step";
         for (int it = k + 1; it <= last; ++it) {
             step(it);

@@ -121,10 +121,7 @@ protected:
     static std::vector<double> forcing() { return testing_support::new_surface_forcing(); }
     // The restart of a run whose file was written at step iths.
     static void hot_start(int iths) {
-        global::iths = iths;
-        global::dtdphs = dt;
-        hstart::TIMEHS = global::STATIM * 86400.0 + iths * dt;
-        hstart::restartForcing();
+        testing_support::restart_forcing(iths, dt);
     }
 };
 

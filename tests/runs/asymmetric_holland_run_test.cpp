@@ -58,9 +58,7 @@ TEST(AsymmetricHollandRun, SurgeOnTheCoastRightOfTheTrack) {
     EXPECT_EQ(files[0], files[1]);
 
     const storm_case::CoastSurge s = storm_case::north_coast_surge(b, storm_case::maxima(files[0], b.nx * b.ny));
-    EXPECT_GT(s.east, 0.5) << "east " << s.east << " west " << s.west;
-    EXPECT_LT(s.east, 5.0);
-    EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
+    storm_case::expect_surge_right_of_track(s);
     EXPECT_TRUE(std::isfinite(s.highest));
     EXPECT_EQ(s.highest, s.east);
 }

@@ -42,9 +42,7 @@ TEST(GeneralizedHollandRun, SurgeAgreesWithTheAsymmetricModel) {
     std::printf("highest water: NWS 19 %.4f m, NWS 20 %.4f m, difference %.4f m\n", surge[0].highest,
                 surge[1].highest, difference);
     for (const auto& s : surge) {
-        EXPECT_GT(s.east, 0.5) << "east " << s.east << " west " << s.west;
-        EXPECT_LT(s.east, 5.0);
-        EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
+        storm_case::expect_surge_right_of_track(s);
     }
     EXPECT_LT(std::fabs(difference), 0.05 * surge[0].highest);
     EXPECT_LT(std::fabs(surge[1].east - surge[0].east), 0.05 * surge[0].east);

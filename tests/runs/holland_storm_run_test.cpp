@@ -46,9 +46,7 @@ TEST(HollandStormRun, SurgeOnTheCoastRightOfTheTrack) {
     // Along the north coast: east of the track the surge, west of it far
     // less; the highest water of the basin stands on that coast.
     const storm_case::CoastSurge s = storm_case::north_coast_surge(b, maxima(files[0], np));
-    EXPECT_GT(s.east, 0.5) << "east " << s.east << " west " << s.west;
-    EXPECT_LT(s.east, 5.0);
-    EXPECT_GT(s.east, 2.0 * s.west) << "east " << s.east << " west " << s.west;
+    storm_case::expect_surge_right_of_track(s);
     EXPECT_TRUE(std::isfinite(s.highest));
     EXPECT_EQ(s.highest, s.east);
 }

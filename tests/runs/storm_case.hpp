@@ -115,6 +115,14 @@ inline CoastSurge north_coast_surge(const Basin& b, const std::vector<double>& t
     return s;
 }
 
+// A storm surge's size on the coast right of the track: more than 0.5 m
+// and less than 5 m, and more than twice the highest water left of it.
+inline void expect_surge_right_of_track(const CoastSurge& s, const std::string& label = "") {
+    EXPECT_GT(s.east, 0.5) << label << " east " << s.east << " west " << s.west;
+    EXPECT_LT(s.east, 5.0) << label;
+    EXPECT_GT(s.east, 2.0 * s.west) << label << " east " << s.east << " west " << s.west;
+}
+
 // An intense hurricane, 130 kt and 920 mb in 1012 mb, with the radius of
 // maximum winds 25 nm in every quadrant, moving north along 79 W at 10 kt
 // (one degree in 6 hours), in the track layout of the asymmetric vortex

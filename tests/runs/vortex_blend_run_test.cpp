@@ -66,9 +66,7 @@ TEST(VortexBlendRun, SurgeOnTheCoastRightOfTheTrack) {
         ASSERT_EQ(run.status, 0) << nws << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
         const storm_case::CoastSurge s = storm_case::north_coast_surge(
             b, storm_case::maxima(testing_support::read_file(dir / "maxele.63"), b.nx * b.ny));
-        EXPECT_GT(s.east, 0.5) << nws << " east " << s.east << " west " << s.west;
-        EXPECT_LT(s.east, 5.0) << nws;
-        EXPECT_GT(s.east, 2.0 * s.west) << nws << " east " << s.east << " west " << s.west;
+        storm_case::expect_surge_right_of_track(s, nws);
     }
 }
 

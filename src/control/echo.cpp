@@ -48,7 +48,7 @@ void put(int unit, const io::Format& f, const A&... values) {
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
 
-std::string trimmed(std::string_view text) { return std::string(global::trim_trailing_blanks(text)); }
+using global::trimmed;
 
 // An 80-character comment text: a longer one keeps its first 80 characters.
 std::string comment_text(std::string text) {

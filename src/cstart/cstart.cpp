@@ -47,7 +47,7 @@ constexpr int log_unit = 16;
 constexpr int elevation_unit = 19;
 
 std::string input_path(const char* name) {
-    return std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + name;
+    return global::path_in(sizes::INPUTDIR, name);
 }
 
 // The first two record sets of the aperiodic elevation file and their

@@ -18,6 +18,15 @@ std::string_view trim_trailing_blanks(std::string_view text) {
     return n == std::string_view::npos ? std::string_view{} : text.substr(0, n + 1);
 }
 
+std::string trimmed(std::string_view text) { return std::string(trim_trailing_blanks(text)); }
+
+std::string path_in(std::string_view dir, std::string_view name) {
+    std::string path(trim_trailing_blanks(dir));
+    path += '/';
+    path += name;
+    return path;
+}
+
 void initlogging() {
     loglevelnames = {"DEBUG", "ECHO", "INFO", "WARNING", "ERROR"};
     sourcenumber = 0;

@@ -71,5 +71,10 @@ public:
 
 // Removes trailing blanks (only the blank character counts).
 std::string_view trim_trailing_blanks(std::string_view text);
+// The same as a string of its own.
+std::string trimmed(std::string_view text);
+// The path of a file in a directory whose name is held blank-padded:
+// "dir/name".
+std::string path_in(std::string_view dir, std::string_view name);
 
 }  // namespace global

@@ -43,7 +43,7 @@ void take_data_line(const io::TextReader& in, const std::string& line, hyloma::A
         fault.status = io::read_bad_value;
         fault.line = in.line_number();
         fault.value = line;
-        fault.what = "cannot read '" + std::string(global::trim_trailing_blanks(line)) +
+        fault.what = "cannot read '" + global::trimmed(line) +
                      "' as a node number (columns 1 to 8) and a depth (columns 9 to 21)";
         io::report_read_error(in, fault);
     }

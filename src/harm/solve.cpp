@@ -175,13 +175,13 @@ void solve_nodes(const hyloma::Array2<double>& rhs, hyloma::Array2<double>& mag,
 // matrix.
 std::string row_name(int r) {
     if (nf == 1 && r == 1) {
-        return "the steady term (constituent 1, " + std::string(global::trim_trailing_blanks(namefr(1))) + ")";
+        return "the steady term (constituent 1, " + global::trimmed(namefr(1)) + ")";
     }
     const int j = (r + NZ) / 2;
     const int k = nf + j;
     const char* term = (r + NZ) % 2 == 0 ? "the cosine term" : "the sine term";
     return std::string(term) + " of constituent " + std::to_string(k) + " (" +
-           std::string(global::trim_trailing_blanks(namefr(k))) + ")";
+           global::trimmed(namefr(k)) + ")";
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ void LSQSOLVS() {
 
 void writeHA(double time, int it) {
     constexpr int unit = 56;
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GLOBALDIR)) + "/fort.56";
+    const std::string path = global::path_in(sizes::GLOBALDIR, "fort.56");
     const int e = io::units::open(unit, path, io::units::Status::Append, io::units::Action::Write);
     if (e != 0) io::units::file_error("Error opening", path);
     static const io::Format head("(2X,1pE20.10E3,5X,I10)");

@@ -100,7 +100,7 @@ private:
 };
 
 std::string input_path(const char* name) {
-    return std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + name;
+    return global::path_in(sizes::INPUTDIR, name);
 }
 
 // The framed notices of a file that is missing, cannot be opened or is of

@@ -159,7 +159,7 @@ void writeHotstart(double time, std::int32_t it) {
     global::Hotstart_t& target = global::hss;
     if (global::NHSTAR == -1) target.name = hstart::numberedFileName(it);
 
-    hstart::write_binary_file(std::string(global::trim_trailing_blanks(sizes::LOCALDIR)) + "/" + target.name, time, it);
+    hstart::write_binary_file(global::path_in(sizes::LOCALDIR, target.name), time, it);
 
     static const io::Format written("(1X,'HOT START OUTPUT WRITTEN TO UNIT ',I2,    ' AT TIME STEP = ',I9,' TIME = ',E15.8)");
     global::scratchmessage = io::format(written, target.unit, it, time);

@@ -347,7 +347,7 @@ void read14FindDims() {
 
     // 2. Title, kept for the output headers.
     read_title(in, pass);
-    message_log(global::INFO, "Mesh file comment line: " + std::string(global::trim_trailing_blanks(agrid)));
+    message_log(global::INFO, "Mesh file comment line: " + global::trimmed(agrid));
     message_log(global::INFO, "Reading mesh file dimensions.");
 
     // 3. Element and node counts; the node and element lines are skipped.

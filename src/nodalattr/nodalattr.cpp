@@ -298,7 +298,7 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
     static const io::Format cannot_open("('exists but cannot be opened.')");
     static const io::Format terminated("(/,1X,'!!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!',//)");
     static const io::Format opening("(/,9X,'Nodal Attributes File (unit 13) was found.',     ' Opening file.')");
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.13";
+    const std::string path = global::path_in(sizes::INPUTDIR, "fort.13");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         log_then_screen(NSCREEN, ScreenUnit, MYPROC,
@@ -390,7 +390,7 @@ void readnodalattr(io::TextReader& fort15, int NSCREEN, int ScreenUnit, int MYPR
         to_log(io::format(name_line, fixed_text(name)));
         if (count < 0)
             refuse("The nodal attributes file (unit 13) gives a negative number of nodes, " +
-                   std::to_string(count) + ", for " + std::string(global::trim_trailing_blanks(name)) + " at " +
+                   std::to_string(count) + ", for " + global::trimmed(name) + " at " +
                    where(in) + ".");
         const Attribute* a = find_attribute(name);
         if (a && *a->load) {
@@ -718,7 +718,7 @@ void initnodalattr(const hyloma::Array1<double>& DP, int NP, double /*G*/, int N
 
 void readlegacybottomfrictionfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC, int NABOUT) {
     global::ScopedSource source("readlegacybottomfrictionfile");
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.21";
+    const std::string path = global::path_in(sizes::INPUTDIR, "fort.21");
     if (io::units::open(21, path, io::units::Status::Old, io::units::Action::Read) != 0)
         io::units::file_error("Cannot open the bottom friction file", path);
     io::TextReader& in = io::units::reader(21);
@@ -757,7 +757,7 @@ void readlegacybottomfrictionfile(int NP, int NSCREEN, int ScreenUnit, int MYPRO
 
 void readlegacystartdryfile(int NP, int NSCREEN, int ScreenUnit, int MYPROC) {
     global::ScopedSource source("readlegacystartdryfile");
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.12";
+    const std::string path = global::path_in(sizes::INPUTDIR, "fort.12");
     if (io::units::open(12, path, io::units::Status::Old, io::units::Action::Read) != 0)
         io::units::file_error("Cannot open the start-dry file", path);
     io::TextReader& in = io::units::reader(12);

@@ -43,7 +43,7 @@ constexpr int region_unit = 227;
 owiwind::GridLine last_line;
 
 std::string in_input_directory(const char* name) {
-    return std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    return global::path_in(sizes::GBLINPUTDIR, name);
 }
 
 // A line to the screen (when it is on) and to the log.

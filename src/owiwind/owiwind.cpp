@@ -44,7 +44,7 @@ const std::string control_name = "fort.22";
 double mb_to_water(double mb) { return mb * 100.0 / (1000.0 * global::g); }
 
 std::string in_input_directory(const std::string& name) {
-    std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    std::string path = global::path_in(sizes::GBLINPUTDIR, name);
     if (path.size() > 1024) path.resize(1024);
     return path;
 }

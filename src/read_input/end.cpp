@@ -96,7 +96,7 @@ void read_harmonic_constituents(io::TextReader& in) {
         if (!usable) {
             hyloma::report_input_error(
                 io::list_line("HAFREQ, HAFF, HAFACE =", c.frequency, c.nodal_factor, c.argument),
-                "\n The harmonic analysis constituent " + std::string(global::trim_trailing_blanks(c.name)) +
+                "\n The harmonic analysis constituent " + global::trimmed(c.name) +
                     " (line " + std::to_string(in.line_number()) + " of fort.15) needs a finite frequency and "
                     "equilibrium argument and a nodal factor other than 0");
         }

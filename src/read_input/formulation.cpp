@@ -99,7 +99,7 @@ void read_screen_output(io::TextReader& in) {
     } else if (global::NSCREEN < 0 && sizes::MyPROC == 0) {
         global::screenunit = screen_output_file_unit;
         write_log(io::format(to_file, global::NSCREEN));
-        const std::string path = std::string(global::trim_trailing_blanks(sizes::GLOBALDIR)) + "/hyloma.log";
+        const std::string path = global::path_in(sizes::GLOBALDIR, "hyloma.log");
         const int status =
             io::units::open(screen_output_file_unit, path, io::units::Status::Replace, io::units::Action::Write);
         if (status != 0) io::units::file_error("Cannot create the screen output file", path, std::strerror(status));

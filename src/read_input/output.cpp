@@ -336,7 +336,7 @@ struct StationGroup {
 // The station file of a group on unit 151 and its count line; a file that
 // cannot be opened ends the run.
 io::TextReader& open_station_file(const StationGroup& g, long long& n) {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + g.file_name;
+    const std::string path = global::path_in(sizes::INPUTDIR, g.file_name);
     if (io::units::open(station_file_unit, path, io::units::Status::Old, io::units::Action::Read) != 0) {
         if (g.error_line != nullptr) write_log(io::list_line(g.error_line));
         write_log(io::list_line(g.stop_text));

@@ -128,7 +128,7 @@ void read_input() {
     global::alloc_main3();
 
     // 6. The run control file; the open routine reports why it failed.
-    const std::string name = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.15";
+    const std::string name = global::path_in(sizes::INPUTDIR, "fort.15");
     int openstatus = 0;
     global::openFileForRead(control_unit, name, openstatus);
     if (openstatus > 0) hyloma_mod::HYLOMA_Terminate(hyloma::exit_io);

@@ -99,7 +99,7 @@ double station_coordinate(std::string_view word, std::string_view what, std::str
                           const io::TextReader& in) {
     if (std::optional<double> value = coordinate_value(word)) return *value;
     const std::string station_name =
-        std::string(global::trim_trailing_blanks(label)) + " " + std::to_string(station) + ": ";
+        global::trimmed(label) + " " + std::to_string(station) + ": ";
     const std::string where = "line " + std::to_string(in.line_number()) + " of file " + in.name();
     const std::string_view text = global::trim_trailing_blanks(word);
     const std::string message = text.empty() ? station_name + where + " gives no " + std::string(what) + "."
@@ -189,7 +189,7 @@ void kdtsearch(double x, double y, std::int32_t& element, int station, std::stri
         "BEEN SELECTED EQUAL TO 0',     /,1X,'DISTANCE TO NEAREST ELEMENT IS ',E15.6,     //,1X,'!!!!!! EXECUTION "
         "WILL NOW BE TERMINATED !!!!!!',     //)");
     if (results[0].idx < 1) {
-        global::allmessage(global::ERROR, std::string(global::trim_trailing_blanks(label)) + " " +
+        global::allmessage(global::ERROR, global::trimmed(label) + " " +
                                               std::to_string(station) +
                                               " lies too far from the mesh for any element to be found near it.");
         hyloma_mod::HYLOMA_Terminate();

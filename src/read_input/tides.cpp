@@ -59,7 +59,7 @@ void refuse_count_below(int least, const char* name, std::int32_t value) {
 // mesh node (label, amplitude, phase in degrees) in any node order. Nodes
 // the file does not name keep amplitude and phase 0.
 void read_load_tide_file() {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.24";
+    const std::string path = global::path_in(sizes::INPUTDIR, "fort.24");
     int status = 0;
     global::openFileForRead(load_tide_unit, path, status);
     if (status > 0) hyloma_mod::HYLOMA_Terminate();

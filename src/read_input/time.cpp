@@ -320,7 +320,7 @@ void read_projection_centre(io::TextReader& in) {
 // Opens an initial-condition file of the input directory on its unit; a
 // missing file ends the run.
 io::TextReader& open_start_field_file(int unit, const std::string& file) {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/" + file;
+    const std::string path = global::path_in(sizes::INPUTDIR, file);
     int status = 0;
     global::openFileForRead(unit, path, status);
     if (status != 0) {

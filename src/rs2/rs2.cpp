@@ -85,13 +85,13 @@ std::string read_name(io::TextReader& in) {
         global::allmessage(global::WARNING, "The file name on line " + std::to_string(in.line_number()) + " of " +
                                                 in.name() + " is longer than " + std::to_string(name_width) +
                                                 " characters; it was cut to '" +
-                                                std::string(global::trim_trailing_blanks(field)) + "'.");
+                                                global::trimmed(field) + "'.");
     }
     const std::size_t first = field.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : field.substr(first);
 }
 
-std::string trimmed(const std::string& s) { return std::string(global::trim_trailing_blanks(s)); }
+using global::trimmed;
 
 // Entry of node n (1-based) and grid i (1-based) in rsij and rscnf.
 std::size_t slot(int n, int i, int NP) {
@@ -316,7 +316,7 @@ void read_grid(io::TextReader& in, int i, int NP) {
 void open_grid_file(int i) {
     const std::size_t g = static_cast<std::size_t>(i - 1);
     rfids[g] = firstgridunit + i;
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + trimmed(radfiles[g]);
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, trimmed(radfiles[g]));
     const int status = io::units::open(rfids[g], path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0)
         io::units::file_error("Cannot open the wave radiation stress file", path,
@@ -382,7 +382,7 @@ void rs2init(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY, int NP)
     screen(io::list_line("INIT RADIATION STRESS ARRAYS (NRS=2)..."));
     log_line(io::list_line("INITIALIZING RADIATION STRESS ARRAYS (NRS=2)..."));
 
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/fort.23";
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, "fort.23");
     const int status = io::units::open(listunit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0)
         io::units::file_error("Cannot open the wave grid list", path,

@@ -51,7 +51,7 @@ constexpr int obn_write_unit = 1066;
 constexpr int ibn_write_unit = 1067;
 
 std::string global_path(const char* name) {
-    return std::string(global::trim_trailing_blanks(sizes::GLOBALDIR)) + "/" + name;
+    return global::path_in(sizes::GLOBALDIR, name);
 }
 
 // --- Reading -------------------------------------------------------------------------

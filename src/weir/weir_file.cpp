@@ -60,10 +60,6 @@ double failure_duration(const TvwNml& w) {
     return seconds(w.failuredurationday, w.failuredurationhour, w.failuredurationmin, w.failuredurationsec);
 }
 
-std::string dir_path(const std::string& dir, std::string_view name) {
-    return std::string(global::trim_trailing_blanks(dir)) + "/" + std::string(name);
-}
-
 [[noreturn]] void stop_with(std::string_view text) {
     global::allmessage(global::ERROR, text);
     hyloma_mod::HYLOMA_Terminate();
@@ -367,7 +363,7 @@ void PARSE_TIME_VARYING_WEIR_INFO(double hotstart_time) {
 
     // 1. The weir file of the input directory; without it every crest stays
     //    as the mesh gives it.
-    const std::string file = dir_path(sizes::INPUTDIR, global::trim_trailing_blanks(global::tvw_file));
+    const std::string file = global::path_in(sizes::INPUTDIR, global::trim_trailing_blanks(global::tvw_file));
     int status = 0;
     global::openFileForRead(weir_unit, file, status);
     if (status != 0) {
@@ -392,7 +388,7 @@ void PARSE_TIME_VARYING_WEIR_INFO(double hotstart_time) {
     //    back from it; the weir file is not read again.
     const std::vector<std::string> texts = weir_group_texts(in, n);
     io::units::close(weir_unit);
-    io::TextReader scratch = through_scratch_file(dir_path(sizes::LOCALDIR, "namelist.scratch"), texts);
+    io::TextReader scratch = through_scratch_file(global::path_in(sizes::LOCALDIR, "namelist.scratch"), texts);
     std::vector<std::string_view> lines;
     for (std::string_view line; scratch.next_line(line);) lines.push_back(line);
 
@@ -428,7 +424,7 @@ void PARSE_SCHEDULE(const std::string& name, Schedule_t& schedule, double hotsta
     // 1. An empty schedule, which a missing file leaves as it is.
     schedule.npoints = 0;
     schedule.points.clear();
-    const std::string file = dir_path(sizes::GLOBALDIR, name);
+    const std::string file = global::path_in(sizes::GLOBALDIR, name);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
     std::optional<io::TextReader> read = io::TextReader::from_file(file);
@@ -454,7 +450,7 @@ void PARSE_SCHEDULE(const std::string& name, Schedule_t& schedule, double hotsta
         }
         texts.push_back("&Schedule " + std::string(body) + " /");
     }
-    const std::string scratch_path = dir_path(sizes::LOCALDIR, "namelist2.scratch");
+    const std::string scratch_path = global::path_in(sizes::LOCALDIR, "namelist2.scratch");
     io::TextReader scratch = through_scratch_file(scratch_path, texts);
 
     // 3. Each point: its times (moved on a hot start when it is marked

@@ -206,7 +206,7 @@ namespace {
 // The vortex file of a blend: the track of NWS 19 or 20, which must exist.
 void open_blend_vortex_track(int nws) {
     const char* name = std::abs(nws) == 30 ? "NWS_20_fort.22" : "NWS_19_fort.22";
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, name);
     if (io::units::open(metunit, path, io::units::Status::Old, io::units::Action::Read) != 0) {
         global::allmessage(global::ERROR, "The vortex track file '" + path + "' of NWS = " + std::to_string(nws) +
                                               " cannot be opened.");

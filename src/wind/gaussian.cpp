@@ -209,7 +209,7 @@ void nws10get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
     const long long number = 200 + hours * nws10datasetcounter;
     const int unit = static_cast<int>(std::min(number, 99999LL));
     const std::string name = snapshot_name(unit);
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, name);
     int status = 0;
     global::openFileForRead(unit, path, status);
     if (status != 0) {

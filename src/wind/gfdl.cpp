@@ -50,7 +50,7 @@ constexpr std::size_t name_length = 240;
 // reuses their storage: projected position (x, y pairs), wind and pressure.
 std::vector<double> point_xy, point_u, point_v, point_p;
 
-std::string trimmed(const std::string& text) { return std::string(global::trim_trailing_blanks(text)); }
+using global::trimmed;
 
 std::string e15(double value) {
     static const io::Format f("(E15.8)");
@@ -146,7 +146,7 @@ void gfdl_init(double t) {
     global::ScopedSource source("gfdl_init");
 
     // 1. The control file of the global output directory.
-    const std::string path = trimmed(sizes::GLOBALDIR) + "/fort.22";
+    const std::string path = global::path_in(sizes::GLOBALDIR, "fort.22");
     int status = 0;
     global::openFileForRead(metunit, path, status);
     if (status > 0) windTerminate(hyloma::exit_io);

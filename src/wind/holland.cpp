@@ -250,7 +250,7 @@ void readHollandTrack() {
     global::ScopedSource source("getHollandStormData");
 
     // Open the track file of the global input directory.
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/fort.22";
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, "fort.22");
     int status = 0;
     global::openFileForRead(trackunit, path, status);
     if (status > 0) {
@@ -274,7 +274,7 @@ void readHollandTrack() {
                                         {&l.year, &l.month, &l.day, &l.hour, &l.type, &l.forecast_hour, &l.lat, &l.ns,
                                          &l.lon, &l.ew, &l.vmax, &l.pc, &l.rrp, &l.rmw});
         if (bad > 0) bad_track_field(in, padded, bad);
-        l.type = std::string(global::trim_trailing_blanks(l.type));
+        l.type = global::trimmed(l.type);
         if (l.type != "BEST" && l.type != "OFCL" && l.type != "CALM") {
             global::allmessage(global::ERROR,
                                "Only \"BEST\", \"OFCL\", or \"CALM\" are allowed in the 5th column of fort.22.");

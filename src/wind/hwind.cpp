@@ -82,7 +82,7 @@ constexpr int largest_count = 46340;
 using global::allmessage;
 using global::logmessage;
 
-std::string trimmed(std::string_view text) { return std::string(global::trim_trailing_blanks(text)); }
+using global::trimmed;
 
 // --- The control file --------------------------------------------------------
 
@@ -130,7 +130,7 @@ bool known_relationship(const std::string& keyword) {
 // in hours.
 void read_control_file() {
     // The control file lies in the global output directory.
-    const std::string path = trimmed(sizes::GLOBALDIR) + "/fort.22";
+    const std::string path = global::path_in(sizes::GLOBALDIR, "fort.22");
     int status = 0;
     global::openFileForRead(control_unit, path, status);
     if (status > 0) windTerminate(hyloma::exit_io);

@@ -97,7 +97,7 @@ void store_listed_node(io::TextReader& in, const std::string& record, double bac
 void open_node_list_file() { open_met_input(sizes::INPUTDIR); }
 
 void open_met_input(std::string_view directory) {
-    const std::string path = std::string(global::trim_trailing_blanks(directory)) + "/fort.22";
+    const std::string path = global::path_in(directory, "fort.22");
     int status = 0;
     global::openFileForRead(metunit, path, status);
     if (status == 1) io::units::file_error("Cannot open the meteorological input file", path, "file not found");

@@ -97,7 +97,7 @@ void store_data_line(const std::string& record, hyloma::Array1<double>& RSNX, hy
 // "fort.23" of the input directory on its unit, for the rest of the run. A
 // missing file ends the run; it is never created.
 void open_wave_file() {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::INPUTDIR)) + "/fort.23";
+    const std::string path = global::path_in(sizes::INPUTDIR, "fort.23");
     int status = 0;
     global::openFileForRead(waveunit, path, status);
     if (status == 1) io::units::file_error("Cannot open the wave radiation stress file", path, "file not found");

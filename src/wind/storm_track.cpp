@@ -261,7 +261,7 @@ int first_pair(const StormTrack& track, double t) {
 }  // namespace
 
 void open_storm_track_file(const std::string& name) {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::GBLINPUTDIR)) + "/" + name;
+    const std::string path = global::path_in(sizes::GBLINPUTDIR, name);
     const int status = io::units::open(trackunit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the storm track file", path, std::strerror(status));
 }

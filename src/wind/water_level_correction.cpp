@@ -20,7 +20,7 @@ namespace wind {
 namespace {
 
 std::string file_setting() {
-    return std::string(global::trim_trailing_blanks(dynamicwaterlevelcorrectionfilename));
+    return global::trimmed(dynamicwaterlevelcorrectionfilename);
 }
 
 // A line of the file that could not be read: the line and the read's
@@ -53,7 +53,7 @@ void read_header_value(io::TextReader& in, double& value) {
 void open_correction_file() {
     const std::string name = file_setting();
     int status = 0;
-    global::openFileForRead(correctionunit, std::string(global::trim_trailing_blanks(sizes::GLOBALDIR)) + "/" + name,
+    global::openFileForRead(correctionunit, global::path_in(sizes::GLOBALDIR, name),
                             status);
     if (status > 0) global::openFileForRead(correctionunit, name, status);
     if (status > 0) windTerminate(hyloma::exit_io);
@@ -108,7 +108,7 @@ void set_up(double t0, double ramp_reference) {
     const io::ReadResult comment = io::try_read_text(in, 2048, dynamicWaterLevelCorrectionComment);
     if (comment.status != io::read_ok) read_failure(comment);
     allmessage(global::ECHO, "dynamicWaterLevelCorrectionComment: " +
-                                 std::string(global::trim_trailing_blanks(dynamicWaterLevelCorrectionComment)));
+                                 global::trimmed(dynamicWaterLevelCorrectionComment));
     dynamicwaterlevelcorrectioncurrentline = 2;
     read_header_value(in, dynamicWaterLevelCorrectionTimeIncrement);
     allmessage(global::ECHO,

@@ -73,7 +73,7 @@ void name_file(Outputdatadescript_t& d, int unit, const char* name) {
 }
 
 void open_for_writing(int unit, const std::string& name) {
-    const std::string path = std::string(global::trim_trailing_blanks(sizes::LOCALDIR)) + "/" + name;
+    const std::string path = global::path_in(sizes::LOCALDIR, name);
     const int e = io::units::open(unit, path, io::units::Status::Replace, io::units::Action::Write);
     if (e != 0) io::units::file_error("Error opening", path);
 }
@@ -193,7 +193,7 @@ void writeOutHarmonicArrays(int lun, int ncomp, Outputdatadescript_t& mag1, Outp
     using namespace harm;
     const int constituents = nf + NFREQ;
 
-    open_for_writing(lun, std::string(global::trim_trailing_blanks(mag1.file_name)));
+    open_for_writing(lun, global::trimmed(mag1.file_name));
     std::string text;
     add_line(text, io::list_line(constituents));
     for (int k = 1; k <= constituents; ++k) {

@@ -149,7 +149,7 @@ void initInundationOutput() {
     Outputdatadescript_t& d = initiallydrydescript;
     d.unit = 402;
     d.field_name = "initiallyDry";
-    d.file_name = std::string(global::trim_trailing_blanks(sizes::LOCALDIR)) + "/initiallydry.63";
+    d.file_name = global::path_in(sizes::LOCALDIR, "initiallydry.63");
     d.integer_values = true;
     d.int_data = &initiallydry;
     d.values_per_point = 1;

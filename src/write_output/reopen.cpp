@@ -44,10 +44,6 @@ using global_io::HeaderWriter;
 
 constexpr int log_unit = 16;
 
-std::string in_dir(const std::string& dir, const std::string& name) {
-    return std::string(global::trim_trailing_blanks(dir)) + "/" + name;
-}
-
 const std::string& text_dir() { return sizes::write_local_files != 0 ? sizes::LOCALDIR : sizes::GLOBALDIR; }
 
 bool exists(const std::string& path) {
@@ -118,7 +114,7 @@ struct File {
     bool global_dir = false;        // a text file headed in the global directory
 };
 
-std::string text_path(const File& f) { return in_dir(f.global_dir ? sizes::GLOBALDIR : text_dir(), f.name); }
+std::string text_path(const File& f) { return global::path_in(f.global_dir ? sizes::GLOBALDIR : text_dir(), f.name); }
 
 // The two header lines of a new text file; its counter stands at 2.
 void head_text(const File& f) {
@@ -160,7 +156,7 @@ void binary_header(io::RecordFile& file, const File& f, std::int32_t& counter) {
 
 // A new binary file: created afresh with its 15 header records.
 void new_binary(const File& f) {
-    const std::string path = in_dir(sizes::LOCALDIR, f.name);
+    const std::string path = global::path_in(sizes::LOCALDIR, f.name);
     io::RecordFile file;
     const int e = file.open(path, io::RecordFile::Mode::Replace);
     if (e != 0) io::units::file_error("Error opening", path, std::strerror(e));
@@ -174,7 +170,7 @@ void new_binary(const File& f) {
 // beyond them survives. A missing file gets its header records, so that it
 // stays readable, and a warning that names it.
 void continue_binary(const File& f) {
-    const std::string path = in_dir(sizes::LOCALDIR, f.name);
+    const std::string path = global::path_in(sizes::LOCALDIR, f.name);
     constexpr std::int32_t header_records = 15;
     const bool found = exists(path);
     if (!found || *f.position < header_records) {

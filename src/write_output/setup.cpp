@@ -381,8 +381,7 @@ void initOutput2D(double time) {
         if (d.file_number == -99999) d.file_number = d.unit;
         const bool global_file = d.specifier == 3 || d.specifier == 5 || d.specifier == 7;
         const std::string& dir = global_file ? sizes::GLOBALDIR : sizes::LOCALDIR;
-        d.file_name = std::string(global::trim_trailing_blanks(dir)) + "/" +
-                      std::string(global::trim_trailing_blanks(d.base_name)) + "." + std::to_string(d.file_number);
+        d.file_name = global::path_in(dir, global::trimmed(d.base_name) + "." + std::to_string(d.file_number));
         if (d.file_name.size() > 1024) d.file_name.resize(1024);
     }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
@@ -25,7 +25,7 @@
 #include "mesh_generator.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

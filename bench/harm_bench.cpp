@@ -26,7 +26,7 @@
 #include "global/global.hpp"
 #include "harm/harm.hpp"
 #include "hyloma/hyloma.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "timestep/timestep.hpp"

@@ -15,9 +15,9 @@
 
 #include "bench_support.hpp"
 #include "global/global.hpp"
-#include "hstart/write_hotstart.hpp"
-#include "hyloma/arrays.hpp"
-#include "hyloma/stop.hpp"
+#include "hotstart_file/write_hotstart.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/stop.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 

@@ -14,14 +14,14 @@
 #include <fstream>
 #include <string>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "mesh_generator.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

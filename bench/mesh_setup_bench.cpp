@@ -19,13 +19,13 @@
 
 #include "bench_support.hpp"
 #include "KDTREE2/kdtree2.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/global.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "mesh_generator.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

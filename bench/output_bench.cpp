@@ -16,11 +16,11 @@
 #include <string>
 
 #include "bench_support.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/global.hpp"
 #include "global_io/global_io.hpp"
 #include "mesh/mesh.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 #include "bench_support.hpp"
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/stop.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "owiwind/owiwind.hpp"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/state.hpp"
 #include "sizes/sizes.hpp"
 

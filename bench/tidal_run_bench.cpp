@@ -32,7 +32,7 @@
 #include "mesh/mesh.hpp"
 #include "momentum/momentum.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "timestep/timestep.hpp"
 #include "wetdry/wetdry.hpp"
 #include "wind/wind.hpp"

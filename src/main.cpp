@@ -6,7 +6,7 @@
 #include "hyloma/hyloma.hpp"
 #include "io/units.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 int main(int argc, char** argv) {
     int status = hyloma::exit_normal;

@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "cstart/cstart.hpp"
+#include "global/input_files.hpp"
 #include "global/global.hpp"
 #include "global/records.hpp"
 #include "global_io/nddt2get.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

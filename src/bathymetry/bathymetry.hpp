@@ -12,7 +12,7 @@
 // transition runs (wetdry).
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace bathymetry {
 
@@ -35,7 +35,7 @@ void set_restart_depth(double t);
 // The bathymetry of the step at the model time global::TimeLoc.
 void update_time_varying_bathymetry();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"bathymetry", transition_complete};
 

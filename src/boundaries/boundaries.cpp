@@ -10,7 +10,7 @@
 #include "global/global.hpp"
 #include "io/units.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace boundaries {
 

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace boundaries {
 
@@ -387,7 +387,7 @@ void freefluxboundaryarraytemporaries();
 void allocatefluxboundaryarrays();
 void allocateelevationboundaryarrays();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"boundaries", nope, neta, nbou, NVEL, nvelme, numsimplefluxboundaries,
     numexternalfluxboundaries, numinternalfluxboundaries, numinternalfluxboundarieswithpipes, sfcount, efcount, ifcount,

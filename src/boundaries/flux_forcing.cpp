@@ -20,7 +20,7 @@
 #include <string>
 
 #include "boundaries/boundaries.hpp"
-#include "cstart/cstart.hpp"
+#include "global/input_files.hpp"
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "global/records.hpp"

@@ -7,7 +7,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/messages.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/units.hpp"
 

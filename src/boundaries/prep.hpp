@@ -8,7 +8,7 @@
 // (types 5 and 25), which the tool cannot divide.
 #pragma once
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace boundaries {
 

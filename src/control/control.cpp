@@ -17,7 +17,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/messages.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace control {
 
@@ -139,7 +139,7 @@ void echostations(int count, const hyloma::Array1<double>& x, const hyloma::Arra
 // used grows by one for each interval read.
 void parsewaveandicetimeincrements(std::string_view line, int& used);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"control", linenum, echoline, RUNDES, RUNID, title, institution, source, history,
     references, comments, host, convention, contact, base_date, NFOVER, NABOUT, NSCREEN, IHOT, ICS, IM, IDEN, NOLIBF,

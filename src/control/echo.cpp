@@ -13,7 +13,7 @@
 #include "boundaries/boundaries.hpp"
 #include "control/control.hpp"
 #include "global/messages.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"

@@ -46,10 +46,6 @@ namespace {
 constexpr int log_unit = 16;
 constexpr int elevation_unit = 19;
 
-std::string input_path(const char* name) {
-    return global::path_in(sizes::INPUTDIR, name);
-}
-
 // The first two record sets of the aperiodic elevation file and their
 // times; the file stays open on its unit for the time step.
 void read_first_elevation_records() {
@@ -57,7 +53,7 @@ void read_first_elevation_records() {
     coldstart_heading(title);
     // A subdomain run takes its boundary elevations from its records.
     if (subdomain::subdomainOn) return;
-    const std::string path = input_path("fort.19");
+    const std::string path = input_file_path("fort.19");
     const int status = io::units::open(elevation_unit, path, io::units::Status::Old, io::units::Action::Read);
     if (status != 0) io::units::file_error("Cannot open the elevation boundary file", path, std::strerror(status));
     io::TextReader& in = io::units::reader(elevation_unit);
@@ -150,28 +146,6 @@ void start_meteorological_forcing() {
 
 }  // namespace
 
-void coldstart_heading(const io::Format& title) {
-    static const io::Format rule("(/,1X,79('_'))");
-    const std::string text = io::format(rule) + "\n" + io::format(title);
-    if (global::NSCREEN != 0 && sizes::MyPROC == 0) io::units::write_line(global::screenunit, text);
-    io::units::write_line(log_unit, text);
-}
-
-void read_record_interval(io::TextReader& in, const std::string& path, std::string_view file, double& interval) {
-    io::read_values(in, interval);
-    // The record sets must move forward in time: a zero, negative or
-    // non-finite interval would read the file to its end in one step.
-    if (!(interval > 0.0) || !std::isfinite(interval)) {
-        std::string value = io::list_line(interval);
-        value = value.substr(value.find_first_not_of(' '));
-        value.erase(value.find_last_not_of(' ') + 1);
-        io::units::file_error("The record interval on line 1 of the " + std::string(file), path,
-                              "it must be a positive number of seconds, not " + value);
-    }
-}
-
-std::string input_file_path(const char* name) { return input_path(name); }
-
 void setColdWetDryStateAndWaterSurfaceElevation() {
     global::ScopedSource source("setColdWetDryStateAndWaterSurfaceElevation");
     using namespace global;
@@ -183,7 +157,7 @@ void setColdWetDryStateAndWaterSurfaceElevation() {
         allmessage(INFO, "Initial river elevations were specified as a nodal attribute and will be used.");
     }
     std::error_code ec;
-    if (std::filesystem::exists(input_path("fort.88"), ec)) {
+    if (std::filesystem::exists(input_file_path("fort.88"), ec)) {
         allmessage(WARNING, "A fort.88 file was found but is no longer supported. Initial river elevations must "
                             "be set as a nodal attribute.");
     }

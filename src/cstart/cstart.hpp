@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "global/input_files.hpp"
 #include "io/format.hpp"
 #include "io/text_reader.hpp"
 
@@ -21,15 +22,3 @@ void coldstart();
 // drying run, the initially dry and landlocked nodes with the reason of
 // each in the log.
 void setColdWetDryStateAndWaterSurfaceElevation();
-
-// The heading of a start-up block that reads forcing input: a rule, then
-// the block's title, in the log and on the screen.
-void coldstart_heading(const io::Format& title);
-
-// The record interval of a forcing file, read from its first line: a
-// positive number of seconds, else the run ends with a file error naming
-// the file (described as file) and the value.
-void read_record_interval(io::TextReader& in, const std::string& path, std::string_view file, double& interval);
-
-// The path of a file of the input directory.
-std::string input_file_path(const char* name);

@@ -20,7 +20,7 @@
 #include <cstddef>
 
 #include "global/state.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "mesh/mesh.hpp"
 
 namespace fem {

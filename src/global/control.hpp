@@ -14,8 +14,8 @@
 #include <string>
 
 #include "KDTREE2/kdtree2.hpp"
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace global {
 
@@ -327,7 +327,7 @@ inline bool metonly = false;
 // run ends.
 inline bool flag_eleverror = false;
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup run_controls{"global: run control", rundes, runid, rdes4, rdes8, rid4, rid8, WarnElev,
     errorelev, warnelevdump, iwarnelevdump, WarnElevDumpLimit, warnelevdumpcounter, usenetcdf, IDEN, cgwce_new, C2DDI,

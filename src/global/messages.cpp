@@ -9,7 +9,7 @@
 #include "io/format.hpp"
 #include "io/units.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace global {
 

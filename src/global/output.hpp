@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace global {
 
@@ -141,7 +141,7 @@ inline std::int32_t dynamicwaterlevelcorrectionfilepos = 0;
 inline std::int32_t dynamicwaterlevelcorrectionstafilepos = 0;
 inline std::int32_t fauxfileposition = 0;
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup output_controls{"global: output counters", outputsponge, NSCOUE, NSCOUV, NSCOUC, NSCOUM,
     nscoub, NSCOUGE, NSCOUGV, nscou_tvw, NSCOUGW, NSCOUGC, nscougb, nscougt, nscoup, nscougp, nscougi, nscoui, nscougs,

@@ -9,7 +9,7 @@
 // passes them.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace global {
 
@@ -26,7 +26,7 @@ inline double btime1 = 0.0;
 inline double btime2 = 0.0;
 inline double btime_end = 0.0;
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup record_controls{"global: forcing records", ftiminc, qtime1, qtime2, btime1, btime2,
                                             btime_end};

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace global {
 
@@ -334,7 +334,7 @@ void alloc_main12();
 void alloc_main13();
 
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup state_controls{"global: model state", g, rhoair, windreduction, one2ten, WaveWindMultiplier,
     tvw_file, srchdp, smag_upper_lim, smag_lower_lim, inunthresh, hss, NFOVER, IHOT, IM, ilump, NOLIFA, NOLICA, NOLICAT,

@@ -3,7 +3,7 @@
 // are the values the start-up sets, and the input refuses 3D runs.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace global_3dvs {
 
@@ -19,7 +19,7 @@ inline int nsta3dd_g = 0;
 inline int nsta3dv_g = 0;
 inline int nsta3dt_g = 0;
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"global_3dvs", gorho, gorhooamb, C3D_PTrans, NFEN, Z0B, nsta3dd, nsta3dv, nsta3dt,
     nsta3dd_g, nsta3dv_g, nsta3dt_g};

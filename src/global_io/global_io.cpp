@@ -16,7 +16,7 @@
 #include "io/record_file.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace global_io {
 

@@ -3,7 +3,7 @@
 // each later one.
 #pragma once
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace global_io {
 

@@ -27,7 +27,7 @@
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"

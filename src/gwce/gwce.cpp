@@ -44,7 +44,7 @@
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
 #include "subdomain/subdomain.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace gwce {
 

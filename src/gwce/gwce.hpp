@@ -29,8 +29,8 @@
 
 #include <cstdint>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "itpackv/itpackv.hpp"
 
 namespace io {
@@ -162,7 +162,7 @@ void solve_and_update(int it);
 // The corrector's element load, added to gwce_lv (gwce/gwce.cpp).
 void assemble_corrector_load();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"gwce", a00, b00, c00, ISLDIA, convcr, itmax,
                                      invertedbarometeronelevationboundary, numitr, etiminc, etime1, etime2, dt2,

@@ -21,7 +21,7 @@
 // array once.
 #pragma once
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace gwce {
 

@@ -7,7 +7,7 @@
 
 #include "global/global.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 
 namespace harm {
@@ -149,6 +149,12 @@ void harmonicTerminate() {
     global::setmessagesource("harmonicTerminate");
     global::allmessage(global::ERROR, "HYLOMA terminating.");
     throw hyloma::ProgramStop{hyloma::exit_fatal};
+}
+
+double harmonic_time(int it) {
+    using namespace global;
+    if (!choths) return it * dtdp + (STATIM - reftim) * 86400.0;
+    return (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
 }
 
 }  // namespace harm

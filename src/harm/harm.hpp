@@ -20,8 +20,8 @@
 
 #include <string>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace harm {
 
@@ -102,6 +102,11 @@ void initHarmonicParameters();
 // sample every nhainc steps inside the window ithas < it <= ithaf, and the
 // mean and variance sums at every step after itmv.
 void updateHarmonicAnalysis(int it, double timeh);
+
+// The harmonic time of step it in seconds since the harmonic reference
+// time, as the time step forms it (after a hot start with a changed step,
+// from the hot start time once the first continued step has run).
+double harmonic_time(int it);
 // One sample of the normal matrix at harmonic time time, step it.
 void LSQUPDLHS(double time, int it);
 // One sample of the right-hand sides: elevations at the elevation stations
@@ -126,7 +131,7 @@ void LSQSOLVS();
 // never calls.
 void writeHA(double time, int it);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"harm", NFREQ, thas, thaf, nhainc, fmv, NHASE, NHASV, NHAGE, NHAGV, ithas, ithaf,
     itmv, CHARMV, iharind, nf, NZ, MM, ihabeg, icha, icall, timeud, itud, ntsteps, timebeg, solution_ready, singular,

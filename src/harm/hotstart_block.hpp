@@ -5,7 +5,7 @@
 // sides of the enabled analyses) and its second part (the mean and variance
 // sums) are each present or absent by the settings of the run; the caller
 // decides which and walks them with a visitor of the hot start layout
-// (hstart/layout.hpp). The counts that shape the block (the constituents,
+// (hotstart_file/layout.hpp). The counts that shape the block (the constituents,
 // MM, the station and node counts, the selectors) are always the run's own.
 // The hot start reader takes the first part through readBinaryHAHotstart,
 // which compares the parameters (checkHAHotstart) before it reads the sums.

@@ -21,7 +21,6 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
-#include "timestep/timestep.hpp"
 
 namespace harm {
 

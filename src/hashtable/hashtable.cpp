@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace hashtable {
 

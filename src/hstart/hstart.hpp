@@ -4,8 +4,8 @@
 // or 68. It sets up wetting and drying, the inundation start state and the
 // subdomain control file as a cold start does, reads the file
 // (hstart/read_hotstart.cpp), adapts the run to a changed time step
-// (hstart/changed_step.cpp), derives the quantities the file does not hold,
-// and then hands over to the two stages that later pieces of the program
+// (hstart/changed_step.cpp), derives the quantities the file does not hold
+// (hstart/derived_state.cpp), and then hands over to the two stages that later pieces of the program
 // fill: the restart of the time-dependent forcing (restartForcing,
 // hstart/restart_forcing.cpp) and the re-opening of the output files
 // (reopenOutputFiles, hstart/reopen_output.cpp). The run then continues with
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace hstart {
 
@@ -61,7 +61,7 @@ void listForcingWithoutRestart(std::vector<std::string>& features);
 // re-opening after a hot start goes.
 void reopenOutputFiles();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp).
+// Every control value above, for the tests' snapshots (runtime/controls.hpp).
 inline hyloma::ControlGroup controls{"hstart", TIMEHS};
 
 }  // namespace hstart

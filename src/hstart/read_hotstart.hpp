@@ -3,7 +3,7 @@
 // The hot start (hstart.cpp) calls readHotstartFile once, in place of the
 // cold start's state set-up. IHOT 67 and 68 read the binary file "fort.67"
 // or "fort.68" of the input directory, IHOT 17 the text file "fort.17"; both
-// walk the record description of hstart/layout.hpp and, for the binary
+// walk the record description of hotstart_file/layout.hpp and, for the binary
 // form, harm/hotstart_block.hpp, which the writer walks too.
 //
 // Before a value reaches the state the file is checked: its version (binary

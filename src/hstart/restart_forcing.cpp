@@ -39,7 +39,7 @@
 #include "global/records.hpp"
 #include "gwce/gwce.hpp"
 #include "hstart/hstart.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

@@ -3,6 +3,7 @@
 #include "hyloma/hyloma.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -14,16 +15,31 @@
 #include "momentum/momentum.hpp"
 #include "read_input/read_input.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/signals.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/signals.hpp"
+#include "runtime/stop.hpp"
 #include "cstart/cstart.hpp"
 #include "hstart/hstart.hpp"
 #include "timestep/timestep.hpp"
 #include "timestep/forcing.hpp"
-#include "hyloma/version.hpp"
+#include "runtime/version.hpp"
 #include "wind/water_level_correction.hpp"
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
+
+namespace {
+
+// Stops the run when a signal was noted (the caller's message source names
+// the loop): the ERROR "The run was interrupted by signal N at time step
+// IT." and a stop with status 128 + N. Returns when no signal was noted.
+void stop_if_signalled(int it) {
+    const int signal_number = hyloma::noted_stop_signal();
+    if (signal_number == 0) return;
+    global::allmessage(global::ERROR, "The run was interrupted by signal " + std::to_string(signal_number) +
+                                          " at time step " + std::to_string(it) + ".");
+    throw hyloma::ProgramStop{128 + signal_number};
+}
+
+}  // namespace
 
 namespace hyloma_mod {
 
@@ -163,12 +179,12 @@ void HYLOMA_Run(std::optional<int> n) {
     global::allmessage(global::INFO, "Begin timestepping.");
 
     // A signal during start-up stops the run before its first step.
-    hyloma::stop_if_signalled(itime_bgn - 1);
+    stop_if_signalled(itime_bgn - 1);
     const int last = itime_end;
     for (global::itime = itime_bgn; global::itime <= last; ++global::itime) {
         timestep(global::itime);
         write_output::writeOutput2D(global::itime, global::TimeLoc);
-        hyloma::stop_if_signalled(global::itime);
+        stop_if_signalled(global::itime);
     }
     if (n) itime_bgn = itime_end + 1;
 }

@@ -3,11 +3,12 @@
 // main calls HYLOMA_Init, HYLOMA_Run and HYLOMA_Final once each. HYLOMA_Init
 // fixes the order in which every subsystem is brought up; HYLOMA_Run is the
 // time-step loop; HYLOMA_Final finishes the harmonic analysis.
-// HYLOMA_Terminate is the one routine through which the program's own checks
-// end a run after they have reported the error.
+// HYLOMA_Terminate, the common fatal exit, is defined with them and declared
+// in runtime/stop.hpp, where every module finds it.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
+#include "runtime/stop.hpp"
 
 #include <optional>
 
@@ -21,11 +22,8 @@ void HYLOMA_Init();
 // Runs all remaining steps, or only the next n of them.
 void HYLOMA_Run(std::optional<int> n = std::nullopt);
 void HYLOMA_Final();
-// status: the exit status, 1 for the program's own checks, 2 for an input
-// file that cannot be opened.
-[[noreturn]] void HYLOMA_Terminate(int status = 1);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"hyloma_mod", itime_bgn, itime_end};
 

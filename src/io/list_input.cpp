@@ -12,7 +12,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace io {
 
@@ -483,6 +483,18 @@ std::string read_error_text(std::string_view file_name, const ReadResult& result
 void report_read_error(const TextReader& in, const ReadResult& result) {
     std::cerr << read_error_text(in.name(), result) << '\n';
     throw hyloma::ProgramStop{hyloma::exit_io};
+}
+
+void require_lines(const TextReader& source, long long n, const std::string& what) {
+    const long long left = source.lines_left();
+    if (n <= left) return;
+    ReadResult fault;
+    fault.status = read_end_of_file;
+    fault.line = source.line_number();
+    fault.value = std::to_string(n);
+    fault.what = what + " is " + std::to_string(n) + ", but only " + std::to_string(left) +
+                 " lines follow: the file ends before the last line it needs";
+    report_read_error(source, fault);
 }
 
 }  // namespace io

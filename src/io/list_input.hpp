@@ -88,4 +88,9 @@ std::string read_error_text(std::string_view file_name, const ReadResult& result
 // Writes read_error_text on the error stream and stops the run with 2.
 [[noreturn]] void report_read_error(const TextReader& in, const ReadResult& result);
 
+// A count that needs more lines than the file has left (n lines, what the
+// count is) would only meet the end of the file after arrays were sized by
+// it: the same read error now, before any storage is claimed.
+void require_lines(const TextReader& source, long long n, const std::string& what);
+
 }  // namespace io

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "io/units.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace io {
 

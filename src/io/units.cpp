@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace io::units {
 

@@ -19,7 +19,7 @@
 // the unit iparm(4) at the level iparm(2), and returns an error code.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 #include <array>
 #include <cstddef>
@@ -181,7 +181,7 @@ void zbrent(int m, Tridiag t, double ftol, int ndigits, double& a, double& b, in
 // (iterates not increasing) or 602 (not positive definite).
 void eqrt1s(std::span<double> diag, std::span<double> offsq, int m, int count, int isw, int& ier);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"itpackv", itcom1, itcom2, itcom3, carried};
 

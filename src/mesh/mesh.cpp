@@ -22,7 +22,7 @@
 #include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace mesh {
 

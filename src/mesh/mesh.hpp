@@ -19,9 +19,9 @@
 
 #include <string>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "hashtable/hashtable.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace mesh {
 
@@ -137,7 +137,7 @@ void freeMesh();
 // per-segment temporaries.
 void initializeBoundaries();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"mesh", NP, NE, agrid, aid4, aid8, ICS, slam0, sfea0, node_dict, neimin, neimax};
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/global.hpp"
 #include "io/format.hpp"
 #include "mesh/mesh.hpp"

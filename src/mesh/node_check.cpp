@@ -4,7 +4,7 @@
 #include <string>
 
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "mesh/mesh.hpp"
 
 namespace mesh {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace mesh {
 

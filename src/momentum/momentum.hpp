@@ -19,8 +19,8 @@
 // mom_eqs_non_conserv_pc corrects after wetting and drying.
 #pragma once
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace momentum {
 
@@ -51,7 +51,7 @@ void mom_eqs_new_conserv();
 // equations on the corrected elevation, velocities first.
 void mom_eqs_non_conserv_pc();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"momentum", auv21, auv22, dto2, go2};
 

@@ -25,9 +25,9 @@
 #include "io/list_output.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
-#include "read_input/read_input.hpp"
+#include "global/input_files.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace nodalattributes {
 

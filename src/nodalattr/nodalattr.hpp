@@ -35,9 +35,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/text_reader.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace nodalattributes {
 
@@ -320,7 +320,7 @@ void applycanopycoefficient(int node, double& WX, double& WY);
 // (k - 1) * 30 + 15].
 int wind_sector(double direction_degrees);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"nodalattributes", NWP, numofnodes, nattr, nolibf, TAU, cf, hbreak, ftheta, fgamma,
     Tau0, tau0fulldomainmin, tau0fulldomainmax, eslm, eslc, outputtau0, highrestimevaryingtau0,

@@ -24,8 +24,8 @@
 
 #include <cstdint>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "owiwind/grid_file.hpp"
 
 namespace global {
@@ -82,7 +82,7 @@ void coldStartIce();
 void iceOfTheStep(double time);
 void hotStartIce(double time);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp).
+// Every control value above, for the tests' snapshots (runtime/controls.hpp).
 inline hyloma::ControlGroup controls{"owi_ice", numsets, numblanksnaps, numskipsnaps, cntsnaps, basin_grid,
                                      region_grid, isnapb, isnapr, updateb, updater, iCYMDHB, iMinB, iCYMDHR, iMinR,
                                      region_start, region_end, regionexists, global::cice_time1,

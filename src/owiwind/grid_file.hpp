@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/text_reader.hpp"
 
 namespace owiwind {

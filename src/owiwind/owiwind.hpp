@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace owiwind {
 
@@ -112,7 +112,7 @@ void owi_setEndOfFileBlankSnap(const std::string& file, double PRBCKGRND, int do
 // The node mapping of a domain onto its current grid.
 void nws12interp(int domain);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"owiwind", numSets, numblanksnaps, numskipsnaps, windmultiplier, cntsnaps,
                                      npowellsearchdomains};

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"

@@ -15,7 +15,7 @@
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "harm/harm.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"

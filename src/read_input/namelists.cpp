@@ -12,7 +12,7 @@
 
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/namelist.hpp"

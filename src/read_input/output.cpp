@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
@@ -348,7 +348,7 @@ io::TextReader& open_station_file(const StationGroup& g, long long& n) {
     // The file's count replaces the one of "fort.15", which only selects
     // the file.
     n = std::abs(static_cast<long long>(file_count));
-    read_input_steps::require_lines(file, n, "the station count");
+    io::require_lines(file, n, "the station count");
     return file;
 }
 
@@ -366,7 +366,7 @@ void read_station_group(io::TextReader& in, const StationGroup& g) {
         write_log(io::format(g.count_echo, static_cast<std::int32_t>(n)));
     } else {
         write_log(io::format(g.count_echo, static_cast<std::int32_t>(n)));
-        read_input_steps::require_lines(in, n, g.count_name);
+        io::require_lines(in, n, g.count_name);
         if (n > 0) write_log(io::list_line(g.control_text));
     }
     g.count = static_cast<std::int32_t>(n);

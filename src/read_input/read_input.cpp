@@ -15,7 +15,6 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -24,18 +23,16 @@
 #include "io/list_input.hpp"
 #include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "hstart/hstart.hpp"
-#include "hyloma/unbuilt.hpp"
-#include "hyloma/version.hpp"
+#include "global/unbuilt.hpp"
+#include "runtime/version.hpp"
 #include "wind/wind.hpp"
 
 namespace {
 
 constexpr int log_unit = 16;
 constexpr int control_unit = 15;
-
-bool screen_output_on() { return global::NSCREEN != 0 && sizes::MyPROC == 0; }
 
 }  // namespace
 
@@ -73,18 +70,6 @@ void refuse_requests_not_built() {
         refused = true;
     }
     if (refused) hyloma_mod::HYLOMA_Terminate();
-}
-
-void require_lines(const io::TextReader& source, long long n, const std::string& what) {
-    const long long left = source.lines_left();
-    if (n <= left) return;
-    io::ReadResult fault;
-    fault.status = io::read_end_of_file;
-    fault.line = source.line_number();
-    fault.value = std::to_string(n);
-    fault.what = what + " is " + std::to_string(n) + ", but only " + std::to_string(left) +
-                 " lines follow: the file ends before the last line it needs";
-    io::report_read_error(source, fault);
 }
 
 void write_banner(int unit) {
@@ -166,82 +151,3 @@ void read_input() {
     read_input_steps::read_harmonics_hotstart_solver(in);
     read_input_steps::finish_input();
 }
-
-namespace hyloma {
-
-void write_to_screen(std::string_view text) {
-    if (!screen_output_on()) return;
-    io::units::write_line(global::screenunit, text);
-    io::units::flush(global::screenunit);
-}
-
-void write_screen_then_log(std::string_view text) {
-    write_to_screen(text);
-    io::units::write_line(log_unit, text);
-    io::units::flush(log_unit);
-}
-
-void write_input_error_head(std::string_view label_line, std::string_view message, std::string_view screen_label_line) {
-    static const io::Format head("(////,1X,'!!!!!!!!!! INPUT ERROR !!!!!!!!!',/)");
-    const std::string head_text = io::format(head);
-    if (screen_output_on()) {
-        write_to_screen(head_text);
-        write_to_screen(screen_label_line.empty() ? label_line : screen_label_line);
-        write_to_screen(message);
-    }
-    io::units::write_line(log_unit, head_text);
-    io::units::write_line(log_unit, label_line);
-    io::units::write_line(log_unit, message);
-    io::units::flush(log_unit);
-}
-
-void close_input_error(FrameEnd end) {
-    static const io::Format terminated("(/,1X,'!!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!',//)");
-    static const io::Format continues("(/,1X,'!!!!!! EXECUTION WILL CONTINUE !!!!!!!!',//)");
-    const bool go_on = end == FrameEnd::continue_when_nfover && global::NFOVER == 1;
-    write_screen_then_log(io::format(go_on ? continues : terminated));
-    if (go_on) return;
-    if (end == FrameEnd::plain_stop) throw ProgramStop{exit_fatal};
-    hyloma_mod::HYLOMA_Terminate();
-}
-
-std::string not_allowable_message(std::string_view name) {
-    static const io::Format message("(/,1X,'Your selection of ',A,' (a UNIT 15 input ',        "
-                                    "'parameter) is not an allowable value')");
-    return io::format(message, name);
-}
-
-void report_input_error(std::string_view label_line, std::string_view message, FrameEnd end) {
-    write_input_error_head(label_line, message);
-    close_input_error(end);
-}
-
-namespace {
-
-[[noreturn]] void refuse_read_value(const io::TextReader& in, std::string_view name, const io::Value& value,
-                                    std::string_view fault) {
-    static const io::Format message("(/,1X,'Your selection of ',A,' (a UNIT 15 input ',        "
-                                    "'parameter) on line ',I0,' of file ',A,' is ',A)");
-    const std::string label = std::string(name) + " =";
-    const io::Value label_items[] = {io::Value(label), value};
-    report_input_error(io::list_line(label_items),
-                       io::format(message, name, static_cast<long long>(in.line_number()), in.name(), fault));
-    throw ProgramStop{exit_fatal};
-}
-
-}  // namespace
-
-void require_finite(const io::TextReader& in, std::string_view name, double value) {
-    if (!std::isfinite(value)) refuse_read_value(in, name, value, "not a finite number");
-}
-
-void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values) {
-    for (const auto& [name, value] : values) require_finite(in, name, value);
-}
-
-void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
-                  std::string_view requirement) {
-    refuse_read_value(in, name, value, "not an allowable value: " + std::string(requirement));
-}
-
-}  // namespace hyloma

@@ -2,9 +2,10 @@
 // that configures the run, checks and echoes it, and allocates the shared
 // state. HYLOMA_Init calls it once, right after the log is opened.
 //
-// Also here, for every stretch of the run control reader and the readers it
-// calls: the search log of the namelist groups (logNameListReadStatus) and
-// the framed report of an unacceptable run control value.
+// Also here, for every stretch of the run control reader: the search log of
+// the namelist groups (logNameListReadStatus). The framed report of an
+// unacceptable input value, which readers below this one use too, is in
+// global/input_files.hpp.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "global/input_files.hpp"
 #include "io/format.hpp"
 
 namespace io {
@@ -28,68 +30,6 @@ void read_input();
 void logNameListReadStatus(std::string_view name, int status, std::string_view detail = {});
 
 namespace hyloma {
-
-// How a framed input error ends once its closing line is written.
-enum class FrameEnd {
-    // "EXECUTION WILL NOW BE TERMINATED", then HYLOMA_Terminate.
-    terminate,
-    // The same closing line, then a stop with status 1 and no further text.
-    plain_stop,
-    // NFOVER = 1: "EXECUTION WILL CONTINUE" and the caller goes on;
-    // any other NFOVER: as terminate.
-    continue_when_nfover,
-};
-
-// The framed report of a run control value that is not allowed:
-//
-//      (three empty lines)
-//      !!!!!!!!!! INPUT ERROR !!!!!!!!!
-//      (empty line)
-//      label_line                  e.g. io::list_line("ICS =", ICS)
-//      message                     the check's own text, already formatted
-//      (closing line)
-//
-// written first to the screen unit when screen output is on, then to the
-// log. Returns only for FrameEnd::continue_when_nfover with NFOVER = 1.
-void report_input_error(std::string_view label_line, std::string_view message,
-                        FrameEnd end = FrameEnd::terminate);
-
-// The two halves of the frame, for the checks that write something of their
-// own between the message and the closing line, or that label the value
-// differently on the screen (an empty screen_label_line: the same as the
-// log's).
-void write_input_error_head(std::string_view label_line, std::string_view message,
-                            std::string_view screen_label_line = {});
-// Writes the closing line for end and then ends the run, or returns for
-// FrameEnd::continue_when_nfover with NFOVER = 1.
-void close_input_error(FrameEnd end);
-
-// The message of a value outside its allowed set, for the parameter name:
-// an empty line, then " Your selection of NAME (a UNIT 15 input parameter)
-// is not an allowable value".
-std::string not_allowable_message(std::string_view name);
-
-// The checks of a real that the run control file gives the physics, made
-// right after its read (in: the reader, so the report names the file and the
-// line just read). A NaN or an infinity, or a value outside what the
-// physics has a meaning for, is the framed report with the label "NAME ="
-// and the value, the message
-//
-//      Your selection of NAME (a UNIT 15 input parameter) on line L of
-//      file F is not a finite number
-//
-// (for a bound: "is not an allowable value: " and the requirement, e.g. "it
-// must be positive"), and the run ends through HYLOMA_Terminate.
-void require_finite(const io::TextReader& in, std::string_view name, double value);
-// The same for each (name, value) of one line, in order.
-void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values);
-void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
-                  std::string_view requirement);
-
-// Writes text (one or more lines) to the screen unit when screen output is
-// on; write_screen_then_log adds the same text to the log afterwards.
-void write_to_screen(std::string_view text);
-void write_screen_then_log(std::string_view text);
 
 // Decodes the model type code IM into the formulation flags and ilump and
 // writes its echo lines to the log. False when no rule accepts the code.

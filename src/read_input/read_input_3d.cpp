@@ -4,7 +4,7 @@
 
 #include "global/global.hpp"
 #include "read_input/steps.hpp"
-#include "hyloma/unbuilt.hpp"
+#include "global/unbuilt.hpp"
 
 void read_input_3D(double&, std::int32_t&) {
     global::ScopedSource source("read_input_3D");

@@ -17,7 +17,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/text_reader.hpp"

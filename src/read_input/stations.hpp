@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace io {
 class TextReader;

@@ -4,7 +4,7 @@
 // reads unit 15 from where the previous one stopped.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 #include <cstdint>
 #include <string>
@@ -118,17 +118,13 @@ void finish_input();
 // water level correction.
 std::vector<std::string> unbuilt_requests();
 
-// A count that needs more lines than the file has left (n lines, what the
-// count is) would only meet the end of the file after arrays were sized by
-// it: the same read error now, before any storage is claimed.
-void require_lines(const io::TextReader& source, long long n, const std::string& what);
 
 // Stops a run whose input asks for what this version cannot run: an ERROR
 // for a NetCDF request (the system's own message) and one ERROR for each of
 // unbuilt_requests, then HYLOMA_Terminate once. Returns when there is none.
 void refuse_requests_not_built();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"read_input", station_files};
 

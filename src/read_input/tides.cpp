@@ -17,7 +17,7 @@
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "hashtable/hashtable.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
@@ -98,7 +98,7 @@ void read_tidal_potential_constituents(io::TextReader& in) {
     // 1. The count and the arrays it sizes.
     io::read_values(in, global::ntif);
     refuse_count_below(0, "NTIF", global::ntif);
-    read_input_steps::require_lines(in, 2LL * global::ntif, "the number of tidal potential constituents (two lines each)");
+    io::require_lines(in, 2LL * global::ntif, "the number of tidal potential constituents (two lines each)");
     sizes::MNTIF = bound_of(global::ntif);
     global::alloc_main4a();
 
@@ -179,7 +179,7 @@ void read_elevation_boundary_constituents(io::TextReader& in) {
     // 1. The count and the arrays it sizes.
     io::read_values(in, global::nbfr);
     refuse_count_below(0, "NBFR", global::nbfr);
-    read_input_steps::require_lines(in, 2LL * global::nbfr,
+    io::require_lines(in, 2LL * global::nbfr,
                                     "the number of elevation boundary constituents (two lines each)");
     sizes::MNBFR = bound_of(global::nbfr);
     global::alloc_main5();

@@ -22,7 +22,6 @@
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
-#include "hyloma/hyloma.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
@@ -32,7 +31,7 @@
 #include "read_input/read_input.hpp"
 #include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "wetdry/wetdry.hpp"
 
 namespace {

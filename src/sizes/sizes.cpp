@@ -7,7 +7,7 @@
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace sizes {
 namespace {

@@ -8,7 +8,7 @@
 // file names from here.
 #pragma once
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 #include <string>
 #include <vector>
@@ -67,7 +67,7 @@ inline std::vector<std::string> program_arguments;
 void make_dirname();
 void get_numwriters();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"sizes", MyPROC, MNPROC, mnallproc, mnwproc, mnwproh, isplit, MNP, MNE, MNEI,
     MNOPE, MNETA, MNBOU, MNVEL, MNTIF, MNBFR, MNFFR, MNSTAE, MNSTAV, MNSTAC, MNSTAM, MNHARF, mnfen, ROOTDIR, INPUTDIR,

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/text_reader.hpp"
 
 namespace subdomain {

@@ -17,12 +17,10 @@
 #include <system_error>
 
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
-#include "read_input/steps.hpp"
 #include "sizes/sizes.hpp"
 #include "subdomain/checks.hpp"
 #include "subdomain/subdomain.hpp"
@@ -110,7 +108,7 @@ void check_count(const io::TextReader& in, const std::string& path, const char* 
                                               "; a count of nodes cannot be negative.");
         subdomainTerminate();
     }
-    read_input_steps::require_lines(in, count, std::string("The count ") + name);
+    io::require_lines(in, count, std::string("The count ") + name);
 }
 
 void read_node_lines(io::TextReader& in, const std::string& path, const char* count_name, int count,

@@ -32,8 +32,8 @@
 
 #include <string>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace subdomain {
 
@@ -128,7 +128,7 @@ void impose_velocities();           // after the nodal velocity solve
 // The module's fatal exit: "HYLOMA Terminating." and a stop with status 1.
 [[noreturn]] void subdomainTerminate();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"subdomain", subdomainOn, NOUTGS, NSPOOLGS, enforcebn,    ncbnr, nobnr,
                                      nibnr,       sbtiminc,    ncbn,   nobn,     newer_set_due, nibn};

@@ -24,8 +24,8 @@
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
-#include "hstart/write_hotstart.hpp"
-#include "hyloma/hyloma.hpp"
+#include "hotstart_file/write_hotstart.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -36,7 +36,7 @@
 #include "scalar/scalar.hpp"
 #include "subdomain/subdomain.hpp"
 #include "timestep/forcing.hpp"
-#include "hyloma/unbuilt.hpp"
+#include "global/unbuilt.hpp"
 #include "wetdry/wetdry.hpp"
 #include "wind/radiation_stress.hpp"
 #include "wind/wind.hpp"
@@ -62,7 +62,7 @@ void set_clocks(int it) {
     if (!choths) {
         fluxsettlingit = truncated_steps(fluxsettlingtime * 86400.0 / dtdp);
         TimeLoc = STATIM * 86400.0 + it * dtdp;
-        TimeH = harmonic_time(it);
+        TimeH = harm::harmonic_time(it);
         return;
     }
     // After a hot start with a changed step: the hot-start time (the start
@@ -75,7 +75,7 @@ void set_clocks(int it) {
         reftimhs = STATIM;
     }
     TimeLoc = (statimhs - reftimhs) * 86400.0 + it * dtdp;
-    TimeH = harmonic_time(it);
+    TimeH = harm::harmonic_time(it);
 }
 
 // Whether the momentum equations of this step write the whole new level of
@@ -226,12 +226,6 @@ void report_step(int it) {
 }
 
 }  // namespace
-
-double harmonic_time(int it) {
-    using namespace global;
-    if (!choths) return it * dtdp + (STATIM - reftim) * 86400.0;
-    return (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
-}
 
 void timestep(int& it) {
     global::ScopedSource source("timestep");

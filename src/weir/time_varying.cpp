@@ -7,7 +7,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace time_varying_weir_boundary {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace weir {
 
@@ -33,7 +33,7 @@ inline bool found_tvw_nml = false;
 // copied, barrier or not).
 void ALLOCATE_WEIRS();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"weir", int_tvw, ext_tvw, found_tvw_nml};
 

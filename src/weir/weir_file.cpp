@@ -14,7 +14,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace wetdry {
 
@@ -40,7 +40,7 @@ void initializewettinganddrying();
 // Wetting and drying after the continuity solve of step it.
 void computewettinganddrying(int it);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"wetdry", noffactive, velmin, hoff, habsmin};
 

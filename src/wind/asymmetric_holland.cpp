@@ -10,7 +10,7 @@
 //     Vbl  = (Vmax - S) / windreduction                 boundary-layer maximum wind
 //     (uT, vT) = S (sin dir, cos dir)                   translation handed to the vortex
 //
-// and the vortex module (wind/vortex.hpp) gives each node's wind and
+// and the vortex module (vortex/vortex.hpp) gives each node's wind and
 // pressure from Vbl, the pressures, the centre and the four quadrant radii.
 // A storm whose translation term reaches its maximum wind has no rotational
 // wind (Vbl floored at 0). A calm pair gives no wind and the background
@@ -23,7 +23,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "wind/storm_nodes.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {

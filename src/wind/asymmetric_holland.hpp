@@ -11,8 +11,8 @@
 
 #include <array>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "wind/storm_track.hpp"
 
 namespace wind {
@@ -46,7 +46,7 @@ double translation_term(double u, double v);
 void nws19HotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
                    hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT, double time, double ramp);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup nws19_controls{"wind: asymmetric Holland vortex", nws19_track, nws19_storm};
 

@@ -15,7 +15,7 @@
 //     out = b r Wv + (1 - b) out_background
 #pragma once
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace wind {
 

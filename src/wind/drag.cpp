@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"

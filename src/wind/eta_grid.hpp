@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "io/framed_records.hpp"
 
 namespace wind {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "nodalattr/nodalattr.hpp"
 
 namespace wind::blocks {

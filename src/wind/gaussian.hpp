@@ -15,8 +15,8 @@
 // into the level they fill; the drivers own the time levels.
 #pragma once
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace wind {
 
@@ -60,7 +60,7 @@ void nws10get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
 void gaussianColdStart(double t0);
 void gaussianHotStart(double time);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup gaussian_controls{"wind: Gaussian grid", nws10datasetcounter};
 

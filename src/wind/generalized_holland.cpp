@@ -26,7 +26,7 @@
 #include "wind/asymmetric_holland.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/storm_nodes.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {

@@ -11,8 +11,8 @@
 // zero.
 #pragma once
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "wind/storm_track.hpp"
 
 namespace wind {
@@ -60,7 +60,7 @@ double phi_factor(double Vm, double Rm, double B, double f);
 void nws20HotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2, hyloma::Array1<double>& PR2,
                    hyloma::Array1<double>& WVNXOUT, hyloma::Array1<double>& WVNYOUT, double time, double ramp);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup nws20_controls{"wind: generalized asymmetric Holland vortex", nws20_track, nws20_storm};
 

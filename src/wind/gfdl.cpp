@@ -22,7 +22,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

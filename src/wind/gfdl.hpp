@@ -24,8 +24,8 @@
 
 #include <string>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -70,7 +70,7 @@ void get_gfdl(int NP, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY
 // NWS 16, whose advances it then replays; the hot-start time for -16).
 void gfdl_start_levels(double first_time);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup gfdl_controls{"wind: GFDL point files", gfdl_windmultiplier,
                                           gfdl_max_extrap_dist};

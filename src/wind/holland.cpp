@@ -43,7 +43,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/storm_nodes.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace wind {
 
@@ -67,7 +67,7 @@ void hollandHotStart(hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
 // each record its translation velocity.
 void readHollandTrack();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup holland_controls{"wind: symmetric Holland storm", holland_track, holland_first_call,
     holland_pair, holland_continued};

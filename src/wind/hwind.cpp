@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

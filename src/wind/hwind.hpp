@@ -21,8 +21,8 @@
 #include <string>
 
 #include "boundaries/boundaries.hpp"
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {
@@ -89,7 +89,7 @@ void hwindHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>
                    hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
                    hyloma::Array1<double>& WVNYOUT, double time, double ramp);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup hwind_controls{"wind: HWind analyses", hWindMultiplier,
                                            pressureWindRelationship, currentcycle};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"

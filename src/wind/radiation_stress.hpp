@@ -22,8 +22,8 @@
 
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace global {
 
@@ -63,7 +63,7 @@ void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double
 // WSY2.
 void addWaveRadiationStress(double time, double ramp, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp).
+// Every control value above, for the tests' snapshots (runtime/controls.hpp).
 inline hyloma::ControlGroup wave_controls{"wave_stress", global::rstime1, global::rstime2, rs_linenum, rs_sets_read,
                                           rs_listed_in_set};
 

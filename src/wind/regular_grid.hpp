@@ -13,7 +13,7 @@
 // last column and the first.
 #pragma once
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace wind {
 

@@ -6,7 +6,7 @@
 
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace wind {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/list_input.hpp"
 
 namespace wind {

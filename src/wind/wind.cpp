@@ -9,7 +9,7 @@
 #include "wind/wind.hpp"
 
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "mesh/mesh.hpp"
 
 namespace wind {

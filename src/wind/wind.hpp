@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
 
 namespace wind {
 
@@ -187,7 +187,7 @@ void read_nodal_set(NodalSetRead mode, hyloma::Array1<double>& x, hyloma::Array1
 // pressure.
 void nws4get();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 // The comment line and the number of files of the control files that list
 // analysis or point files (HWind, GFDL).

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "global/output.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace write_output {
 
@@ -36,7 +36,7 @@ void writeOutHarmonicArrays(int lun, int ncomp, global::Outputdatadescript_t& ma
                             global::Outputdatadescript_t& phase1, global::Outputdatadescript_t* mag2 = nullptr,
                             global::Outputdatadescript_t* phase2 = nullptr);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp).
+// Every control value above, for the tests' snapshots (runtime/controls.hpp).
 inline hyloma::ControlGroup harmonic_controls{"write_output: harmonic", haelevstamagdescript,
     haelevstaphasedescript, havelstaumagdescript, havelstauphasedescript, havelstavmagdescript,
     havelstavphasedescript, haelevmagdescript, haelevphasedescript, havelumagdescript, haveluphasedescript,

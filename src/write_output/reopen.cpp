@@ -27,7 +27,7 @@
 
 #include "global/global.hpp"
 #include "global_io/global_io.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/format.hpp"
 #include "io/record_file.hpp"
 #include "io/units.hpp"

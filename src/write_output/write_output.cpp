@@ -16,7 +16,7 @@
 #include "io/record_file.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace write_output {
 

@@ -15,9 +15,9 @@
 #include <array>
 #include <cstdint>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/output.hpp"
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace io {
 class RecordFile;
@@ -167,7 +167,7 @@ void continueMinMaxRecords(double time);
 // The module's fatal exit: "HYLOMA Terminating." and the stop.
 [[noreturn]] void terminate();
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"write_output", outputNodeCode, outputnoff, elevstadescript, velstadescript,
     elevdescript, tau0descript, veldescript, prstadescript, windvelstadescript, prdescript, windveldescript,

@@ -37,7 +37,7 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "timestep/timestep.hpp"
 #include "write_output/write_output.hpp"
 

@@ -15,7 +15,7 @@
 #include "nodalattr/nodalattr.hpp"
 #include "runs/control_case.hpp"
 #include "sizes/sizes.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "support/log_capture.hpp"
 #include "support/stops.hpp"
 #include "timestep/timestep.hpp"

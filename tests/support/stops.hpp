@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace testing_support {
 

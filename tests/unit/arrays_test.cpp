@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
-#include "hyloma/controls.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/arrays.hpp"
+#include "runtime/controls.hpp"
+#include "runtime/stop.hpp"
 
 using hyloma::Array1;
 using hyloma::Array2;

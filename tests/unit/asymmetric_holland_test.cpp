@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/storm_track.hpp"
 #include "support/vortex_nodes.hpp"
 #include "wind/asymmetric_holland.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace {

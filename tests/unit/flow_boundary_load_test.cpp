@@ -13,7 +13,7 @@
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "support/fresh_state.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"

@@ -14,7 +14,7 @@
 #include "global/state.hpp"
 #include "sizes/sizes.hpp"
 #include "support/fresh_state.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

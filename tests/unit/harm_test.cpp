@@ -15,7 +15,7 @@
 
 #include "global/global.hpp"
 #include "harm/harm.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/log_capture.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
@@ -18,7 +18,7 @@
 #include "support/stops.hpp"
 #include "support/storm_track.hpp"
 #include "wind/holland.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 #include "wind/wind.hpp"
 
 namespace {

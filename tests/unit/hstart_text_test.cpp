@@ -10,8 +10,8 @@
 
 #include "global/global.hpp"
 #include "global/output.hpp"
-#include "hstart/write_hotstart.hpp"
-#include "hyloma/arrays.hpp"
+#include "hotstart_file/write_hotstart.hpp"
+#include "runtime/arrays.hpp"
 #include "mesh/mesh.hpp"
 #include "support/fresh_state.hpp"
 #include "support/run.hpp"

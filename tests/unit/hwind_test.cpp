@@ -14,7 +14,7 @@
 
 #include "global/global.hpp"
 #include "hstart/hstart.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "owi_ice/owi_ice.hpp"

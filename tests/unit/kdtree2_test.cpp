@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KDTREE2/kdtree2.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "support/fresh_state.hpp"
 #include "nodalattr/nodalattr.hpp"
 

@@ -7,7 +7,7 @@
 #include <complex>
 #include <vector>
 
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "owiwind/owiwind.hpp"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "io/record_file.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace fs = std::filesystem;
 using io::RecordFile;

@@ -12,7 +12,7 @@
 
 #include "global/global.hpp"
 #include "hstart/hstart.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "owi_ice/owi_ice.hpp"

@@ -13,7 +13,7 @@
 
 #include "global/global.hpp"
 #include "hstart/hstart.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "rs2/rs2.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harm/harm.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "support/log_capture.hpp"
 #include "wind/wind.hpp"
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "hyloma/version.hpp"
+#include "runtime/version.hpp"
 
 TEST(Build, LinksCoreLibrary) { EXPECT_STREQ(version::version_string, "v54.00"); }

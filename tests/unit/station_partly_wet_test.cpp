@@ -11,7 +11,7 @@
 
 #include "global/global.hpp"
 #include "global/output.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "support/fresh_state.hpp"
 #include "mesh/mesh.hpp"
 #include "write_output/write_output.hpp"

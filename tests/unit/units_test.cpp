@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "io/units.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace fs = std::filesystem;
 using io::units::Action;

@@ -12,7 +12,7 @@
 #include "global/global.hpp"
 #include "io/units.hpp"
 #include "support/fresh_state.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "global/global.hpp"
 #include "support/fresh_state.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 
 namespace {
 

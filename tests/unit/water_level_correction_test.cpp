@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "global/global.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"

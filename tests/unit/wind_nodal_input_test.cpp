@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"

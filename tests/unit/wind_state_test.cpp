@@ -7,7 +7,7 @@
 #include <string>
 
 #include "global/global.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 #include "mesh/mesh.hpp"
 #include "support/log_capture.hpp"
 #include "wind/wind.hpp"

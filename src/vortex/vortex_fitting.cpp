@@ -24,7 +24,7 @@
 #include "global/global.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 
 namespace vortex {
 

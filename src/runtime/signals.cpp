@@ -1,11 +1,7 @@
-// The signal note and its check; see signals.hpp.
-#include "hyloma/signals.hpp"
+// The signal handler and its note; see signals.hpp.
+#include "runtime/signals.hpp"
 
 #include <csignal>
-#include <string>
-
-#include "global/global.hpp"
-#include "hyloma/stop.hpp"
 
 namespace hyloma {
 
@@ -40,12 +36,6 @@ void install_stop_signals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void stop_if_signalled(int it) {
-    const int signal_number = noted_signal;
-    if (signal_number == 0) return;
-    global::allmessage(global::ERROR, "The run was interrupted by signal " + std::to_string(signal_number) +
-                                          " at time step " + std::to_string(it) + ".");
-    throw ProgramStop{128 + signal_number};
-}
+int noted_stop_signal() { return noted_signal; }
 
 }  // namespace hyloma

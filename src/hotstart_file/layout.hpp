@@ -18,7 +18,7 @@
 
 #include "global/output.hpp"
 #include "global/state.hpp"
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 namespace hstart {
 

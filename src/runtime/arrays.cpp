@@ -1,5 +1,5 @@
 // The allocation registry and the messages of allocation and index faults.
-#include "hyloma/arrays.hpp"
+#include "runtime/arrays.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "io/units.hpp"
-#include "hyloma/stop.hpp"
+#include "runtime/stop.hpp"
 
 namespace hyloma {
 
@@ -62,21 +61,32 @@ std::vector<std::string> array_names() {
     return names;
 }
 
+namespace {
+
+// A line of the error stream, written at once as every writer of the error
+// stream writes it (never buffered), so it keeps its place among the others.
+void error_line(const std::string& text) {
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 namespace detail {
 
 void already_allocated(std::string_view name) {
-    io::units::write_line(io::units::error_unit,
-                          "Attempting to allocate already allocated variable '" + lower(name) + "'");
+    error_line("Attempting to allocate already allocated variable '" + lower(name) + "'");
     throw ProgramStop{exit_io};
 }
 
 void out_of_memory() {
-    io::units::write_line(io::units::error_unit, "Allocation would exceed memory limit");
+    error_line("Allocation would exceed memory limit");
     throw ProgramStop{exit_fatal};
 }
 
 void not_allocated(std::string_view name) {
-    io::units::write_line(io::units::error_unit, "Attempt to DEALLOCATE unallocated '" + lower(name) + "'");
+    error_line("Attempt to DEALLOCATE unallocated '" + lower(name) + "'");
     throw ProgramStop{exit_io};
 }
 

@@ -1,5 +1,5 @@
 // The list of control value groups, their start values and snapshots.
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 #include <algorithm>
 

@@ -30,7 +30,7 @@
 // south of it clockwise (the mirror image); in both the inflow angle of
 // fang turns it toward the centre, and |f| enters the balance.
 //
-// The module also fits the vortex to isotach radii (wind/vortex_fitting.cpp):
+// The module also fits the vortex to isotach radii (vortex/vortex_fitting.cpp):
 // the radius of maximum winds of each quadrant such that the gradient wind
 // at the isotach radius is the isotach's speed, and for the generalized
 // model B and phi together with it. The track readers take these values
@@ -39,7 +39,7 @@
 
 #include <array>
 
-#include "hyloma/controls.hpp"
+#include "runtime/controls.hpp"
 
 namespace vortex {
 
@@ -147,7 +147,7 @@ double getlatestrmax();
 void latlon2xy(double lat, double lon, double reflat, double reflon, double& x, double& y);
 void xy2latlon(double x, double y, double reflat, double reflon, double& lat, double& lon);
 
-// --- Fitting to isotach radii (wind/vortex_fitting.cpp) --------------------
+// --- Fitting to isotach radii (vortex/vortex_fitting.cpp) --------------------
 // Arrays of four are quadrants north-east, south-east, south-west,
 // north-west (ring positions 1 to 4).
 void setisotachradii(const std::array<double, 4>& r);
@@ -198,7 +198,7 @@ double wind_ratio(double speed, double reference);
 // +1 north of the equator (and on it), -1 south of it.
 double hemisphere(double latitude);
 
-// Every control value above, for the tests' snapshots (hyloma/controls.hpp);
+// Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
 inline hyloma::ControlGroup controls{"vortex", pn, pc, clat, clon, corio, vmax, b, phi, rmaxes, bs, phis, vmbl,
     rmaxes4, bs4, vmbl4, quadir4, quadflag4, latestangle, latestrmax, radius, vr, vrquadrant, usequadrantvr, quad};

@@ -21,7 +21,7 @@
 // weights the profile by phi. A point at the centre, a vortex without wind
 // and a zero reference speed give finite values (no wind; the central
 // pressure at the centre): nothing that leaves this module is NaN.
-#include "wind/vortex.hpp"
+#include "vortex/vortex.hpp"
 
 #include <cmath>
 

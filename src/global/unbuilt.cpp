@@ -1,12 +1,12 @@
 // Stops a run that asks for a feature this version cannot run yet, so that
 // nothing a user asked for is silently ignored: the common end of every
 // stand-in for an unbuilt subsystem.
-#include "hyloma/unbuilt.hpp"
+#include "global/unbuilt.hpp"
 
 #include <string>
 
 #include "global/global.hpp"
-#include "hyloma/hyloma.hpp"
+#include "runtime/stop.hpp"
 
 namespace hyloma {
 

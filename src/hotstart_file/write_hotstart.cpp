@@ -1,6 +1,6 @@
 // The hot start writer: which file, the records in the order of the layout,
 // the written message, the next target and the planned stop.
-#include "hstart/write_hotstart.hpp"
+#include "hotstart_file/write_hotstart.hpp"
 
 #include <cstring>
 #include <string>
@@ -10,8 +10,8 @@
 #include "global/messages.hpp"
 #include "global/state.hpp"
 #include "harm/hotstart_block.hpp"
-#include "hstart/layout.hpp"
-#include "hyloma/stop.hpp"
+#include "hotstart_file/layout.hpp"
+#include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/record_file.hpp"

@@ -1,4 +1,5 @@
-// The one way the program stops before the end of main.
+// The one way the program stops before the end of main, and the common
+// fatal exit that every module's checks call.
 //
 // Every stop of the run (a normal planned stop, a terminate routine, a framed
 // input error, a read error, an allocation failure) throws ProgramStop with the
@@ -21,3 +22,15 @@ inline constexpr int exit_fatal = 1;
 inline constexpr int exit_io = 2;
 
 }  // namespace hyloma
+
+namespace hyloma_mod {
+
+// The one routine through which the program's own checks end a run after
+// they have reported the error: an INFO line, then the stop with status (1
+// for the program's own checks, 2 for an input file that cannot be opened).
+// It belongs to the run phases (hyloma/hyloma.cpp), which define it; it is
+// declared here, at the ground, so that every module can call it without
+// reaching up to the run phases.
+[[noreturn]] void HYLOMA_Terminate(int status = 1);
+
+}  // namespace hyloma_mod

@@ -78,6 +78,9 @@ struct LoadElement {
     R F;
     // Advection is on (Gathered::velocity), and its switches per lane.
     bool advect;
+    // P is not zero: pressure, tidal potential or the water level correction
+    // is on.
+    bool pressure;
     R nlct, nlcat;
     // The factors of the element that change only with tau0 and the depths
     // (element_load_factors).
@@ -161,7 +164,8 @@ inline void gather(const NodalFields& f, Gathered want, const double* factors, i
         fem::node_values(f.v, el.geo, el.v);
     }
     const bool surface_forcing = NWS != 0 || NRS != 0;
-    for (int k = 0; k < 3; ++k) {
+    el.pressure = surface_forcing || CTIP || usingdynamicwaterlevelcorrection;
+    for (int k = 0; el.pressure && k < 3; ++k) {
         for (int l = 0; l < L; ++l) {
             const int n = el.geo.n[l][k];
             double p = 0.0;
@@ -213,6 +217,8 @@ inline Vec2<R> finite_amplitude(const LoadElement<R>& el) {
 // (each part gathered only when its switch is on).
 template <class R>
 inline Vec2<R> surface_pressure_gradient(const LoadElement<R>& el) {
+    // No P: the gradient of zeros, -(PH 0) = -0, which adds nothing.
+    if (!el.pressure) return {-(R{} + 0.0), -(R{} + 0.0)};
     const R ph = global::g * fem::average(el.H) / el.geo.A2;
     return {-(ph * fem::Dx(el.geo, el.P)), -(ph * fem::Dy(el.geo, el.P))};
 }

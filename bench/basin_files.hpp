@@ -58,6 +58,8 @@ struct BasinControl {
     double amplitude = 0.5;
     double convcr = 1.0e-8;
     int itmax = 100;
+    double tau0 = 0.005;  // the weighting factor of the wave continuity equation
+    int advection = 1;    // 1: advection in the continuity and momentum, 0 none
     // The harmonic analysis lines (none by default).
     std::string harmonic_rows = "0\n0.0 0.0 0 0.0\n0 0 0 0\n";
     // NWS 5 adds wind and pressure at every node from "fort.22", a snapshot
@@ -73,8 +75,8 @@ inline void write_basin_control(const std::filesystem::path& file, int ny, int s
     out << "Benchmark tidal run\nbench\n1\n1\n0\n0\n1\n"
         << c.im << "\n"
         << c.nolibf << "\n"
-        << c.nolifa << "\n1\n1\n0\n0\n0\n"
-        << c.nws << "\n1\n9.81\n0.005\n"
+        << c.nolifa << "\n" << c.advection << "\n" << c.advection << "\n0\n0\n0\n"
+        << c.nws << "\n1\n9.81\n" << c.tau0 << "\n"
         << c.dt << "\n0.0\n0.0\n";
     if (c.nws != 0) out << c.wind_interval << "\n";
     out << (steps + 2) * c.dt / 86400.0 << "\n"

@@ -1,19 +1,24 @@
 // Benchmark of the 2D step on the tidal basin of the speed figures: 100 km
 // by 50 km, 10 m deep, 448 x 224 nodes (100 352) about 224 m apart, open to
-// a 0.5 m M2 tide along x = 0, with linear friction, advection, finite
-// amplitude and the Kolar-Gray lateral stress, no wetting and drying. Runs
-// the program's start-up and the first steps, then times the time-step
-// loop (continuity, momentum, the step report) step by step. Prints the
+// a 0.5 m M2 tide along x = 0, with linear friction (0.0002 /s, and tau0
+// of the same size), finite amplitude and the Kolar-Gray lateral stress, no
+// advection and no wetting and drying: a tidal run whose elevation and speed
+// stay bounded (about 0.5 m and 1.4 m/s over 2 000 steps of 30 s). Runs the
+// program's start-up and the first steps, then times the time-step loop
+// (continuity, momentum, the step report) step by step. Prints the
 // microseconds per node per step (the mean and the fastest step), the mean
 // solver iterations, the core seconds per simulated day, the same figures in
-// processor time of the thread, and checksums of
-// the last state (the same in every build that keeps the arithmetic).
+// processor time of the thread, the largest elevation and speed over the
+// timed steps, and checksums of the last state (the same in every build
+// that keeps the arithmetic).
 //
 // Usage: basin_step_bench [consistent|lumped] [DTDP s] [steps] [nx ny]
 // (defaults: consistent, 30 s, 100 timed steps after 10 untimed ones,
-// 448 x 224). The lumped form is stable here up to about 15 s.
+// 448 x 224). The lumped form is stable here at 15 s (0.51 m, 2.3 m/s over
+// 2 000 steps), not at 30 s.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
     control.nolifa = 1;
     control.dt = dt;
     control.dramp = 0.02;
+    control.tau0 = 0.0002;
+    control.advection = 0;
     const int steps = warm + timed;
     bench::write_basin_control(dir / "fort.15", ny, steps, control);
     std::filesystem::current_path(dir);
@@ -78,6 +85,7 @@ int main(int argc, char** argv) {
     double total = 0.0, fastest = 1e300, cpu_total = 0.0, cpu_fastest = 1e300;
     long iterations = 0, loop_allocations = 0;
     double checksum[3] = {0.0, 0.0, 0.0};
+    double eta_max = 0.0, speed_max = 0.0;  // over the timed steps
     try {
         hyloma_mod::HYLOMA_Init();
         hyloma_mod::HYLOMA_Run(1);
@@ -98,6 +106,10 @@ int main(int argc, char** argv) {
             cpu_total += cpu;
             cpu_fastest = std::min(cpu_fastest, cpu);
             iterations += gwce::numitr;
+            for (int i = 1; i <= mesh::NP; ++i) {
+                eta_max = std::max(eta_max, std::abs(global::eta2(i)));
+                speed_max = std::max(speed_max, std::hypot(global::uu2(i), global::vv2(i)));
+            }
         }
         loop_allocations = allocation_count::allocations - before;
         for (int i = 1; i <= mesh::NP; ++i) {
@@ -119,6 +131,7 @@ int main(int argc, char** argv) {
                 1e6 * mean / np, 1e6 * fastest / np, mean * 86400.0 / dt);
     std::printf("processor time: %.4f us per node per step (mean), %.4f (fastest step)\n",
                 1e6 * cpu_total / timed / np, 1e6 * cpu_fastest / np);
+    std::printf("largest |elevation| %.4f m, largest speed %.4f m/s over the timed steps\n", eta_max, speed_max);
     std::printf("checksums of the last state: %.17g %.17g %.17g\n", checksum[0], checksum[1], checksum[2]);
     std::printf("allocations in the time-step loop: %ld\n", loop_allocations);
     std::filesystem::current_path(std::filesystem::temp_directory_path());

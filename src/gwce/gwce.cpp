@@ -76,6 +76,11 @@ template <class R>
 struct LoadElement {
     fem::ElementLanes<R> geo;
     R F;
+    // Advection is on (Gathered::velocity), and its switches per lane.
+    bool advect;
+    // P is not zero: pressure, tidal potential or the water level correction
+    // is on.
+    bool pressure;
     R nlct, nlcat;
     // The factors of the element that change only with tau0 and the depths
     // (element_load_factors).
@@ -107,13 +112,17 @@ NodalFields nodal_fields() {
 }
 
 // Which nodal values the terms that are switched on read: level k-1 only
-// in the consistent form, the velocities only with advection.
+// in the consistent form, the velocities only with advection. Advection is
+// off when its switches ifnlct and ifnlcat are both 0 and no element sets
+// its own (the advection state nodal attribute): its term, then a product
+// with zero, is not computed at all.
 struct Gathered {
     bool eta1, velocity;
 };
 Gathered gathered() {
     using namespace global;
-    return {ilump == 0, CGWCE_Advec_NC || CGWCE_Advec_C1 || CGWCE_Advec_C2};
+    const bool form = CGWCE_Advec_NC || CGWCE_Advec_C1 || CGWCE_Advec_C2;
+    return {ilump == 0, form && (nodalattributes::loadadvectionstate || ifnlct != 0 || ifnlcat != 0)};
 }
 
 // The values of the elements e, ... of the lanes for this step. The
@@ -126,6 +135,7 @@ inline void gather(const NodalFields& f, Gathered want, const double* factors, i
     constexpr int L = fem::lanes<R>;
     const bool local_advection = nodalattributes::loadadvectionstate;
     fem::element(e, el.geo);
+    el.advect = want.velocity;
     for (int l = 0; l < L; ++l) {
         if (local_advection) nodalattributes::advectlocal(e + l);
         fem::set_lane(el.F, l, fem::element_factor(el.geo.n[l], e + l));
@@ -154,7 +164,8 @@ inline void gather(const NodalFields& f, Gathered want, const double* factors, i
         fem::node_values(f.v, el.geo, el.v);
     }
     const bool surface_forcing = NWS != 0 || NRS != 0;
-    for (int k = 0; k < 3; ++k) {
+    el.pressure = surface_forcing || CTIP || usingdynamicwaterlevelcorrection;
+    for (int k = 0; el.pressure && k < 3; ++k) {
         for (int l = 0; l < L; ++l) {
             const int n = el.geo.n[l][k];
             double p = 0.0;
@@ -206,6 +217,8 @@ inline Vec2<R> finite_amplitude(const LoadElement<R>& el) {
 // (each part gathered only when its switch is on).
 template <class R>
 inline Vec2<R> surface_pressure_gradient(const LoadElement<R>& el) {
+    // No P: the gradient of zeros, -(PH 0) = -0, which adds nothing.
+    if (!el.pressure) return {-(R{} + 0.0), -(R{} + 0.0)};
     const R ph = global::g * fem::average(el.H) / el.geo.A2;
     return {-(ph * fem::Dx(el.geo, el.P)), -(ph * fem::Dy(el.geo, el.P))};
 }
@@ -342,6 +355,7 @@ inline Vec2<R> advection_c2(const LoadElement<R>& el) {
 // they would add in this order.
 template <class R>
 inline Vec2<R> advection(const LoadElement<R>& el) {
+    if (!el.advect) return zero<R>();
     return advection_nc(el) + advection_c1(el) + advection_c2(el);
 }
 

@@ -185,6 +185,21 @@ int open(int unit, const std::string& path, Status status, Action action) {
     return 0;
 }
 
+int open_streamed(int unit, const std::string& path) {
+    if (unit < 0 || unit == error_unit || unit == screen_unit) return EINVAL;
+    if (find(unit)) close(unit);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return ENOENT;
+    Unit u;
+    u.path = path;
+    u.action = Action::Read;
+    errno = 0;
+    u.text = io::TextReader::streamed(path);
+    if (!u.text) return error_or(EIO);
+    table().emplace(unit, std::move(u));
+    return 0;
+}
+
 bool is_open(int unit) { return unit == error_unit || unit == screen_unit || find(unit) != nullptr; }
 
 const std::string& path(int unit) {

@@ -42,6 +42,10 @@ inline constexpr int screen_unit = 6;
 // for a unit that cannot be reconnected). An open unit is closed first.
 // Never throws except for a failed flush of the unit being reconnected.
 int open(int unit, const std::string& path, Status status, Action action);
+// Opens an existing file for reading forward on a unit, streamed (see
+// io::TextReader::streamed): for forcing files that may be far larger than
+// the memory a run needs. The same statuses as open.
+int open_streamed(int unit, const std::string& path);
 
 bool is_open(int unit);
 // Name of the file connected to the unit; empty when none.

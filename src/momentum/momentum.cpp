@@ -363,7 +363,11 @@ void add_loads(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R
     Element<R> el;
     gather(e, form, flux, minus_nlct, el);
     const Stress<R> L = lateral_stress(el);
-    const VecR<R> advection = form == Form::Corrector ? advection_corrector(el)
+    // Advection switched off (ifnlct 0 and no element that sets its own) is
+    // not computed: its term would be a product with zero.
+    const bool advect = form == Form::Corrector || nodalattributes::loadadvectionstate || ifnlct != 0;
+    const VecR<R> advection = !advect                 ? VecR<R>{R{} + 0.0, R{} + 0.0}
+                              : form == Form::Corrector ? advection_corrector(el)
                               : nc                    ? advection_nc(el)
                                                       : advection_conservative(el);
     const VecR<R> slope = nc ? surface_slope_nc(el) : surface_slope_conservative(el);

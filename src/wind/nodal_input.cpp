@@ -9,9 +9,16 @@
 // knots and pressure in millibar, for the nodes that have data; a dataset
 // ends at the next header line.
 //
+// Every value is checked where it is read: a value that is not a finite
+// number, or lies far outside what the atmosphere gives, ends the run with
+// an error naming the file, the line and the value.
+//
 // The met drivers open the file (open_node_list_file) and call
-// read_nodal_set or nws4get each time a set is due.
+// read_nodal_set or nws4get each time a set is due. The file is streamed:
+// the run holds the block being read, never the whole file.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -51,6 +58,78 @@ void read_record(io::TextReader& in, std::string& record) {
     if (r.status != io::read_ok) io::report_read_error(in, r);
 }
 
+// The bounds of the values of a record, in the file's own units: no wind
+// of the surface is faster than 200 m/s or 400 knots (the fastest measured
+// are near 110 m/s), no kinematic stress larger than 10 m2/s2 (a stress of
+// 10 kPa), and no pressure below 0 or above 50 m of water or 5000 millibar
+// (the atmosphere at sea level stays near 10 m).
+struct Bounds {
+    const char* component;  // what the x and y components are
+    double largest;         // of the x and y components
+    double pressure;        // the largest pressure
+    const char* unit;       // of the components
+    const char* pressure_unit;
+};
+constexpr Bounds listed_node_bounds{"wind velocity", 400.0, 5000.0, "knots", "millibar"};
+Bounds nodal_set_bounds() {
+    if (std::abs(global::NWS) == 5) return {"wind velocity", 200.0, 50.0, "m/s", "m of water"};
+    return {"surface stress", 10.0, 50.0, "m2/s2", "m of water"};
+}
+
+// A number as messages show it.
+std::string shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+bool acceptable(double value, double lowest, double largest) {
+    return std::isfinite(value) && value >= lowest && value <= largest;
+}
+
+// What is wrong with a value: empty when it is acceptable.
+std::string value_fault(double value, double lowest, double largest, const char* unit) {
+    if (!std::isfinite(value)) return "is not a finite number";
+    if (!acceptable(value, lowest, largest))
+        return "lies outside " + shown(lowest) + " to " + shown(largest) + " " + unit;
+    return {};
+}
+
+// Where a value was read: a line, or where that is not known (a set read
+// in one read over several records to a line) the record of a node set.
+struct Where {
+    long line;
+    int record = 0;
+    int set = 0;
+};
+std::string where_text(const Where& w) {
+    if (w.record == 0) return "on line " + std::to_string(w.line);
+    return "in record " + std::to_string(w.record) + " of node set " + std::to_string(w.set);
+}
+
+// Ends the run for an unacceptable value: where it was read, what it is,
+// the value as read.
+[[noreturn]] void refuse_value(const Where& where, const std::string& what, double value, const std::string& fault) {
+    global::allmessage(global::ERROR,
+                       "The " + what + " " + where_text(where) + " of " + met_file_name() + " " + fault + ".");
+    global::allmessage(global::ERROR, "The value read is " + shown(value) + ".");
+    windTerminate();
+}
+
+// Checks the x and y components and the pressure of one record as read;
+// the messages are only made for a value that is refused.
+void check_record_values(const Where& where, const Bounds& b, double x, double y, double p) {
+    if (acceptable(x, -b.largest, b.largest) && acceptable(y, -b.largest, b.largest) &&
+        acceptable(p, 0.0, b.pressure))
+        return;
+    const std::string component = std::string(" component of the ") + b.component;
+    if (std::string f = value_fault(x, -b.largest, b.largest, b.unit); !f.empty())
+        refuse_value(where, "x" + component, x, f);
+    if (std::string f = value_fault(y, -b.largest, b.largest, b.unit); !f.empty())
+        refuse_value(where, "y" + component, y, f);
+    refuse_value(where, "pressure", p, value_fault(p, 0.0, b.pressure, b.pressure_unit));
+}
+
 bool is_header(const std::string& record) { return record[1] == '#'; }
 
 bool is_blank(const std::string& record) { return record.find_first_not_of(" \t") == std::string::npos; }
@@ -86,6 +165,7 @@ void store_listed_node(io::TextReader& in, const std::string& record, double bac
                                               "; the mesh has nodes 1 to " + std::to_string(mesh::NP) + ".");
         windTerminate();
     }
+    check_record_values(Where{in.line_number()}, listed_node_bounds, x, y, p);
     wvnx2(n) = x * 0.5144;
     wvny2(n) = y * 0.5144;
     prn2(n) = p * 100.0 / (1000.0 * global::g);
@@ -99,7 +179,10 @@ void open_node_list_file() { open_met_input(sizes::INPUTDIR); }
 void open_met_input(std::string_view directory) {
     const std::string path = global::path_in(directory, "fort.22");
     int status = 0;
-    global::openFileForRead(metunit, path, status);
+    // Read forward once and possibly very long: streamed, so a run holds
+    // only the block being read, whatever the length of the file.
+    global::openFileForRead(metunit, path, status,
+                            [](const std::string& name) { return io::units::open_streamed(metunit, name); });
     if (status == 1) io::units::file_error("Cannot open the meteorological input file", path, "file not found");
     if (status != 0) io::units::file_error("Cannot open the meteorological input file", path, std::strerror(status));
 }
@@ -112,7 +195,10 @@ void read_nodal_set(NodalSetRead mode, hyloma::Array1<double>& x, hyloma::Array1
     if (np <= 0) return;
 
     if (mode == NodalSetRead::whole_set) {
-        // One read over the whole set: 4 NP values in any line layout.
+        // One read over the whole set: 4 NP values in any line layout. Its
+        // records are checked after the read: by line where the set held
+        // one record per line, else by record.
+        const long first_line = in.line_number() + 1;
         std::vector<std::int32_t> numbers(static_cast<std::size_t>(np));
         std::vector<io::ListTarget> targets;
         targets.reserve(4 * static_cast<std::size_t>(np));
@@ -123,7 +209,12 @@ void read_nodal_set(NodalSetRead mode, hyloma::Array1<double>& x, hyloma::Array1
             targets.emplace_back(&p(i));
         }
         io::read_list(in, targets);
-        for (int i = 1; i <= np; ++i) check_record_node(numbers[static_cast<std::size_t>(i - 1)], i);
+        const bool line_per_record = in.line_number() - first_line + 1 == np;
+        for (int i = 1; i <= np; ++i) {
+            check_record_node(numbers[static_cast<std::size_t>(i - 1)], i);
+            const Where where = line_per_record ? Where{first_line + i - 1} : Where{0, i, nodal_sets_read};
+            check_record_values(where, nodal_set_bounds(), x(i), y(i), p(i));
+        }
         return;
     }
 
@@ -132,6 +223,7 @@ void read_nodal_set(NodalSetRead mode, hyloma::Array1<double>& x, hyloma::Array1
         std::int32_t number = 0;
         io::read_values(in, number, x(i), y(i), p(i));
         check_record_node(number, i);
+        check_record_values(Where{in.line_number()}, nodal_set_bounds(), x(i), y(i), p(i));
     }
 }
 

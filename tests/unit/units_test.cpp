@@ -5,6 +5,7 @@
 #include "support/run.hpp"
 #include "support/stops.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,45 @@ TEST_F(Units, ReadUnitHandsOutItsLinesAndRefusesWrites) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(stop_status([] { io::units::reader(41); }), hyloma::exit_io);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("'out.txt'"), std::string::npos);
+}
+
+// A streamed unit hands out the same lines as a unit that holds the whole
+// file, across the blocks it reads: lines far longer than a block, carriage
+// returns, empty lines, a last line without its line end; it counts the
+// lines left, rewinds, and holds far less than the file.
+TEST_F(Units, StreamedReadUnitHandsOutTheSameLinesWithoutHoldingTheFile) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + (i % 7 == 0 ? "\r\n" : i % 11 == 0 ? "\n\n" : "\n");
+    text += std::string(200000, 'x') + "\n" + std::string(70000, 'y') + "\r\nlast";
+    write_file("in.txt", text);
+    ASSERT_EQ(io::units::open(40, "in.txt", Status::Old, Action::Read), 0);
+    ASSERT_EQ(io::units::open_streamed(41, "in.txt"), 0);
+    EXPECT_EQ(io::units::open_streamed(42, "missing.txt"), ENOENT);
+    io::TextReader& whole = io::units::reader(40);
+    io::TextReader& streamed = io::units::reader(41);
+    EXPECT_EQ(streamed.lines_left(), whole.lines_left());
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string_view a, b;
+        long lines = 0;
+        std::size_t largest_window = 0;
+        for (;;) {
+            const bool more = whole.next_line(a);
+            ASSERT_EQ(streamed.next_line(b), more) << "line " << lines + 1;
+            if (!more) break;
+            ++lines;
+            ASSERT_EQ(a, b) << "line " << lines;
+            EXPECT_EQ(streamed.line_number(), whole.line_number());
+            largest_window = std::max(largest_window, streamed.text().size());
+            if (lines == 100) EXPECT_EQ(streamed.lines_left(), whole.lines_left());
+        }
+        EXPECT_EQ(lines, whole.line_number());
+        EXPECT_TRUE(streamed.at_end());
+        // The window holds a block and the line being cut, not the file.
+        EXPECT_LT(largest_window, 200000u + 2 * 65536u);
+        EXPECT_LT(streamed.text().size(), 65536u);
+        io::units::rewind(40);
+        io::units::rewind(41);
+    }
 }
 
 TEST_F(Units, AFullDiskIsAFileError) {

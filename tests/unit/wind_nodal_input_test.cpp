@@ -139,6 +139,61 @@ TEST_F(NodeListFiles, ListedNodeFaultsEndTheRun) {
     EXPECT_NE(err.find("end of file"), std::string::npos) << err;
 }
 
+// A value that is not a number, or that no atmosphere gives, ends the run
+// where it is read, with the file, the line (or the record of a set that
+// does not hold one record per line) and the value. The same values within
+// their bounds read as usual.
+TEST_F(NodeListFiles, AbsurdValuesEndTheRunNamingLineAndValue) {
+    struct Case {
+        int nws;
+        wind::NodalSetRead mode;  // of a nodal set; unused for NWS 4
+        std::string file;
+        std::string error;
+    };
+    const std::string good = "1 0.1 0.2 10.1\n2 0.3 0.4 10.2\n";
+    using M = wind::NodalSetRead;
+    const Case cases[] = {
+        {4, M::per_node, " #\n" + node_line("1", "10.0", "nan", "1000.0") + " #\n",
+         "The y component of the wind velocity on line 2 of fort.22 is not a finite number.\n"
+         "ERROR: nws4get: The value read is nan."},
+        {4, M::per_node, " #\n" + node_line("2", "10.0", "1.0", "1000.0") + node_line("3", "500.0", "1.0", "1000.0") + " #\n",
+         "The x component of the wind velocity on line 3 of fort.22 lies outside -400 to 400 knots.\n"
+         "ERROR: nws4get: The value read is 500."},
+        {4, M::per_node, " #\n" + node_line("1", "1.0", "1.0", "-990.0") + " #\n",
+         "The pressure on line 2 of fort.22 lies outside 0 to 5000 millibar.\nERROR: nws4get: The value read is -990."},
+        {2, M::per_node, good + "3 0.5 inf 10.3\n4 0.7 0.8 10.4\n",
+         "The y component of the surface stress on line 3 of fort.22 is not a finite number."},
+        {5, M::per_node, good + "3 0.5 0.6 10.3\n4 -250 0.8 10.4\n",
+         "The x component of the wind velocity on line 4 of fort.22 lies outside -200 to 200 m/s.\n"
+         "ERROR: caller: The value read is -250."},
+        {2, M::whole_set, good + "3 0.5 0.6 101300\n4 0.7 0.8 10.4\n",
+         "The pressure on line 3 of fort.22 lies outside 0 to 50 m of water.\nERROR: caller: The value read is 101300."},
+        {1, M::whole_set, "1 0.1 0.2 10.1 2 0.3 0.4 10.2\n3 0.5 0.6 10.3 4 11 0.8 10.4\n",
+         "The x component of the surface stress in record 4 of node set 1 of fort.22 lies outside -10 to 10 m2/s2."},
+    };
+    for (const Case& c : cases) {
+        back_to_mark();
+        global::setmessagesource("caller");
+        global::NWS = c.nws;
+        open(c.file);
+        const int status = stop_status([&c] {
+            if (c.nws == 4) wind::nws4get();
+            else wind::read_nodal_set(c.mode, wind::wvnx2, wind::wvny2, wind::prn2);
+        });
+        EXPECT_EQ(status, 1) << c.file;
+        EXPECT_NE(log().find("ERROR: " + std::string(c.nws == 4 ? "nws4get" : "caller") + ": " + c.error),
+                  std::string::npos)
+            << log();
+    }
+    // The same sets with their values within the bounds.
+    back_to_mark();
+    global::NWS = 5;
+    open(good + "3 0.5 0.6 10.3\n4 -199 0.8 0\n");
+    EXPECT_EQ(stop_status([] { wind::read_nodal_set(M::per_node, wind::wvnx2, wind::wvny2, wind::prn2); }), -1);
+    EXPECT_EQ(wind::wvnx2(4), -199.0);
+    global::NWS = 0;
+}
+
 // One node per line with four values: both read modes give the same set.
 // Sets spread over the lines in another way read right only in one read.
 TEST_F(NodeListFiles, NodalSetsInBothReadModes) {

@@ -127,7 +127,9 @@ TEST(VerticalGrid, EveryGridCodeGivesAnIncreasingGridWithItsOwnShape) {
         ASSERT_FALSE(r.has_value()) << *r;
         EXPECT_EQ(s.front(), -1.0);
         EXPECT_NEAR(s.back(), c.top, 1e-9);
-        if (c.top == 1.0) EXPECT_EQ(s.back(), 1.0);
+        if (c.top == 1.0) {
+            EXPECT_EQ(s.back(), 1.0);
+        }
         for (int k = 1; k < c.nfen; ++k) EXPECT_GT(s[k], s[k - 1]) << "level " << k + 1;
         c.check(s);
 
@@ -391,7 +393,10 @@ TEST_F(ThreeDState, EveryArrayStartsAtZeroWithTheSizesOfTheRun) {
         const hyloma::ArrayRecord* r = hyloma::find_array(s.name);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->hi[0], s.rows);
-        if (s.columns > 0) EXPECT_EQ(r->hi[1], s.columns);
+        if (s.columns > 0) {
+            EXPECT_EQ(r->hi[1], s.columns);
+        }
+        if (r->bytes == 0) continue;
         const std::vector<unsigned char> zeros(r->bytes, 0);
         EXPECT_EQ(std::memcmp(r->data, zeros.data(), r->bytes), 0);
     }

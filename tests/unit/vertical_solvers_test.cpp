@@ -171,7 +171,9 @@ TEST_F(VerticalSolverStops, ZeroPivotsStopWithTheSolversLines) {
         EXPECT_EQ(screen(), screen_so_far);
         io::units::flush(1);
         EXPECT_EQ(testing_support::read_file(dir / "fort.1"), file_so_far);
-        if (std::string(c.name) == "surface") EXPECT_EQ(b, untouched);
+        if (std::string(c.name) == "surface") {
+            EXPECT_EQ(b, untouched);
+        }
     }
     io::units::close(1);
 }
@@ -220,8 +222,11 @@ TEST_F(VerticalInterpolation, ExactAtTheLevelsLinearBetweenAndClampedOutside) {
         for (int start = 1; start <= 5; ++start) {
             double got = -99.0;
             linear_vertical_interpolation_real(p, c.s, got, start);
-            if (c.exact) EXPECT_EQ(got, c.want) << "sigma " << c.s << ", start " << start;
-            else EXPECT_NEAR(got, c.want, 1e-14) << "sigma " << c.s << ", start " << start;
+            if (c.exact) {
+                EXPECT_EQ(got, c.want) << "sigma " << c.s << ", start " << start;
+            } else {
+                EXPECT_NEAR(got, c.want, 1e-14) << "sigma " << c.s << ", start " << start;
+            }
         }
     // Just below the surface the top interval is used.
     double got = 0.0;

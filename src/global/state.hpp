@@ -315,6 +315,17 @@ inline hyloma::Array1<double> dynamicwaterlevelcorrection1;    // (MNP)
 inline hyloma::Array1<double> dynamicwaterlevelcorrection2;    // (MNP)
 inline hyloma::Array1<double> dynamicwaterlevelcorrectionsta;  // (MNSTAE)
 
+// --- 3D runs only, (MNP): allocated by global_3dvs::alloc_3dvs -----------
+// The depth-integrated momentum dispersion terms and the bottom stress of
+// the velocity profile, which the continuity equation of the next step
+// reads.
+
+inline hyloma::Array1<double> duu1;
+inline hyloma::Array1<double> duv1;
+inline hyloma::Array1<double> dvv1;
+inline hyloma::Array1<double> bsx1;
+inline hyloma::Array1<double> bsy1;
+
 // --- Allocation groups ------------------------------------------------------
 
 void alloc_main1a();

@@ -24,7 +24,7 @@ set(layer_3 KDTREE2 hashtable itpackv)
 set(layer_4_name "global state")
 set(layer_4 sizes global global_3dvs)
 set(layer_5_name "mesh, boundaries and element operators")
-set(layer_5 mesh boundaries fem)
+set(layer_5 mesh boundaries fem vertical)
 set(layer_6_name "physics modules, forcing and output")
 set(layer_6 nodalattr gwce momentum wetdry weir bathymetry scalar subdomain harm
             wind vortex owiwind owi_ice rs2 global_io write_output)

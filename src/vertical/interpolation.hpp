@@ -1,0 +1,50 @@
+// Linear interpolation of a vertical profile at a sigma value: the value of
+// a neighbour's profile at the height of a level, for the horizontal terms
+// that are taken at equal height (the velocity of the momentum solution and
+// its filter, the salinity and temperature of the transport).
+//
+// A profile holds one value per level of global_3dvs::sigma, from the
+// bottom (index 0, sigma -1) to the surface (index NFEN - 1, sigma 1). A
+// sigma at or below -1 gives the bottom value and one at or above 1 the
+// surface value; there is no missing result. Between, the bracketing
+// levels e and e + 1 with sigma(e) < s <= sigma(e + 1) are found by
+// stepping from a starting level; the result does not depend on where the
+// search starts, only the number of steps does, so a caller that walks up a
+// column passes the level it found last.
+#pragma once
+
+#include <complex>
+#include <span>
+
+// The profile p at sigma s; k is the level (1 to NFEN) the search starts
+// from.
+void linear_vertical_interpolation_real(std::span<const double> p, double s, double& result, int k);
+void linear_vertical_interpolation_complex(std::span<const std::complex<double>> p, double s,
+                                           std::complex<double>& result, int k);
+
+namespace vertical {
+
+// The lower level e (1 to n - 1) of the bracket sigma(e) < s <= sigma(e + 1)
+// of the n levels of sigma, found by stepping from level start; s is
+// expected inside the column (-1 < s < sigma(n)). The search never leaves
+// the column.
+int bracket_level(std::span<const double> sigma, double s, int start);
+
+// The profile p on the levels sigma at s, with the search from level start.
+template <class T>
+T interpolate_in_sigma(std::span<const double> sigma, std::span<const T> p, double s, int start) {
+    const int n = static_cast<int>(sigma.size());
+    if (s <= -1.0) return p[0];
+    // A top level just below 1 (the sine grid with a negative amplitude)
+    // is clamped as 1 is: nothing is extrapolated.
+    if (s >= 1.0 || s >= sigma[n - 1]) return p[n - 1];
+    const int e = bracket_level(sigma, s, start);
+    // At a level the value is the level's own, without the rounding of the
+    // difference.
+    if (s == sigma[e]) return p[e];
+    const double weight = (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1]);
+    // The real and imaginary parts of a complex profile share the weight.
+    return p[e - 1] + weight * (p[e] - p[e - 1]);
+}
+
+}  // namespace vertical

@@ -1,0 +1,44 @@
+// The tridiagonal solvers of the vertical equations: one linear system per
+// node along its sigma levels, row 1 the bottom level.
+//
+// A system of n rows is four vectors of n values, indexed from 0 here for
+// rows 1 to n:
+//   a  the sub-diagonal: a[k] multiplies the unknown of the row below
+//      (a[0] is not used),
+//   b  the diagonal,
+//   c  the super-diagonal: c[k] multiplies the unknown of the row above
+//      (c[n - 1] is not used),
+//   r  the right-hand side.
+// The vectors may be longer than n; only their first n values are used.
+//
+// tridiag solves the complex momentum system of each node (u in the real
+// part, v in the imaginary part); tridag solves the real turbulence
+// systems. Neither pivots: a zero pivot stops the run with the solver's
+// own lines on the screen (and, for tridiag, in "fort.1" on unit 1),
+// exit status 1.
+#pragma once
+
+#include <complex>
+#include <span>
+
+// Eliminates upward from the surface row, then substitutes downward; every
+// complex division is done in the scaled form that avoids overflow. b and r
+// are overwritten by the elimination; x receives the solution.
+void tridiag(std::span<const std::complex<double>> a, std::span<std::complex<double>> b,
+             std::span<const std::complex<double>> c, std::span<std::complex<double>> r,
+             std::span<std::complex<double>> x, int n);
+
+// Forward elimination and back substitution; a, b, c and r are left as
+// they are, u receives the solution and work (n values or more) holds the
+// elimination factors. The diagonal is checked for a zero before anything
+// is computed.
+void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,
+            std::span<const double> r, std::span<double> u, int n, std::span<double> work);
+
+namespace vertical {
+
+// p / q by the scaled division: q is divided through by its larger part
+// first, so neither part is squared.
+std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q);
+
+}  // namespace vertical

@@ -73,9 +73,14 @@ TEST(RiverChannel, SteadyRiverFluxIsUniformAlongTheChannelAndEqualsTheDischarge)
     // held at 0, with linear friction to settle it: after two days the
     // depth-integrated flux is the same at every node and equals the
     // discharge per unit width, flowing towards the open end.
+    // Also with the predictor-corrector scheme, whose corrector holds the
+    // river's normal velocity at the end.
     const Basin b = channel(22, true);
     const double q = 1.0;
+    for (const char* dtdp : {"60.0", "-60.0"}) {
+    SCOPED_TRACE(dtdp);
     control_case::Rows r = linear_channel::rows();
+    r.dtdp = dtdp;
     r.nolibf = "0";
     r.friction = "0.0005";
     r.dramp = "0.25";
@@ -99,6 +104,7 @@ TEST(RiverChannel, SteadyRiverFluxIsUniformAlongTheChannelAndEqualsTheDischarge)
         }
     // The river admits its discharge over the whole end.
     EXPECT_NEAR(run.steps.back().inflow, q * width, 1.0e-12 * q * width);
+    }
 }
 
 TEST(RiverChannel, ClosedBasinRisesByExactlyTheVolumeThatFlowsIn) {
@@ -172,38 +178,45 @@ TEST(RiverChannel, PeriodicFluxCarriesItsNodalFactorEquilibriumArgumentAndPhase)
     // phases away from 1 and 0, on a harmonic clock 0.05 days behind the
     // model's, no ramp: the flux admitted at every step is the sum of
     // Q FF cos(w TimeH + FACE - phase) over the constituents, across the
-    // whole width.
+    // whole width, and the flow at the boundary is that flux over the
+    // depth, into the channel; also with the predictor-corrector scheme,
+    // whose corrector imposes the same normal velocity.
     const Basin b = channel(2, true, 5);
     struct Constituent {
         double omega, ff, face, q, phase;  // rad/s, -, degrees, m^2/s, degrees
     };
     const Constituent flux[2] = {{1.405189e-4, 1.3, 35.0, 0.6, 80.0}, {7.292117e-5, 0.8, 250.0, 0.25, 20.0}};
     const int steps = 30;
-    control_case::Rows r = linear_channel::rows();
-    r.nramp = "0";
-    r.dtdp = "300.0";
-    r.statim = "0.15";
-    r.reftim = "0.1";
-    r.rnday = number((steps * 300.0 + 1.0) / 86400.0);
-    std::string rows = tide_rows(b, 0.0, 0.0) + "2                     ! NFFR\n";
-    for (const Constituent& c : flux)
-        rows += "FLUX\n" + number(c.omega) + " " + number(c.ff) + " " + number(c.face) + "\n";
-    for (const Constituent& c : flux) {
-        rows += "FLUX\n";
-        for (int j = 0; j < b.ny; ++j) rows += number(c.q) + " " + number(c.phase) + "\n";
-    }
-    r.tides = rows;
-    testing_support::TempDir dir;
-    const ProbeRun run = run_probe(dir, b, control_case::control_file(r), 1);
-    ASSERT_EQ(run.status, 0) << log_tail(run);
-    ASSERT_EQ(run.steps.size(), static_cast<std::size_t>(steps) + 1);
-    const double deg = pi / 180.0;
-    for (std::size_t k = 1; k < run.steps.size(); ++k) {
-        SCOPED_TRACE(k);
-        const double timeh = run.steps[k].time - 0.1 * 86400.0;
-        double q = 0.0;
-        for (const Constituent& c : flux) q += c.q * c.ff * std::cos(c.omega * timeh + (c.face - c.phase) * deg);
-        EXPECT_NEAR(run.steps[k].inflow, q * width, 1.0e-11 * width);
+    for (const char* dtdp : {"300.0", "-300.0"}) {
+        SCOPED_TRACE(dtdp);
+        control_case::Rows r = linear_channel::rows();
+        r.nramp = "0";
+        r.dtdp = dtdp;
+        r.statim = "0.15";
+        r.reftim = "0.1";
+        r.rnday = number((steps * 300.0 + 1.0) / 86400.0);
+        std::string rows = tide_rows(b, 0.0, 0.0) + "2                     ! NFFR\n";
+        for (const Constituent& c : flux)
+            rows += "FLUX\n" + number(c.omega) + " " + number(c.ff) + " " + number(c.face) + "\n";
+        for (const Constituent& c : flux) {
+            rows += "FLUX\n";
+            for (int j = 0; j < b.ny; ++j) rows += number(c.q) + " " + number(c.phase) + "\n";
+        }
+        r.tides = rows;
+        testing_support::TempDir dir;
+        const ProbeRun run = run_probe(dir, b, control_case::control_file(r), b.node(b.nx - 1, 1));
+        ASSERT_EQ(run.status, 0) << log_tail(run);
+        ASSERT_EQ(run.steps.size(), static_cast<std::size_t>(steps) + 1);
+        const double deg = pi / 180.0;
+        for (std::size_t k = 1; k < run.steps.size(); ++k) {
+            SCOPED_TRACE(k);
+            const double timeh = run.steps[k].time - 0.1 * 86400.0;
+            double q = 0.0;
+            for (const Constituent& c : flux) q += c.q * c.ff * std::cos(c.omega * timeh + (c.face - c.phase) * deg);
+            EXPECT_NEAR(run.steps[k].inflow, q * width, 1.0e-11 * width);
+            EXPECT_NEAR(run.steps[k].u, -q / 5.0, 1.0e-12);
+            EXPECT_NEAR(run.steps[k].v, 0.0, 1.0e-12);
+        }
     }
 }
 

@@ -100,6 +100,20 @@ TEST(Bathymetry, RisingBedLiftsTheSurfaceOverTheTransitionAndCompletesAtItsEnd) 
               std::string::npos);
 }
 
+TEST(Bathymetry, RecordDepthsOfARunWithoutWettingAndDryingStopAtH0) {
+    // A set that lifts the bed to 0.05 m below the datum in a run without
+    // wetting and drying (NOLIFA 1): the bed stops at H0 = 0.1 m, so the
+    // surface, which keeps the 5 m column, ends 4.9 m up.
+    const std::string fort141 = full_set([](int) { return 0.05; });
+    testing_support::TempDir dir;
+    const ProbeRun run = run_probe(dir, basin, control(20, 1, 3600.0, 600.0), 8, {{"fort.141", fort141}});
+    ASSERT_EQ(run.status, 0) << log_tail(run);
+    ASSERT_EQ(run.steps.size(), 21u);
+    EXPECT_NEAR(run.steps[10].eta, 4.9, 1.0e-12);
+    EXPECT_NEAR(run.steps[20].eta, 4.9, 1.0e-12);
+    EXPECT_NEAR(run.steps[20].min_depth, 5.0, 1.0e-12);
+}
+
 TEST(Bathymetry, TransitionEndingBetweenStepsCompletesAtTheNextStep) {
     // Sets every 210 s (3.5 steps) with a transition of one step: the
     // transitions end between steps, and each set's depth is reached at

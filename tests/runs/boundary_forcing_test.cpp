@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,38 @@ TEST(BoundaryForcing, SettledRampStartsTenStepsAfterTheLastWholeStepOfTheSettlin
         if (s.it == 0) continue;
         const double expected = s.it <= 15 ? 0.0 : 0.5 * std::tanh(2.0 * (s.it - 15) * 600.0 / 86400.0 / dramp);
         EXPECT_NEAR(s.eta, expected, 1e-14) << "step " << s.it;
+    }
+}
+
+TEST(BoundaryForcing, SettledRampAfterARestartAtANewStepCountsTheSettlingInTheWritingRunsSteps) {
+    // The settled ramp of the test above, the run stopped at step 20 of
+    // 600 s by its hot start file and continued at 300 s steps: the
+    // settling period still ends at step 5, counted in the writing run's
+    // steps, so the ramp of the continued step IT is
+    // tanh(2 (IT - 15) DTDP / DRAMP) with the new DTDP, already well up at
+    // the first continued step (step 11 would hold it at 0 through 21).
+    const double dramp = 0.5;
+    control_case::Rows r = boundary_rows(24, "2", number(dramp) + " " + number(dramp) + " " +
+                                                       number(5.6 * 600.0 / 86400.0));
+    r.tides = "0                     ! NTIF\n1                     ! NBFR\nSTEADY\n0.0 1.0 0.0\nSTEADY\n"
+              "0.5 0.0\n0.5 0.0\n0.5 0.0\n110.0                     ! ANGINN\n";
+    const std::string hot = "0 0                     ! NHSTAR NHSINC";
+    const std::string end_rows = r.end_rows;
+    r.end_rows.replace(r.end_rows.find(hot), hot.size(), "67 20  ! NHSTAR NHSINC");
+    testing_support::TempDir first, second;
+    const ProbeRun f = run_probe(first, channel, control_case::control_file(r), boundary_nodes[0]);
+    ASSERT_EQ(f.status, 0) << f.log.substr(f.log.size() > 3000 ? f.log.size() - 3000 : 0);
+    std::filesystem::copy_file(first / "fort.67", second / "fort.67");
+    r.ihot = "67";
+    r.dtdp = "300.0";
+    r.end_rows = end_rows;
+    const ProbeRun run = run_probe(second, channel, control_case::control_file(r), boundary_nodes[0]);
+    ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+    // Steps 21 to 28 of 300 s to the end at 14401 s.
+    ASSERT_EQ(run.steps.size(), 9u);
+    for (const Step& s : run.steps) {
+        if (s.it == 20) continue;
+        EXPECT_NEAR(s.eta, 0.5 * std::tanh(2.0 * (s.it - 15) * 300.0 / 86400.0 / dramp), 1e-14) << "step " << s.it;
     }
 }
 

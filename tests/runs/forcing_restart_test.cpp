@@ -285,6 +285,56 @@ TEST(ForcingRestart, TidalPotentialContinuesAsInTheRunInOneGo) {
     EXPECT_GT(std::fabs(s.whole.steps.back().eta), 1e-4);
 }
 
+TEST(ForcingRestart, MovingShorelineContinuesAsInTheRunInOneGo) {
+    // The bay with a beach of the wetting and drying runs under a tide of
+    // 20 minutes, 1 m high, split at step 100 of 5 s while its shoreline
+    // moves: the continued run starts from the wet/dry states of the file
+    // (the restart's own line counts the wet nodes) and steps on as the run
+    // in one go; and the same with the predictor-corrector scheme, whose
+    // first continued step takes the restored velocity as its older level.
+    // The file holds one velocity level, so the predictor-corrector run
+    // continues close to the run in one go, not to rounding.
+    const Basin bay{21, 4, 2000.0, 300.0, beach, true};
+    const double pi = 3.141592653589793;
+    const int k = 100;
+    for (const char* dtdp : {"5.0", "-5.0"}) {
+        SCOPED_TRACE(dtdp);
+        control_case::Rows r = wetting_rows();
+        r.dtdp = dtdp;
+        r.dramp = "0.005";
+        r.rnday = number((2 * k * 5.0 + 1.0) / 86400.0);
+        r.tides = tide_rows(bay, 2.0 * pi / 1200.0, 1.0);
+        Split s;
+        run_split(s, mesh_text(bay), r, "", {}, bay.node(14, 1), k);
+        if (dtdp[0] != '-') {
+            expect_continuation(s, k, Exact::none);
+        } else {
+            ASSERT_EQ(s.second.steps.size(), static_cast<std::size_t>(k + 1));
+            double deta = 0.0, du = 0.0, dint = 0.0;
+            for (int i = 0; i <= k; ++i) {
+                const Step& w = s.whole.steps[static_cast<std::size_t>(k + i)];
+                const Step& c = s.second.steps[static_cast<std::size_t>(i)];
+                deta = std::max(deta, std::fabs(c.eta - w.eta));
+                du = std::max(du, std::fabs(c.u - w.u));
+                dint = std::max(dint, std::fabs(c.eta_integral - w.eta_integral));
+                EXPECT_EQ(c.wet, w.wet) << w.it;
+            }
+            // A tide of 1 m: the run gives 9e-5 m, 1.5e-4 m/s and 18 m^3
+            // over the basin of 6e5 m^2.
+            EXPECT_LT(deta, 1e-3);
+            EXPECT_LT(du, 1e-3);
+            EXPECT_LT(dint, 200.0);
+        }
+        // The shoreline moved over the continued steps.
+        int fewest = s.second.steps.front().wet, most = fewest;
+        for (const Step& c : s.second.steps) {
+            fewest = std::min(fewest, c.wet);
+            most = std::max(most, c.wet);
+        }
+        EXPECT_LT(fewest, most);
+    }
+}
+
 TEST(ForcingRestart, ElevationFileMissingAtTheRestartStopsTheRun) {
     // The continued run of a "fort.19" run without the file: its ERROR and
     // status 2, and no empty file left in its place.

@@ -101,6 +101,70 @@ TEST(HarmonicRun, ClosedEndOfTheTidalChannelMeetsTheStandingWave) {
     }
 }
 
+TEST(HarmonicRun, BoundaryNodesReturnTheirForcedSeriesToThePrintedDigits) {
+    // Three constituents at the open boundary of a short channel, each with
+    // a nodal factor and an equilibrium argument of its own and a phase per
+    // node, on a harmonic clock that starts 0.15 days before the model's.
+    // No ramp: the boundary nodes carry the series exactly, so the analysis
+    // of the same constituents over one day must give back every amplitude
+    // and phase as written, to the last printed digit.
+    struct Constituent {
+        const char* name;
+        double amig, ff, face;
+        double emo[3], efa[3];  // in boundary order: nodes 3, 2, 1
+    };
+    const Constituent tides[3] = {
+        {"M2", 1.405189e-4, 0.97, 212.5, {0.55, 0.45, 0.35}, {33.5, 77.25, 124.75}},
+        {"K1", 7.292117e-5, 1.12, 38.25, {0.21, 0.26, 0.17}, {-18.0, 11.5, 201.0}},
+        {"M4", 2.810378e-4, 0.94, 301.0, {0.042, 0.037, 0.031}, {95.0, 160.5, 250.25}},
+    };
+    const Basin channel{5, 3, 20000.0, 4000.0, [](double, double) { return 10.0; }};
+    control_case::Rows r = basin_case::quiet_rows();
+    r.nolibf = "0";
+    r.friction = "0.0005";
+    r.cori = "0.0";
+    r.dtdp = "120.0";
+    r.nramp = "0";
+    r.statim = "0.25";
+    r.reftim = "0.1";
+    r.rnday = "1.2";
+    std::string rows = "0                     ! NTIF\n3                     ! NBFR\n";
+    std::string analysis = "3  ! NFREQ\n";
+    for (const Constituent& c : tides) {
+        const std::string line = number(c.amig) + " " + number(c.ff) + " " + number(c.face) + "\n";
+        rows += std::string(c.name) + "\n" + line;
+        analysis += std::string(c.name) + "\n" + line;
+    }
+    for (const Constituent& c : tides) {
+        rows += std::string(c.name) + "\n";
+        for (int k = 0; k < 3; ++k) rows += number(c.emo[k]) + " " + number(c.efa[k]) + "\n";
+    }
+    r.tides = rows + "110.0                     ! ANGINN\n";
+    r.end_rows = analysis + "0.35 1.35 3 0.0  ! THAS THAF NHAINC FMV\n0 0 1 0  ! NHASE NHASV NHAGE NHAGV\n0 0\n"
+                            "1 0 1.0e-12 100\n";
+    HarmonicRunDir run;
+    run_basin(run, channel, r);
+    ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+
+    const std::vector<std::string> lines = lines_of(run.file("fort.53"));
+    ASSERT_EQ(lines.size(), 5u + 4u * 15u);
+    const int boundary_nodes[3] = {3, 2, 1};
+    for (int k = 0; k < 3; ++k) {
+        const int node = boundary_nodes[k];
+        SCOPED_TRACE(node);
+        const std::size_t at = 5 + 4 * static_cast<std::size_t>(node - 1);
+        ASSERT_EQ(std::stoi(lines[at]), node);
+        for (int j = 0; j < 3; ++j) {
+            double amplitude = 0.0, phase = 0.0;
+            ASSERT_EQ(std::sscanf(lines[at + 1 + j].c_str(), "%lf %lf", &amplitude, &phase), 2);
+            const double efa = tides[j].efa[k] < 0.0 ? tides[j].efa[k] + 360.0 : tides[j].efa[k];
+            // Half a unit of the last printed digit.
+            EXPECT_NEAR(amplitude, tides[j].emo[k], 0.5e-8 * tides[j].emo[k]) << tides[j].name << ": " << lines[at + 1 + j];
+            EXPECT_NEAR(phase, efa, 0.5e-4) << tides[j].name << ": " << lines[at + 1 + j];
+        }
+    }
+}
+
 // A channel of 5 x 2 nodes forced by M2 at its mouth, two elevation and
 // one velocity station, the steady term, M2 and a short-named constituent
 // analysed from day 0.5 to the end at day 1.5, every second step, with the

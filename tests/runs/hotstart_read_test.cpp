@@ -125,10 +125,16 @@ TEST(HotstartRead, ContinuedRunEndsAsTheRunInOneGo) {
     };
     // A third: the binary form from step 199 with a sample every fifth step,
     // so that the file holds the block but no sample has been taken: only
-    // the sampling counter is restored.
+    // the sampling counter is restored. A fourth: from step 195, so that
+    // the file's step 200 is the first sample, whose sums the file holds.
+    // A fifth: the text form from step 190 with a sample every 20th step,
+    // the first at step 210: the sampling phase follows from the step.
     for (const Form form : {Form{"binary", "67", "0.001 0.0231481481481 2 0.9"},
                             Form{"text", "17", "0.0138888888889 0.0231481481481 2 0.5"},
-                            Form{"binary before the first sample", "67", "0.0115162037 0.0231481481481 5 0.5"}}) {
+                            Form{"binary before the first sample", "67", "0.0115162037 0.0231481481481 5 0.5"},
+                            Form{"binary on the first sample", "67", "0.0112847222 0.0231481481481 5 0.5"},
+                            Form{"text between the window's start and its first sample", "17",
+                                 "0.0109953704 0.0231481481481 20 0.5"}}) {
         SCOPED_TRACE(form.what);
         // In one go, writing the state of steps 200 ("fort.67") and 400
         // ("fort.68").

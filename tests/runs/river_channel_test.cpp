@@ -73,9 +73,14 @@ TEST(RiverChannel, SteadyRiverFluxIsUniformAlongTheChannelAndEqualsTheDischarge)
     // held at 0, with linear friction to settle it: after two days the
     // depth-integrated flux is the same at every node and equals the
     // discharge per unit width, flowing towards the open end.
+    // Also with the predictor-corrector scheme, whose corrector holds the
+    // river's normal velocity at the end.
     const Basin b = channel(22, true);
     const double q = 1.0;
+    for (const char* dtdp : {"60.0", "-60.0"}) {
+    SCOPED_TRACE(dtdp);
     control_case::Rows r = linear_channel::rows();
+    r.dtdp = dtdp;
     r.nolibf = "0";
     r.friction = "0.0005";
     r.dramp = "0.25";
@@ -99,6 +104,7 @@ TEST(RiverChannel, SteadyRiverFluxIsUniformAlongTheChannelAndEqualsTheDischarge)
         }
     // The river admits its discharge over the whole end.
     EXPECT_NEAR(run.steps.back().inflow, q * width, 1.0e-12 * q * width);
+    }
 }
 
 TEST(RiverChannel, ClosedBasinRisesByExactlyTheVolumeThatFlowsIn) {
@@ -167,17 +173,66 @@ TEST(RiverChannel, PeriodicFluxBoundaryDrivesTheAnalyticLinearResponse) {
     EXPECT_EQ(run.allocations, 0);
 }
 
+TEST(RiverChannel, PeriodicFluxCarriesItsNodalFactorEquilibriumArgumentAndPhase) {
+    // Two flux constituents with nodal factors, equilibrium arguments and
+    // phases away from 1 and 0, on a harmonic clock 0.05 days behind the
+    // model's, no ramp: the flux admitted at every step is the sum of
+    // Q FF cos(w TimeH + FACE - phase) over the constituents, across the
+    // whole width, and the flow at the boundary is that flux over the
+    // depth, into the channel; also with the predictor-corrector scheme,
+    // whose corrector imposes the same normal velocity.
+    const Basin b = channel(2, true, 5);
+    struct Constituent {
+        double omega, ff, face, q, phase;  // rad/s, -, degrees, m^2/s, degrees
+    };
+    const Constituent flux[2] = {{1.405189e-4, 1.3, 35.0, 0.6, 80.0}, {7.292117e-5, 0.8, 250.0, 0.25, 20.0}};
+    const int steps = 30;
+    for (const char* dtdp : {"300.0", "-300.0"}) {
+        SCOPED_TRACE(dtdp);
+        control_case::Rows r = linear_channel::rows();
+        r.nramp = "0";
+        r.dtdp = dtdp;
+        r.statim = "0.15";
+        r.reftim = "0.1";
+        r.rnday = number((steps * 300.0 + 1.0) / 86400.0);
+        std::string rows = tide_rows(b, 0.0, 0.0) + "2                     ! NFFR\n";
+        for (const Constituent& c : flux)
+            rows += "FLUX\n" + number(c.omega) + " " + number(c.ff) + " " + number(c.face) + "\n";
+        for (const Constituent& c : flux) {
+            rows += "FLUX\n";
+            for (int j = 0; j < b.ny; ++j) rows += number(c.q) + " " + number(c.phase) + "\n";
+        }
+        r.tides = rows;
+        testing_support::TempDir dir;
+        const ProbeRun run = run_probe(dir, b, control_case::control_file(r), b.node(b.nx - 1, 1));
+        ASSERT_EQ(run.status, 0) << log_tail(run);
+        ASSERT_EQ(run.steps.size(), static_cast<std::size_t>(steps) + 1);
+        const double deg = pi / 180.0;
+        for (std::size_t k = 1; k < run.steps.size(); ++k) {
+            SCOPED_TRACE(k);
+            const double timeh = run.steps[k].time - 0.1 * 86400.0;
+            double q = 0.0;
+            for (const Constituent& c : flux) q += c.q * c.ff * std::cos(c.omega * timeh + (c.face - c.phase) * deg);
+            EXPECT_NEAR(run.steps[k].inflow, q * width, 1.0e-11 * width);
+            EXPECT_NEAR(run.steps[k].u, -q / 5.0, 1.0e-12);
+            EXPECT_NEAR(run.steps[k].v, 0.0, 1.0e-12);
+        }
+    }
+}
+
 TEST(RiverChannel, FluxRecordsShorterThanTheStepKeepPaceWithTheModelTime) {
     // "fort.20" records every 20 s for 60 s steps, a hydrograph rising
-    // linearly from 0.2 m^2/s by 1e-4 m^2/s per second: the flux admitted at
-    // every step is the hydrograph at that step's time, not at the time of
-    // a record set that lags behind.
+    // linearly from 0.2 m^2/s by 1e-4 m^2/s per second with every other
+    // record 0.03 m^2/s higher: the flux admitted at every step is the
+    // record at that step's time, not one extrapolated from record sets
+    // that lag behind.
     const Basin b = channel(22, true, 5);
-    const double q0 = 0.2, rate = 1.0e-4;
+    const double q0 = 0.2, rate = 1.0e-4, wiggle = 0.03;
     const int steps = 40;
+    auto record = [&](int k) { return q0 + rate * 20.0 * k + (k % 2 == 1 ? wiggle : 0.0); };
     std::string fort20 = "20.0\n";
     for (int k = 0; k <= 3 * steps + 3; ++k)
-        for (int j = 0; j < b.ny; ++j) fort20 += number(q0 + rate * 20.0 * k) + "\n";
+        for (int j = 0; j < b.ny; ++j) fort20 += number(record(k)) + "\n";
     control_case::Rows r = linear_channel::rows();
     r.nramp = "0";
     r.rnday = number((steps * 60.0 + 1.0) / 86400.0);
@@ -188,7 +243,7 @@ TEST(RiverChannel, FluxRecordsShorterThanTheStepKeepPaceWithTheModelTime) {
     ASSERT_EQ(run.steps.size(), static_cast<std::size_t>(steps) + 1);
     for (std::size_t k = 1; k < run.steps.size(); ++k) {
         SCOPED_TRACE(k);
-        const double expected = (q0 + rate * run.steps[k].time) * width;
+        const double expected = record(3 * run.steps[k].it) * width;
         EXPECT_NEAR(run.steps[k].inflow, expected, 1.0e-12 * expected);
     }
     EXPECT_EQ(run.allocations, 0);

@@ -119,6 +119,39 @@ TEST(WindForcingRun, PressureDifferenceGivesTheInverseBarometer) {
     EXPECT_LT(std::fabs(e.far_drift), 0.003 * barometer);
 }
 
+// Stress and pressure sets (NWS 2) over the basin opened to a still sea at
+// x = 0, with the inverted barometer on the elevation boundary: each
+// boundary node stands at the deviation of its pressure from the background
+// 101300 Pa, in metres of water, higher under the lower pressure.
+TEST(WindForcingRun, InvertedBarometerRaisesTheOpenBoundaryUnderALow) {
+    Basin b = closed_basin();
+    b.open = true;
+    auto pressure = [](int n) { return 10.1 + 0.05 * n; };  // m of water
+    std::string fort22;
+    for (int set = 0; set < 4; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%d 0.0 0.0 %.17g\n", n, pressure(n));
+            fort22 += line;
+        }
+    control_case::Rows r = steady_forcing_rows("2");
+    r.nramp = "0";
+    r.rnday = "0.05";
+    r.tides = basin_case::tide_rows(b, 0.0, 0.0);
+    const std::string fort15 =
+        control_case::control_file(r, "&metControl invertedBarometerOnElevationBoundary = T /\n");
+    for (int P : {1, 2, 3}) {
+        SCOPED_TRACE(P);
+        testing_support::TempDir dir;
+        const ProbeRun run = basin_case::run_probe(dir, b, fort15, P, {{"fort.22", fort22}});
+        ASSERT_EQ(run.status, 0) << run.log;
+        ASSERT_EQ(run.steps.size(), 73u);
+        const double expected = 101300.0 / (g * 1000.0) - pressure(P);
+        EXPECT_GT(expected, 0.0);
+        for (std::size_t k = 1; k < run.steps.size(); ++k) EXPECT_NEAR(run.steps[k].eta, expected, 1e-12) << k;
+    }
+}
+
 // The basin of closed_basin in degrees on the equator (1 degree by 0.1),
 // and a gridded pressure and wind file pair covering it, hourly snapshots of
 // a field given as pressure (mb), u and v (m/s) of the longitude.

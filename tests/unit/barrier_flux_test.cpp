@@ -156,14 +156,24 @@ TEST_F(BarrierEntries, InternalFlowNeedsAWetNeighbourAlongTheFace) {
     }
 }
 
-// The crest of entry 1 stepped through the times given, as the flux
-// routines and the end of each step move it; the crest after each step.
-std::vector<double> step_crest(const std::vector<double>& times) {
+// The crest of entry 1 stepped through the times given by the flux routine
+// of its barrier and the move of the crests at the end of each step; the
+// crest after each step, and the flux of entry 1 of each step in fluxes
+// when given.
+std::vector<double> step_crest(const std::vector<double>& times, std::vector<double>* fluxes = nullptr) {
+    const bool external = boundaries::nfluxb == 1;
+    weir::ext_tvw = external ? 1 : 0;
+    weir::int_tvw = external ? 0 : 1;
     std::vector<double> crests;
     for (double t : times) {
-        if (tvwb::bar_deg(1) != 0) tvwb::COMPUTE_BARRIER_HEIGHT(1, t, weir::barinht1(1), weir::barinht2(1));
-        weir::barinht1(1) = weir::barinht2(1);
-        crests.push_back(weir::barinht2(1));
+        double Q = 0.0;
+        if (external)
+            weir_flux::COMPUTE_EXTERNAL_BOUNDARY_FLUX(1, t, Q);
+        else
+            weir_flux::COMPUTE_INTERNAL_BOUNDARY_FLUX(1, 1, 1, t, Q);
+        weir_flux::move_barrier_crests();
+        crests.push_back(external ? weir::barlanht1(1) : weir::barinht1(1));
+        if (fluxes) fluxes->push_back(Q);
     }
     return crests;
 }
@@ -183,6 +193,30 @@ TEST_F(CrestLaws, LinearLawBetweenItsTimesAndItsReports) {
     const std::string ended = "INFO: LINEAR TIME VARYING BOUNDARY CONCLUDED CHANGING AT TIME =  0.72000000E+04 AT NODE =       1\n";
     EXPECT_EQ(log(), began + ended);
     EXPECT_EQ(screen(), began + ended);
+}
+
+TEST_F(CrestLaws, ExternalWeirFlowsOverTheCrestOfItsOwnStep) {
+    // An external barrier lowered from 2 m to 1 m between 3600 s and
+    // 7200 s with the water at 1.6 m against it: no flow while the crest
+    // stands above the water, then free flow over the crest of each step,
+    // 2/3 of the water's height above it.
+    make(3, 1, 2.0);
+    tvwb::bar_deg(1) = 1;
+    tvwb::bar_varytype(1) = 1;
+    tvwb::bar_deg_start(1) = 3600.0;
+    tvwb::bar_deg_end(1) = 7200.0;
+    tvwb::barht_final(1) = 1.0;
+    global::eta2(1) = 1.6;
+    std::vector<double> q;
+    const auto h = step_crest({3600.0, 4500.0, 5400.0, 6300.0, 7200.0}, &q);
+    EXPECT_EQ(h, (std::vector<double>{2.0, 1.75, 1.5, 1.25, 1.0}));
+    const double c = 0.9 * 0.75;
+    for (std::size_t k = 0; k < h.size(); ++k) {
+        SCOPED_TRACE(k);
+        const double H = 2.0 * (1.6 - h[k]) / 3.0;
+        EXPECT_NEAR(q[k], H > 0.04 ? -H * c * std::sqrt(g * H) : 0.0, 1e-15);
+    }
+    EXPECT_LT(q[2], 0.0);
 }
 
 TEST_F(CrestLaws, LinearLawStopsAtTheHigherGroundWithOneWarning) {

@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "boundaries/boundaries.hpp"
+#include "boundaries/flux_forcing.hpp"
 #include "global/global.hpp"
+#include "global/records.hpp"
 #include "gwce/gwce.hpp"
 #include "runtime/arrays.hpp"
 #include "support/fresh_state.hpp"
@@ -115,6 +117,88 @@ TEST_F(FlowBoundaryLoad, RisingSurfaceAtARadiationBoundaryLetsWaterOut) {
     EXPECT_LT(lv[0], 0.0);
     EXPECT_LT(lv[1], 0.0);
     EXPECT_NEAR(lv[0] + lv[1], -450.0 * (C[0] * rise[0] + C[1] * rise[1]), 1e-12);
+}
+
+TEST_F(FlowBoundaryLoad, RadiationFluxIsTheCurrentTransportThroughTheNormal) {
+    // Normals of 125 and 40 degrees, neither along an axis, and a current
+    // with both components: the flux of each radiation entry is the normal
+    // velocity times the total depth, or the still-water depth in a linear
+    // run.
+    const double pi = 3.141592653589793;
+    const double angle[2] = {125.0 * pi / 180.0, 40.0 * pi / 180.0};
+    const double u[2] = {0.3, -0.2}, v[2] = {0.4, 0.7}, eta[2] = {0.6, -0.4}, depth[2] = {4.0, 9.0};
+    for (auto* a : {&boundaries::csii, &boundaries::siii, &global::uu1, &global::vv1, &global::eta2})
+        hyloma::allocate(*a, "radiation", 2, 0.0);
+    for (int k = 0; k < 2; ++k) {
+        boundaries::csii(k + 1) = std::cos(angle[k]);
+        boundaries::siii(k + 1) = std::sin(angle[k]);
+        global::uu1(k + 1) = u[k];
+        global::vv1(k + 1) = v[k];
+        global::eta2(k + 1) = eta[k];
+    }
+    boundaries::lbcodei.fill(30);
+    boundaries::nfluxf = 0;
+    boundaries::nfluxrbc = 1;
+    for (int ifnlfa : {1, 0}) {
+        SCOPED_TRACE(ifnlfa);
+        global::ifnlfa = ifnlfa;
+        global::qn1.fill(0.0);
+        boundaries::set_normal_flow_boundary_fluxes(3);
+        for (int k = 0; k < 2; ++k) {
+            const double normal = u[k] * std::cos(angle[k]) + v[k] * std::sin(angle[k]);
+            EXPECT_NEAR(global::qn1(k + 1), normal * (ifnlfa * eta[k] + depth[k]), 1e-14) << k + 1;
+        }
+    }
+}
+
+TEST_F(FlowBoundaryLoad, RiverReferenceElevationIsTakenOnceAtTheEndOfTheSettlingPeriod) {
+    // Entry 1 a river of type 52, entry 2 a flux boundary; the surface at
+    // the start of the step (eta2) differs from the level before it (eta1)
+    // and from the snapshot a hot start restores (etadisc).
+    using namespace global;
+    hyloma::allocate(eta2, "eta2", 2, 0.0);
+    eta2(1) = 0.35;
+    eta2(2) = -0.25;
+    hyloma::allocate(etadisc, "etadisc", 2, 0.0);
+    mesh::NP = 2;
+    for (auto* a : {&qnin1, &qnin2}) hyloma::allocate(*a, "qnin", 2, 0.0);
+    boundaries::nfluxf = 1;
+    boundaries::lbcodei(1) = 52;
+    boundaries::lbcodei(2) = 22;
+    nffr = 0;
+    ftiminc = 1.0e9;
+    qtime1 = 0.0;
+    qtime2 = 1.0e9;
+    TimeLoc = 300.0;
+    fluxsettlingit = 5;
+    struct Case {
+        const char* what;
+        int it;
+        double expected;  // elevdisc(1) after the step
+    };
+    const Case cold[] = {{"before the end of the settling period", 4, 0.05},
+                         {"its last step", 5, 0.35},
+                         {"a later step", 6, 0.35}};
+    elevdisc(1) = 0.05;
+    etadisc_fill = true;
+    for (const Case& c : cold) {
+        SCOPED_TRACE(c.what);
+        boundaries::set_normal_flow_boundary_fluxes(c.it);
+        EXPECT_EQ(elevdisc(1), c.expected);
+        EXPECT_EQ(elevdisc(2), 0.15);
+        if (c.it == 5) eta2(1) = 0.8;  // the river level moves on after its capture
+    }
+    EXPECT_EQ(etadisc(1), 0.35);
+
+    // A run that starts after the settling period takes the snapshot that
+    // its start kept, at its first step.
+    etadisc_fill = true;
+    etadisc(1) = -0.45;
+    boundaries::set_normal_flow_boundary_fluxes(9);
+    EXPECT_EQ(elevdisc(1), -0.45);
+    etadisc(1) = 0.7;
+    boundaries::set_normal_flow_boundary_fluxes(10);
+    EXPECT_EQ(elevdisc(1), -0.45);
 }
 
 }  // namespace

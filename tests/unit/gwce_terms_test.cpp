@@ -429,6 +429,40 @@ TEST_F(ContinuityTerms, TwoPartLateralStressFormsHaveTheirHandComputedValues) {
     }
 }
 
+TEST_F(ContinuityTerms, VelocityFormsOfTheLateralStressScaleWithTheTotalDepthOfLevelK) {
+    // With finite amplitude the nodal stress of the velocity forms is that
+    // of the still water times (eta2 + DP) / DP at each node, eta2 the
+    // level k that the step starts from, not the level before it.
+    using namespace global;
+    CGWCE_LS_2PartV = true;
+    ilump = 1;
+    gwce::initgwce();
+    for (bool* flag : {&CGWCE_LS_2PartV, &CGWCE_LS_2PartSV}) {
+        CGWCE_LS_2PartV = CGWCE_LS_2PartSV = false;
+        *flag = true;
+        SCOPED_TRACE(CGWCE_LS_2PartV ? "velocity" : "symmetric velocity");
+        set_flow([](double x, double y) { return 0.3 + 0.002 * x - 0.001 * y; },
+                 [](double x, double y) { return -0.1 + 0.0015 * x + 0.0005 * y; });
+        set(nodalattributes::EVM, [](double x, double y) { return 5.0 + 0.01 * x + 0.02 * y; });
+        set(eta1, [](double x, double y) { return 0.4 - 1.0e-3 * x + 2.0e-3 * y; });
+        set(eta2, [](double x, double y) { return 1.2 + 2.0e-3 * x - 1.0e-3 * y; });
+        ifnlfa = 0;
+        gwce::compute_nodal_lateral_stress();
+        std::vector<std::array<double, 4>> still;
+        for (int i = 1; i <= mesh::NP; ++i) still.push_back({gwce::lsxx(i), gwce::lsxy(i), gwce::lsyx(i), gwce::lsyy(i)});
+        ifnlfa = 1;
+        gwce::compute_nodal_lateral_stress();
+        for (int i = 1; i <= mesh::NP; ++i) {
+            const double r = (eta2(i) + mesh::DP(i)) / mesh::DP(i);
+            const double total[4] = {gwce::lsxx(i), gwce::lsxy(i), gwce::lsyx(i), gwce::lsyy(i)};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NE(still[i - 1][k], 0.0);
+                EXPECT_NEAR(total[k], r * still[i - 1][k], 1e-13 * std::fabs(still[i - 1][k])) << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST_F(ContinuityTerms, AdvectionFormsOfAShearAndARotationHaveTheirHandComputedValues) {
     using namespace global;
     struct Flow {

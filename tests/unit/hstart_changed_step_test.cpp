@@ -4,6 +4,7 @@
 // run's own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "global/global.hpp"
@@ -46,11 +47,8 @@ TEST_F(ChangedStep, StepsOutputStepsAndSurfaceFollowTheNewStep) {
         int nt, ntcyse, ntcyfe;
         double eta1;
         bool messages;
+        double toutse = 6.0;
     };
-    const std::string lines =
-        "INFO: caller: The time step size is different from the time step size listed in the hotstart file. The "
-        "total number of time steps in this run has been recalculated accordingly.\n"
-        "INFO: caller: The ending time step number is now    64800.\n";
     const Case cases[] = {
         // 20 s in the file, 10 s now: 43200 steps of 10 s are left; day 6 is
         // 8640 new steps after the restart; the velocity window before the
@@ -65,6 +63,12 @@ TEST_F(ChangedStep, StepsOutputStepsAndSurfaceFollowTheNewStep) {
         // The same start time at a new step: the days left and the output
         // days count from the start time.
         {"a start time, 10 s", 1.0, 518400.0, 10.0, true, 64800, 30240, 64800, 1.1, true},
+        // 11 s: the 432000 s left are 39272.73 new steps, rounded to 39273;
+        // the elevation output starts 7853.98 steps after the restart,
+        // half a second short of step 7854, which it takes; the end at day
+        // 10 is 39272.77 steps after the restart, truncated.
+        {"20 s to 11 s", 0.0, 432000.0, 11.0, true, 60873, 29454, 60872, 1.09, true,
+         5.0 + (11.0 * 7854 - 0.25) / 86400.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +76,7 @@ TEST_F(ChangedStep, StepsOutputStepsAndSurfaceFollowTheNewStep) {
         global::eta1(1) = 1.0;
         global::eta2(1) = 1.2;
         const std::string before = log();
+        global::toutse = c.toutse;
         global::STATIM = c.statim;
         hstart::TIMEHS = c.timehs;
         global::dtdp = c.dtdp;
@@ -90,6 +95,12 @@ TEST_F(ChangedStep, StepsOutputStepsAndSurfaceFollowTheNewStep) {
         EXPECT_EQ(global::ntcysv, 17280) << "a start before the restart";
         EXPECT_EQ(global::ntcyfv, 19440);
         EXPECT_NEAR(global::eta1(1), c.eta1, 1e-15);
+        char last[64];
+        std::snprintf(last, sizeof last, "%9d.", c.nt);
+        const std::string lines =
+            "INFO: caller: The time step size is different from the time step size listed in the hotstart file. The "
+            "total number of time steps in this run has been recalculated accordingly.\n"
+            "INFO: caller: The ending time step number is now" + std::string(last) + "\n";
         EXPECT_EQ(log().substr(before.size()), c.messages ? lines : "");
     }
 }

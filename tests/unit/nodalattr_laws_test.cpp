@@ -12,6 +12,7 @@
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "support/fresh_state.hpp"
+#include "wind/wind.hpp"
 
 namespace na = nodalattributes;
 
@@ -272,6 +273,20 @@ TEST_F(NodalAttributeLaws, DirectionalWindReductionByLandRoughness) {
         EXPECT_NEAR(wx, c.wx * c.reduction, 1e-13);
         EXPECT_NEAR(wy, c.wy * c.reduction, 1e-13);
     }
+
+    // The drag of the forcing is that of the reduced wind: Garratt's law at
+    // the wind reduced on land (the marine roughness from the drag at
+    // 20 m/s), not at 20 m/s.
+    hyloma::allocate(mesh::DP, "dp", 1, -1.0);
+    hyloma::allocate(global::eta2, "eta2", 1, 1.0);
+    hyloma::allocate(global::winddragout, "winddragout", 1, 0.0);
+    double U = 20.0 * std::cos(a), V = 20.0 * std::sin(a), W = 0.0;
+    const double Cd = wind::reduced_wind_drag(1, U, V, W, true, false);
+    const double z0m = 0.018 * (0.75 + 0.067 * 20.0) * 0.001 * 400.0 / 9.81;
+    EXPECT_NEAR(W, 20.0 * std::pow(0.5 / z0m, 0.0706) * std::log(10.0 / 0.5) / std::log(10.0 / z0m), 1e-12);
+    EXPECT_LT(W, 12.0);
+    EXPECT_NEAR(Cd, (0.75 + 0.067 * W) * 0.001, 1e-15);
+    EXPECT_EQ(global::winddragout(1), Cd);
 }
 
 TEST_F(NodalAttributeLaws, CanopyShieldsTheWind) {

@@ -92,6 +92,73 @@ TEST_F(Scalar, ClosedBasinKeepsItsTotalOverAThousandSteps) {
     EXPECT_GT(std::fabs(CH1(mesh::NP / 2 + 1) - at_start), 1.0e-3 * at_start);
 }
 
+TEST_F(Scalar, KnownFieldsInAKnownFlowTakeTheirExactStepAtAnInteriorNode) {
+    // The middle node of a 3 x 3 grid, 100 m between nodes, steps of 10 s:
+    // - a linear field carried by a uniform flow across both axes moves by
+    //   -dt (u dC/dx + v dC/dy), the bed stress held between deposition and
+    //   erosion;
+    // - a quadratic field at rest spreads by dt nu (d2C/dx2 + d2C/dy2) and
+    //   settles by 2 Ws c;
+    // - a linear field at rest on a bed that deepens along x, with the
+    //   surface of the current level at 1 m and the new one at 3 m, drifts
+    //   down the depth gradient with nu (dH/dx) / H, H the total depth of
+    //   the current level, and settles by 2 Ws C / H.
+    using namespace global;
+    const double dt = 10.0;
+    auto settling = [](double c) { return c <= 0.3 ? 1.0e-4 : 1.0e-4 * std::pow(c / 0.3, 1.33); };
+    {
+        SCOPED_TRACE("advection");
+        make(square(3, 100.0, flat), dt);
+        const double u = 0.3, v = -0.2;
+        for (int n = 1; n <= mesh::NP; ++n) {
+            uu1(n) = u;
+            vv1(n) = v;
+            tk(n) = 0.25 / (1000.0 * std::hypot(u, v));
+            CH1(n) = 2.0 + 0.004 * mesh::X(n) - 0.003 * mesh::Y(n);
+        }
+        const double before = CH1(5);
+        step();
+        EXPECT_NEAR(CH1(5), before - dt * (u * 0.004 - v * 0.003), 1e-14);
+        TearDown();
+        SetUp();
+    }
+    {
+        SCOPED_TRACE("diffusion");
+        make(square(3, 100.0, flat), dt);
+        const double alpha = 2.0e-5, beta = 3.0e-5, nu = 5.0;
+        nodalattributes::EVC.fill(nu);
+        for (int n = 1; n <= mesh::NP; ++n)
+            CH1(n) = 0.1 + alpha * mesh::X(n) * mesh::X(n) + beta * mesh::Y(n) * mesh::Y(n);
+        const double before = CH1(5);
+        step();
+        const double deposition = 2.0 * settling(before) * before;
+        EXPECT_NEAR(CH1(5), before + dt * (nu * 2.0 * (alpha + beta) - deposition), 1e-14);
+        TearDown();
+        SetUp();
+    }
+    {
+        SCOPED_TRACE("drift down the depth gradient");
+        const double slope = 0.004, nu = 20.0;
+        make(square(3, 100.0, [](double x) { return 5.0 + 0.004 * x; }), dt);
+        ifnlfa = 1;
+        eta1.fill(1.0);
+        eta2.fill(3.0);
+        nodalattributes::EVC.fill(nu);
+        for (int n = 1; n <= mesh::NP; ++n) CH1(n) = 2.0 + 0.004 * mesh::X(n) + 0.002 * mesh::Y(n);
+        const double before = CH1(5), H = 1.0 + mesh::DP(5);
+        step();
+        // The scheme is the weak form of -div(U* C): with U* = nu s / H the
+        // drift both carries the gradient and spreads as it slows with depth,
+        // dU*/dx = -nu s^2 / H^2.
+        const double drift = nu * slope / H, spread = -nu * slope * slope / (H * H);
+        const double deposition = 2.0 * settling(before / H) * before / H;
+        const double change = drift * 0.004 + before * spread;
+        // The elements around the node see the depth at their centres: the
+        // node's change is that of its own depth within 1%.
+        EXPECT_NEAR(CH1(5), before - dt * (change + deposition), 0.01 * dt * std::fabs(change));
+    }
+}
+
 TEST_F(Scalar, UniformFieldAtRestSettlesByItsDepositionRate) {
     // At rest the bed stress is 0 and a uniform field loses 2 Ws c per unit
     // time at every node: Ws = 1e-4 m/s up to c = 0.3, then 1e-4 (c/0.3)^1.33.

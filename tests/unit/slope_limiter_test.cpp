@@ -92,6 +92,34 @@ TEST_F(SlopeLimiter, EachNodeIsReportedOnceInTheRunWithTheSlopeOfItsFirstElement
     EXPECT_TRUE(na::elemental_slope_limiter_max_exceeded(3));
 }
 
+TEST_F(SlopeLimiter, EachStepChecksTheSlopesOfItsOwnWetElementsOnly) {
+    // Node 5 limited in a step with the hump; in the next step the surface
+    // is gentle (slopes of 5e-4 under the limit 1e-3) and it keeps its level.
+    grid({{5, 1.0e-3}});
+    hump();
+    gwce::limit_slopes(1, 30.0);
+    EXPECT_TRUE(na::elemental_slope_limiter_active(5));
+    hump({{5, 0.05}});
+    gwce::limit_slopes(2, 60.0);
+    EXPECT_FALSE(na::elemental_slope_limiter_active(5));
+    EXPECT_EQ(global::eta2(5), 0.05);
+    TearDown();
+    SetUp();
+
+    // A steep corner at node 3 whose two elements are switched off: no
+    // node around it is checked against their slope.
+    grid({{2, 1.0e-3}, {3, 1.0e-3}, {5, 1.0e-3}, {6, 1.0e-3}});
+    global::eta2.fill(0.0);
+    global::eta2(3) = 0.5;
+    global::noff(2) = 0;
+    global::noff(3) = 0;
+    mesh::totalAreaCalc();
+    gwce::limit_slopes(1, 30.0);
+    for (int n = 1; n <= 9; ++n) EXPECT_FALSE(na::elemental_slope_limiter_active(n)) << n;
+    EXPECT_EQ(new_log(), "");
+    EXPECT_EQ(global::eta2(3), 0.5);
+}
+
 TEST_F(SlopeLimiter, EdgeCasesOfTheSwitches) {
     // A flat surface activates only the nodes of limit 0 and keeps every
     // level.

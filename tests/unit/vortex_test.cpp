@@ -224,6 +224,18 @@ TEST_F(Vortex, GeneralizedModelMeetsTheHollandProfile) {
     const double Vref = std::sqrt(Vm * Vm + h * h) - h;
     EXPECT_NEAR(std::hypot(u, v) * Vm / Vref, std::hypot(w.u, w.v), 1e-9);
     EXPECT_NEAR(std::atan2(u, v), std::atan2(w.u, w.v), 1e-12);
+
+    // The translation comes in the share of the profile to Vmax: at ten
+    // radii of maximum winds, 25 degrees north, the rotation is 0.18 of
+    // Vmax and so is the share of the translation.
+    double us = 0.0, vs = 0.0, um = 0.0, vm = 0.0;
+    vortex::uvpr(200.0, 90.0, 20.0, 20.0, vortex::b, 100.0, 1.0, 0.0, 0.0, 0, us, vs, p);
+    vortex::uvpr(200.0, 90.0, 20.0, 20.0, vortex::b, 100.0, 1.0, 10.0, -4.0, 0, um, vm, p);
+    const double share = std::hypot(us, vs) / (global::one2ten * global::windreduction * Vm);
+    EXPECT_GT(share, 0.1);
+    EXPECT_LT(share, 0.3);
+    EXPECT_NEAR((um - us) / global::one2ten, share * 10.0 * kt, 1e-9);
+    EXPECT_NEAR((vm - vs) / global::one2ten, share * -4.0 * kt, 1e-9);
 }
 
 }  // namespace

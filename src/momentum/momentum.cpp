@@ -59,6 +59,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
@@ -419,6 +420,114 @@ void add_element_loads(Form form) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Advection at the nodes of the elevation boundaries.
+//
+// Every element of such a node lies on the water's side of it, so the
+// advective gradient the element loop forms there is one-sided. Where the
+// water leaves, it is taken upstream and damps; where the water enters, it
+// is taken downstream and amplifies whatever the node carries at the rate
+// u_in / width, above all the tangential velocity, which no boundary
+// condition holds and Coriolis keeps feeding. At a node where the water
+// enters, the element advection is therefore replaced by the upstream one:
+// the water that enters brings its normal velocity with it (no normal
+// gradient) and no tangential velocity from outside, so the tangential
+// part relaxes, -u_in (v_t - 0) / width, with width the node's wet area over
+// its length of boundary. Outflow nodes keep the element advection.
+
+// The advection of the elements around node n, over the time step, as the
+// element loop added it to the loads of node n; advected tells whether
+// any of those elements has advection on.
+Vec2 element_advection_at_node(int n, Form form, bool& advected) {
+    using namespace global;
+    const bool flux = reads_flux(form);
+    Vec2 sum{0.0, 0.0};
+    advected = false;
+    for (int k = 1; k < mesh::nneigh(n); ++k) {
+        const int e = mesh::neitabele(n, k);
+        if (e == 0) continue;
+        if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
+        if (!active(e)) continue;
+        if (ifnlct != 0) advected = true;
+        Element<double> el;
+        gather(e, form, flux, {-ifnlct}, el);
+        const VecR<double> a = form == Form::Corrector         ? advection_corrector(el)
+                               : form == Form::NonConservative ? advection_nc(el)
+                                                               : advection_conservative(el);
+        double ax = dt * a.x, ay = dt * a.y;
+        if (CME_AreaInt_Orig) {
+            ax /= el.A;
+            ay /= el.A;
+        }
+        sum.x += ax;
+        sum.y += ay;
+    }
+    return sum;
+}
+
+// The inflow advection of the elevation-boundary nodes in place of the
+// element advection, in the loads before their area integration. The
+// advected quantity is the velocity, or the flux in the conservative form.
+void open_boundary_inflow_advection(Form form) {
+    using namespace global;
+    if (open_boundary_count == 0) return;
+    const int run_nlct = ifnlct, run_nlcat = ifnlcat;
+    const bool flux = form == Form::Conservative;
+    for (int k = 1; k <= open_boundary_count; ++k) {
+        const int n = open_boundary_node(k);
+        const double nx = open_boundary_normal(1, k), ny = open_boundary_normal(2, k);
+        if (nodecode(n) == 0 || mesh::totalarea(n) == 0.0) continue;
+        const double inflow = uu1(n) * nx + vv1(n) * ny;
+        if (!(inflow > 0.0)) continue;
+        bool advected = false;
+        const Vec2 element = element_advection_at_node(n, form, advected);
+        if (!advected) continue;
+        const double ax = flux ? qx1(n) : uu1(n), ay = flux ? qy1(n) : vv1(n);
+        const double normal = ax * nx + ay * ny;
+        const double rate = -inflow * open_boundary_length(k) / mesh::totalarea(n);
+        // The loads are sums over the node's area, or under the original
+        // area integration sums of values per area over its element count.
+        const double weight = CME_AreaInt_Orig ? static_cast<double>(mesh::mju(n)) : mesh::totalarea(n);
+        mom_lv_x(n) += dt * weight * rate * (ax - normal * nx) - element.x;
+        mom_lv_y(n) += dt * weight * rate * (ay - normal * ny) - element.y;
+    }
+    ifnlct = run_nlct;
+    ifnlcat = run_nlcat;
+}
+
+// The elevation-boundary nodes, each once, with their unit normals into the
+// water and their lengths of boundary (half of each boundary edge at them),
+// from the boundary walked with the water on its left.
+void find_open_boundary_nodes() {
+    open_boundary_count = 0;
+    if (boundaries::neta == 0) return;
+    hyloma::allocate(open_boundary_node, "open_boundary_node", boundaries::neta, 0);
+    hyloma::allocate(open_boundary_normal, "open_boundary_normal", 2, boundaries::neta, 0.0);
+    hyloma::allocate(open_boundary_length, "open_boundary_length", boundaries::neta, 0.0);
+    std::vector<char> seen(static_cast<std::size_t>(mesh::NP) + 1, 0);
+    int first = 0;
+    for (int s = 1; s <= boundaries::nope; ++s) {
+        const int count = boundaries::nvdll(s);
+        for (int j = 1; j <= count; ++j) {
+            const int n = boundaries::nbd(first + j);
+            const int before = boundaries::nbd(first + (j > 1 ? j - 1 : j));
+            const int after = boundaries::nbd(first + (j < count ? j + 1 : j));
+            const double tx = mesh::X(after) - mesh::X(before), ty = mesh::Y(after) - mesh::Y(before);
+            const double t = std::hypot(tx, ty);
+            if (t == 0.0 || seen[n]) continue;
+            seen[n] = 1;
+            const int k = ++open_boundary_count;
+            open_boundary_node(k) = n;
+            open_boundary_normal(1, k) = -ty / t;
+            open_boundary_normal(2, k) = tx / t;
+            open_boundary_length(k) =
+                0.5 * (std::hypot(mesh::X(n) - mesh::X(before), mesh::Y(n) - mesh::Y(before)) +
+                       std::hypot(mesh::X(after) - mesh::X(n), mesh::Y(after) - mesh::Y(n)));
+        }
+        first += count;
+    }
+}
+
 // Area integration of the loads of node n: by its wet area, or by its
 // number of elements under the original integration. A node without wet
 // area keeps its load.
@@ -710,6 +819,9 @@ void initmomentumeq() {
     // 2. The constants of the time-centred terms.
     dto2 = dt * 0.5;
     go2 = 0.5 * g;
+    // 3. The nodes of the elevation boundaries, where the inflow advection
+    //    takes the place of the element advection.
+    if (NOLICA != 0) find_open_boundary_nodes();
 }
 
 void solvemomentumeq() {
@@ -724,6 +836,7 @@ void mom_eqs_new_nc() {
     global::ScopedSource source("mom_eqs_new_nc");
     // 1. The element loads of the explicit terms.
     add_element_loads(Form::NonConservative);
+    open_boundary_inflow_advection(Form::NonConservative);
     // 2. Each node's system, with friction and Coriolis time-centred.
     nodal_systems_nc();
     // 3. The normal-flow conditions replace the rows of their nodes.
@@ -736,6 +849,7 @@ void mom_eqs_new_conserv() {
     global::ScopedSource source("mom_eqs_new_conserv");
     // 1. The element loads of the explicit terms.
     add_element_loads(Form::Conservative);
+    open_boundary_inflow_advection(Form::Conservative);
     // 2. Each node's system, with friction and Coriolis time-centred.
     nodal_systems_conservative();
     // 3. The normal-flow conditions replace the rows of their nodes.
@@ -814,6 +928,7 @@ void mom_eqs_non_conserv_pc() {
     }
     // 2. The element loads, with the advection of three levels.
     add_element_loads(Form::Corrector);
+    open_boundary_inflow_advection(Form::Corrector);
     // 3. Each node's system, friction explicit in level k and implicit in
     //    the predicted level.
     nodal_systems_corrector();

@@ -38,7 +38,16 @@ inline double auv22 = 0.0;
 inline double dto2 = 0.0;
 inline double go2 = 0.0;
 
-// Allocates the matrix storage of the chosen form and sets dto2 and go2.
+// The nodes of the elevation boundaries, each once, in a run with
+// advection: node numbers, unit normals into the water (x, y in rows 1, 2)
+// and lengths of boundary belonging to each node.
+inline int open_boundary_count = 0;
+inline hyloma::Array1<int> open_boundary_node;
+inline hyloma::Array2<double> open_boundary_normal;
+inline hyloma::Array1<double> open_boundary_length;
+
+// Allocates the matrix storage of the chosen form, sets dto2 and go2 and,
+// with advection, finds the nodes of the elevation boundaries.
 void initmomentumeq();
 // One step of the momentum equations: the new uu2, vv2, qx2, qy2. Does
 // nothing outside a 2D depth-integrated run.
@@ -53,6 +62,6 @@ void mom_eqs_non_conserv_pc();
 
 // Every control value above, for the tests' snapshots (runtime/controls.hpp);
 // a value that joins this module joins this list.
-inline hyloma::ControlGroup controls{"momentum", auv21, auv22, dto2, go2};
+inline hyloma::ControlGroup controls{"momentum", auv21, auv22, dto2, go2, open_boundary_count};
 
 }  // namespace momentum

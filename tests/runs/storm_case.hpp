@@ -165,6 +165,24 @@ inline std::string hourly_met_outputs() {
            off + "1 0.0 0.75 60          ! NOUTGW\n";
 }
 
+// The node values of a full-domain text output file, record after record:
+// the heading lines (the file's two, and each record's time and step) and
+// the node numbers left out.
+inline std::vector<double> node_values(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    for (int k = 0; k < 2 && std::getline(in, line); ++k) {}
+    std::vector<double> v;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find_first_of(".E") != std::string::npos) continue;  // a record's time and step
+        for (double x = 0.0; fields >> x;) v.push_back(x);
+    }
+    return v;
+}
+
 // The records of a full-domain output file by their heading line (the
 // time, a real, and the step), after the file's two heading lines.
 inline std::map<std::string, std::string> output_records(const std::string& text) {

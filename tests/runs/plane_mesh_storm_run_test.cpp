@@ -140,6 +140,19 @@ TEST(PlaneMeshStormRun, TheStormOfTheSphericalMeshAtEveryNode) {
         expect_close(plane.wind, sphere.wind, 1e-6, "NWS " + nws + " wind");
         expect_close(plane.pressure, sphere.pressure, 1e-6, "NWS " + nws + " pressure");
         expect_close(plane.water, sphere.water, 0.03, "NWS " + nws + " water");
+        if (nws == "8") {
+            // At 12 hours the centre stands on the node at 79 W, 28.5 N: no
+            // wind there and the central pressure, on either mesh.
+            const basin_case::Basin b = storm_case::storm_basin();
+            const std::size_t np = static_cast<std::size_t>(b.nx * b.ny);
+            const std::size_t centre = static_cast<std::size_t>(b.node(20, 10) - 1);
+            ASSERT_EQ(sphere.pressure.size(), 12 * np);
+            for (const StormRun* r : {&sphere, &plane}) {
+                EXPECT_EQ(r->wind[2 * (11 * np + centre)], 0.0);
+                EXPECT_EQ(r->wind[2 * (11 * np + centre) + 1], 0.0);
+                EXPECT_NEAR(r->pressure[11 * np + centre], 95000.0 / (1000.0 * 9.81), 1e-7);  // the ramp is 1 to 1e-8
+            }
+        }
     }
 }
 

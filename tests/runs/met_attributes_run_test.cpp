@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "runs/basin_case.hpp"
-#include "runs/gridded_case.hpp"
 #include "runs/storm_case.hpp"
-#include "support/storm_track.hpp"
 
 namespace {
 
@@ -23,31 +21,11 @@ const int canopy_column = 10;     // 79.5 W, west of the track
 const int roughness_column = 30;  // 78.5 W, east of it
 constexpr double z0 = 0.5;        // m
 
-std::string holland_track() {
-    std::string t;
-    const char* dates[] = {"2005082800", "2005082806", "2005082812", "2005082818", "2005082900"};
-    for (int k = 0; k < 5; ++k)
-        t += testing_support::track_line(
-            testing_support::TrackLine{"BEST", dates[k], 0, 265 + 10 * k, 'N', 790, 'W', 100, 950, 150, 20});
-    return t;
-}
-
 std::vector<std::pair<std::string, std::string>> forcing(const std::string& nws) {
-    if (nws == "8") return {{"fort.22", holland_track()}};
-    gridded_case::Grid g;
-    g.rows = 6;
-    g.columns = 12;
-    g.swlat = 27.75;
-    g.swlon = -80.5;
-    g.snapshots = 8;
-    g.hours_apart = 3;
-    const auto [pressure, wind] = gridded_case::gridded_files(
-        g, [](int, double lon, double) { return 1012.0 - 0.5 * (lon + 80.0); },
-        [](int k, double, double) { return -3.0 + 0.6 * k; }, [](int k, double, double) { return 1.0 + 0.3 * k; });
-    return {{"fort.22", "1\n0\n1.0\n"},
-            {"fort.221", pressure},
-            {"fort.222", wind},
-            {"NWS_20_fort.22", storm_case::equal_radii_track(true)}};
+    if (nws == "8") return {{"fort.22", storm_case::holland_track()}};
+    auto f = storm_case::blend_background();
+    f.emplace_back("NWS_20_fort.22", storm_case::equal_radii_track(true));
+    return f;
 }
 
 // The attribute file: roughness 0 (no reduction) and canopy 1 by default,

@@ -17,26 +17,11 @@
 #include "runs/gridded_case.hpp"
 #include "runs/storm_case.hpp"
 #include "support/grid_files.hpp"
-#include "support/storm_track.hpp"
 
 namespace {
 
-using testing_support::TrackLine;
-
 // A longitude of either convention in -180...180.
 double west_negative(double lon) { return lon > 180.0 ? lon - 360.0 : lon; }
-
-// The NWS 8 storm moving north along 79 W, its longitude written as 79.0 W
-// or as 281.0 E, its hemisphere letters in upper or lower case.
-std::string track(bool east, bool lower = false) {
-    std::string t;
-    const char* dates[] = {"2005082800", "2005082806", "2005082812", "2005082818", "2005082900"};
-    for (int k = 0; k < 5; ++k)
-        t += testing_support::track_line(
-            TrackLine{"BEST", dates[k], 0, 265 + 10 * k, lower ? 'n' : 'N', east ? 2810 : 790,
-                      east ? (lower ? 'e' : 'E') : (lower ? 'w' : 'W'), 100, 950, 150, 20});
-    return t;
-}
 
 // Gridded wind and pressure 3 hours apart on a grid from 80.5 W (or 279.5
 // E), 27.75 N, varying with longitude, latitude and time; ice of the same
@@ -130,7 +115,7 @@ TEST(MetLongitudeRun, EveryConventionGivesTheSameFieldsAtEveryNode) {
             storm ? std::vector<std::string>{"fort.63", "fort.73", "fort.74"}
                   : std::vector<std::string>{"fort.63", "fort.73", "fort.74", "fort.93"};
         const auto forcing = [&](bool east, double west, bool lower) {
-            return storm ? std::vector<std::pair<std::string, std::string>>{{"fort.22", track(east, lower)}}
+            return storm ? std::vector<std::pair<std::string, std::string>>{{"fort.22", storm_case::holland_track(east, lower)}}
                          : gridded(west);
         };
         const Fields same = run(c.nws, -80.0, forcing(false, -80.5, false), outputs);

@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "runs/basin_case.hpp"
-#include "runs/gridded_case.hpp"
 #include "runs/storm_case.hpp"
-#include "support/storm_track.hpp"
 
 namespace {
 
@@ -35,36 +33,10 @@ basin_case::Basin plane_basin() {
     return b;
 }
 
-// The NWS 8 storm moving north along 79 W.
-std::string holland_track() {
-    std::string t;
-    const char* dates[] = {"2005082800", "2005082806", "2005082812", "2005082818", "2005082900"};
-    for (int k = 0; k < 5; ++k)
-        t += testing_support::track_line(
-            testing_support::TrackLine{"BEST", dates[k], 0, 265 + 10 * k, 'N', 790, 'W', 100, 950, 150, 20});
-    return t;
-}
-
-// The blends' background: a light wind turning with time over a pressure
-// falling to the east, 3-hourly on a quarter-degree grid over the basin.
-std::vector<std::pair<std::string, std::string>> background() {
-    gridded_case::Grid g;
-    g.rows = 6;
-    g.columns = 12;
-    g.swlat = 27.75;
-    g.swlon = -80.5;
-    g.snapshots = 8;
-    g.hours_apart = 3;
-    const auto [pressure, wind] = gridded_case::gridded_files(
-        g, [](int, double lon, double) { return 1012.0 - 0.5 * (lon + 80.0); },
-        [](int k, double, double) { return -3.0 + 0.6 * k; }, [](int k, double, double) { return 1.0 + 0.3 * k; });
-    return {{"fort.22", "1\n0\n1.0\n"}, {"fort.221", pressure}, {"fort.222", wind}};
-}
-
 std::vector<std::pair<std::string, std::string>> forcing(const std::string& nws) {
-    if (nws == "8") return {{"fort.22", holland_track()}};
+    if (nws == "8") return {{"fort.22", storm_case::holland_track()}};
     if (nws == "19" || nws == "20") return {{"fort.22", storm_case::equal_radii_track(nws == "20")}};
-    auto f = background();
+    auto f = storm_case::blend_background();
     f.emplace_back(nws == "30" ? "NWS_20_fort.22" : "NWS_19_fort.22", storm_case::equal_radii_track(nws == "30"));
     return f;
 }

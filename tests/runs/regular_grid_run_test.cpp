@@ -144,6 +144,26 @@ TEST(RegularGridRun, IceSnapshotsCloserThanTheStepAreAllRead) {
     }
 }
 
+// The grid's longitudes from 279.5 E on a mesh from 80 W: the same run.
+TEST(RegularGridRun, AGridInTheOtherLongitudeConventionGivesTheSameRun) {
+    const Basin b = basin();
+    const int P = b.node(8, 2);
+    std::vector<basin_case::ProbeRun> runs;
+    for (const std::string west : {"-80.5", "279.5"}) {
+        control_case::Rows r = rows("12006");
+        r.met = "5 8 28.5 " + west + " 0.25 0.25 3600.0 3600.0\n";
+        testing_support::TempDir dir;
+        runs.push_back(basin_case::run_probe(dir, b, control_case::control_file(r), P, files));
+        ASSERT_EQ(runs.back().status, 0) << runs.back().log.substr(runs.back().log.size() > 3000 ? runs.back().log.size() - 3000 : 0);
+    }
+    ASSERT_EQ(runs[1].steps.size(), runs[0].steps.size());
+    EXPECT_GT(std::fabs(runs[0].steps.back().eta), 1e-3);
+    for (std::size_t j = 0; j < runs[0].steps.size(); ++j) {
+        ASSERT_NEAR(runs[1].steps[j].eta, runs[0].steps[j].eta, 1e-9) << "step " << j;
+        ASSERT_NEAR(runs[1].steps[j].u, runs[0].steps[j].u, 1e-9) << "step " << j;
+    }
+}
+
 // Stopped by its hot start file at 100 minutes and continued from it: the
 // water of every later step is that of the run in one go.
 TEST(RegularGridRun, ContinuedAsTheRunInOneGo) {

@@ -12,6 +12,7 @@
 // 1.5 times its circumradius, which the station locator uses. A clockwise or
 // flat element ends the run, as does an element that overlaps another.
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "fem/element.hpp"
@@ -158,6 +159,43 @@ void invcp(double x, double y, double& lon, double& lat, double lon0, double lat
     global::ScopedSource source("invcp");
     lon = x / (Rearth * std::cos(lat0)) + lon0;
     lat = y / Rearth;
+}
+
+void node_radians(int node, double& lon, double& lat) {
+    if (ICS == 1) {
+        invcp(X(node), Y(node), lon, lat, slam0, sfea0);
+    } else {
+        lon = slam(node);
+        lat = sfea(node);
+    }
+}
+
+namespace {
+
+// d reduced by whole turns into [-turn/2, turn/2); left as it stands when
+// already there, so that inputs in the mesh's own convention give the same
+// numbers to the last bit as without the reduction.
+double reduce_by_turns(double d, double turn) {
+    const double half = 0.5 * turn;
+    if (d >= -half && d < half) return d;
+    if (!std::isfinite(d)) return d;
+    d -= turn * std::floor((d + half) / turn);
+    return (d >= half) ? d - turn : d;
+}
+
+}  // namespace
+
+double longitude_difference(double lon, double ref) { return reduce_by_turns(lon - ref, 360.0); }
+
+double longitude_difference_rad(double lon, double ref) { return reduce_by_turns(lon - ref, 2.0 * std::numbers::pi); }
+
+double longitude_from(double lon, double west) {
+    if (lon >= west && lon < west + 360.0) return lon;
+    if (!std::isfinite(lon)) return lon;
+    double x = lon - 360.0 * std::floor((lon - west) / 360.0);
+    if (x >= west + 360.0) x -= 360.0;
+    if (x < west) x = west;
+    return x;
 }
 
 void refuse_flat_element(int e) {

@@ -103,6 +103,22 @@ void populateHYLOMANativeArrays();
 void cpp(double& x, double& y, double lon, double lat, double lon0, double lat0);
 // Inverse projection of (x, y) metres to (lon, lat) radians.
 void invcp(double x, double y, double& lon, double& lat, double lon0, double lat0);
+// The node's geographic longitude and latitude in radians: slam and sfea of
+// a mesh in degrees, or, for a mesh in plane coordinates (which may hold
+// metres in slam and sfea), X and Y projected back about the centre.
+void node_radians(int node, double& lon, double& lat);
+
+// Longitudes compared across conventions (0...360 or -180...180): two
+// longitudes name the same meridian when they differ by whole turns.
+// lon - ref in degrees, reduced by whole turns into [-180, 180); a
+// difference already there is returned as computed.
+double longitude_difference(double lon, double ref);
+// The same in radians, into [-pi, pi).
+double longitude_difference_rad(double lon, double ref);
+// lon moved by whole turns into [west, west + 360), degrees; a longitude
+// already there is returned as it stands.
+double longitude_from(double lon, double west);
+
 // Allocates neitab and neitabele with the width sizes::MNEI.
 void allocateNeighborArrays();
 // The geometry set-up, once ICS, slam0/sfea0 (degrees), h0, NOLIFA, NTIP and

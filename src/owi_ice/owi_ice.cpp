@@ -169,8 +169,8 @@ void read_values(int unit, const std::string& file, hyloma::Array2<double>& grid
 // The mapping of one grid from the grid line read last: the notice in the
 // log, the grid stored, its values allocated for its size and every node's
 // cell and weights.
-void map_grid(const char* notice, owiwind::GridLine& grid, hyloma::Array2<double>& values, const char* name,
-              hyloma::Array2<int>& cells, hyloma::Array2<double>& weights, int NP) {
+void map_grid(const char* notice, const char* file, owiwind::GridLine& grid, hyloma::Array2<double>& values,
+              const char* name, hyloma::Array2<int>& cells, hyloma::Array2<double>& weights, int NP) {
     io::units::write_line(log_unit, io::list_line());
     io::units::write_line(log_unit, io::list_line(notice));
     io::units::write_line(log_unit, io::list_line());
@@ -180,7 +180,7 @@ void map_grid(const char* notice, owiwind::GridLine& grid, hyloma::Array2<double
         if (values.allocated()) hyloma::deallocate(values);
         hyloma::allocate(values, name, grid.columns, grid.rows, 0.0);
     }
-    owiwind::map_nodes_to_grid(grid, NP, cells, weights);
+    owiwind::warn_when_no_wet_node(owiwind::map_nodes_to_grid(grid, NP, cells, weights), file);
 }
 
 // The concentration at node n on a grid, missing corners filled with the
@@ -212,12 +212,12 @@ bool region_in_frame() {
 
 void ncice1_interp_basin(int NP) {
     global::ScopedSource source("ncice1_interp_basin");
-    map_grid("BASIN-SCALE ICE MAPPING UPDATED", basin_grid, ciceb, "ciceb", swpointsb, wb, NP);
+    map_grid("BASIN-SCALE ICE MAPPING UPDATED", "fort.225", basin_grid, ciceb, "ciceb", swpointsb, wb, NP);
 }
 
 void ncice1_interp_region(int NP) {
     global::ScopedSource source("ncice1_interp_region");
-    map_grid("REGION-SCALE ICE MAPPING UPDATED", region_grid, cicer, "cicer", swpointsr, wr, NP);
+    map_grid("REGION-SCALE ICE MAPPING UPDATED", "fort.227", region_grid, cicer, "cicer", swpointsr, wr, NP);
 }
 
 void ncice1_init(hyloma::Array1<double>& CICE, int NP) {

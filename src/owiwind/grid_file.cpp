@@ -15,8 +15,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
+#include "global/global.hpp"
 #include "io/format.hpp"
 #include "mesh/mesh.hpp"
 
@@ -29,6 +31,8 @@ constexpr double rad2deg = 57.29577951308232;
 // The longitudes of the columns and latitudes of the rows of the grid being
 // mapped, kept so a remap during the run allocates only when a grid grows.
 std::vector<double> lon, lat;
+// The files already warned of covering no wet node.
+std::set<std::string> warned_files;
 
 // One field of ten characters read as a real: blanks inside the field are
 // ignored and an all-blank field is 0. Plain numbers are converted directly;
@@ -50,14 +54,15 @@ bool read_field(std::string_view field, double& value) {
 }
 
 // The first index k of the ascending list with list(k) <= x < list(k + 1),
-// for an x inside [list(1), list(n)): found from the spacing and then
-// moved onto the cell, which gives the first such index of a scan.
+// for an x inside [list(1), list(n)], the last cell (k = n - 1) for x on
+// the far edge: found from the spacing and then moved onto the cell, which
+// gives the first such index of a scan.
 int cell_index(const std::vector<double>& list, double x, double first, double spacing) {
     const int n = static_cast<int>(list.size());
     double guess = std::floor((x - first) / spacing);
     int k = guess < 0.0 ? 1 : (guess > n - 2 ? n - 1 : static_cast<int>(guess) + 1);
     while (k > 1 && list[static_cast<std::size_t>(k - 1)] > x) --k;
-    while (list[static_cast<std::size_t>(k)] <= x) ++k;
+    while (k < n - 1 && list[static_cast<std::size_t>(k)] <= x) ++k;
     return k;
 }
 
@@ -104,16 +109,24 @@ GridRead read_block(io::TextReader& in, hyloma::Array2<double>& grid, GridFault&
     return GridRead::ok;
 }
 
-void map_nodes_to_grid(const GridLine& g, int NP, hyloma::Array2<int>& cells, hyloma::Array2<double>& weights) {
+int map_nodes_to_grid(const GridLine& g, int NP, hyloma::Array2<int>& cells, hyloma::Array2<double>& weights) {
     lat.resize(static_cast<std::size_t>(g.rows));
     lon.resize(static_cast<std::size_t>(g.columns));
     for (int j = 1; j <= g.rows; ++j) lat[static_cast<std::size_t>(j - 1)] = g.corner_lat + (j - 1) * g.dlat;
     for (int i = 1; i <= g.columns; ++i) lon[static_cast<std::size_t>(i - 1)] = g.corner_lon + (i - 1) * g.dlon;
     const double west = lon.front(), east = lon.back(), south = lat.front(), north = lat.back();
+    const bool has_cells = g.rows >= 2 && g.columns >= 2 && east > west && north > south;
+    const bool wet_known = global::nnodecode.allocated() && global::nnodecode.size(1) >= NP;
+    int wet_nodes = 0;
     for (int n = 1; n <= NP; ++n) {
-        const double x = mesh::slam(n) * rad2deg;
-        const double y = mesh::sfea(n) * rad2deg;
-        if (!(west <= x && x < east && south <= y && y < north)) {
+        // The node's geographic position, its longitude taken in the
+        // grid's convention (0...360 or -180...180) from the west edge. A
+        // node on the east or north edge lies on the grid.
+        double lon_n = 0.0, lat_n = 0.0;
+        mesh::node_radians(n, lon_n, lat_n);
+        const double x = mesh::longitude_from(lon_n * rad2deg, west);
+        const double y = lat_n * rad2deg;
+        if (!(has_cells && west <= x && x <= east && south <= y && y <= north)) {
             cells(n, 1) = 0;
             cells(n, 2) = 0;
             continue;
@@ -125,11 +138,19 @@ void map_nodes_to_grid(const GridLine& g, int NP, hyloma::Array2<int>& cells, hy
         const double A = (xh - xl) * (yh - yl);
         cells(n, 1) = i;
         cells(n, 2) = j;
+        if (!wet_known || global::nnodecode(n) != 0) ++wet_nodes;
         weights(n, 1) = (xh - x) * (yh - y) / A;
         weights(n, 2) = (x - xl) * (yh - y) / A;
         weights(n, 3) = (x - xl) * (y - yl) / A;
         weights(n, 4) = (xh - x) * (y - yl) / A;
     }
+    return wet_nodes;
+}
+
+void warn_when_no_wet_node(int wet_nodes, const std::string& file) {
+    if (wet_nodes > 0 || !warned_files.insert(file).second) return;
+    global::allmessage(global::WARNING, "The grid of " + file +
+                                            " covers no wet node of the mesh: its field reaches no node.");
 }
 
 }  // namespace owiwind

@@ -58,9 +58,17 @@ GridRead read_block(io::TextReader& in, hyloma::Array2<double>& grid, GridFault&
 // The cell of every node 1..NP on the grid and its bilinear weights: the
 // cell (node, 2) as its south-west column and row, column 0 for a node
 // outside; the weights (node, 4) of the corners south-west, south-east,
-// north-east, north-west. A grid holds lon(1) <= x < lon(columns) and
-// lat(1) <= y < lat(rows), x and y the node's longitude and latitude in
-// degrees.
-void map_nodes_to_grid(const GridLine& g, int NP, hyloma::Array2<int>& cells, hyloma::Array2<double>& weights);
+// north-east, north-west. A grid holds lon(1) <= x <= lon(columns) and
+// lat(1) <= y <= lat(rows), x and y the node's geographic longitude and
+// latitude in degrees (projected back for a mesh in plane coordinates), the
+// longitude moved by whole turns into the grid's convention.
+// Returns the number of wet nodes on the grid (every node on it when the
+// wet state is not yet known).
+int map_nodes_to_grid(const GridLine& g, int NP, hyloma::Array2<int>& cells, hyloma::Array2<double>& weights);
+
+// A grid that holds no wet node of the mesh: one WARNING naming the file
+// (its longitudes may be in another convention or its area elsewhere), given
+// the first time only for each file.
+void warn_when_no_wet_node(int wet_nodes, const std::string& file);
 
 }  // namespace owiwind

@@ -311,7 +311,7 @@ void nws12interp(int k) {
     g.dlat = d.dlat;
     g.corner_lat = d.corner_lat;
     g.corner_lon = d.corner_lon;
-    map_nodes_to_grid(g, mesh::NP, d.cells, d.weights);
+    warn_when_no_wet_node(map_nodes_to_grid(g, mesh::NP, d.cells, d.weights), d.pressure_file);
 }
 
 void nws12init(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN, int NP,

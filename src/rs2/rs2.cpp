@@ -159,7 +159,11 @@ public:
         if (cells_m < 1 || cells_k < 1 || !(xmin <= xmax)) return;
 
         for (int n = 1; n <= NP; ++n) {
-            const Point N{mesh::slam(n) * degrees_per_radian, mesh::sfea(n) * degrees_per_radian};
+            // The node's longitude taken in the grid's convention (0...360
+            // or -180...180), from the grid's west edge.
+            double lon = 0.0, lat = 0.0;
+            mesh::node_radians(n, lon, lat);
+            const Point N{mesh::longitude_from(lon * degrees_per_radian, xmin), lat * degrees_per_radian};
             if (!(xmin <= N.x && N.x <= xmax && ymin <= N.y && N.y <= ymax)) continue;
             int b = search_bins;
             for (int c = 1; c <= search_bins; ++c)

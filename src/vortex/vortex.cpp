@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "global/global.hpp"
+#include "mesh/mesh.hpp"
 #include "io/units.hpp"
 
 namespace vortex {
@@ -190,7 +191,7 @@ double interpr(const QuadrantTable& table, int position, double r) {
 
 void uvp(double lat, double lon, double utrans, double vtrans, double& u, double& v, double& p) {
     // Distance from the centre on the local plane.
-    const double dx = (lon - clon) * deg2m * std::cos(clat * deg2rad);
+    const double dx = mesh::longitude_difference(lon, clon) * deg2m * std::cos(clat * deg2rad);
     const double dy = (lat - clat) * deg2m;
     const double d = std::sqrt(dx * dx + dy * dy);
     // At the centre: no wind, the central pressure.

@@ -24,11 +24,15 @@ constexpr double nm_km = 1.852000003180799;
 
 void getBlendFactor(int node, double& blend) {
     // The node's distance to the storm's centre and the two blend radii in
-    // metres.
-    const double lon = mesh::slam(node) * rad2deg;
-    const double lat = mesh::sfea(node) * rad2deg;
-    const double d =
-        global::sphericaldistance((lon - vortexlon) * deg2rad, (lat - vortexlat) * deg2rad, vortexlat, lat);
+    // metres: the node's geographic position (a mesh in plane coordinates
+    // projected back), its longitude compared with the centre's by whole
+    // turns.
+    double lon_n = 0.0, lat_n = 0.0;
+    mesh::node_radians(node, lon_n, lat_n);
+    const double lon = lon_n * rad2deg;
+    const double lat = lat_n * rad2deg;
+    const double d = global::sphericaldistance(mesh::longitude_difference(lon, vortexlon) * deg2rad,
+                                               (lat - vortexlat) * deg2rad, vortexlat, lat);
     const double Rv = purevortex * vortexrmw * nm_km * 1000.0;
     const double Rb = vortexrmw * purebackground * nm_km * 1000.0;
 

@@ -65,8 +65,8 @@ double powell_left_front(double W, double G) {
 // The storm's heading in degrees clockwise from north: the mean direction
 // of its last two moves, in plain degree differences.
 double storm_heading() {
-    const double a1 = std::atan2(eyelat[1] - eyelat[0], eyelon[1] - eyelon[0]);
-    const double a2 = std::atan2(eyelat[2] - eyelat[1], eyelon[2] - eyelon[1]);
+    const double a1 = std::atan2(eyelat[1] - eyelat[0], mesh::longitude_difference(eyelon[1], eyelon[0]));
+    const double a2 = std::atan2(eyelat[2] - eyelat[1], mesh::longitude_difference(eyelon[2], eyelon[1]));
     const double mean = std::atan2(std::sin(a1) + std::sin(a2), std::cos(a1) + std::cos(a2));
     double heading = 90.0 - mean / deg2rad;
     if (heading < 0.0) heading += 360.0;
@@ -76,9 +76,11 @@ double storm_heading() {
 // The bearing of the node seen from the newest eye, degrees clockwise from
 // north.
 double bearing_from_eye(int node) {
-    const double lat = mesh::sfea(node) / deg2rad;
-    const double lon = mesh::slam(node) / deg2rad;
-    double bearing = 90.0 - std::atan2(lat - eyelat[2], lon - eyelon[2]) / deg2rad;
+    double lon_n = 0.0, lat_n = 0.0;
+    mesh::node_radians(node, lon_n, lat_n);
+    const double lat = lat_n / deg2rad;
+    const double lon = lon_n / deg2rad;
+    double bearing = 90.0 - std::atan2(lat - eyelat[2], mesh::longitude_difference(lon, eyelon[2])) / deg2rad;
     if (bearing < 0.0) bearing += 360.0;
     return bearing;
 }

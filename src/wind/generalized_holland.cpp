@@ -61,7 +61,7 @@ void allocate_node_arrays() {
 void distance_and_azimuth(double clat, double clon) {
     const double coslat = std::cos(clat * vortex::deg2rad);
     for (int j = 1; j <= mesh::NP; ++j) {
-        const double dx = (nws20_xcoor(j) - clon) * vortex::deg2m * coslat;
+        const double dx = mesh::longitude_difference(nws20_xcoor(j), clon) * vortex::deg2m * coslat;
         const double dy = (nws20_ycoor(j) - clat) * vortex::deg2m;
         nws20_dist(j) = std::sqrt(dx * dx + dy * dy) * vortex::m2nm;
         double azimuth = std::atan2(dx, dy) * vortex::rad2deg + 360.0;

@@ -312,6 +312,9 @@ void get_gfdl(int NP, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY
         point_u[k] = u;
         point_v[k] = v;
         point_p[k] = p;
+        // The point's longitude in the mesh's convention: within half a turn
+        // of the projection centre.
+        lon = mesh::longitude_from(lon, lon0 / 0.017453292519943295 - 180.0);
         mesh::cpp(point_xy[2 * k], point_xy[2 * k + 1], lon * 0.017453292519943295, lat * 0.017453292519943295,
                   lon0, lat0);
     }

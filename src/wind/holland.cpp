@@ -118,9 +118,9 @@ void store_values(const TrackLine& l, TrackRecord& r) {
     r.hour = l.hour;
     r.forecast_hour = l.forecast_hour;
     r.lat = l.lat / 10.0;
-    if (l.ns == "S") r.lat = -r.lat;
+    if (is_hemisphere(l.ns, 'S')) r.lat = -r.lat;
     r.lon = l.lon / 10.0;
-    if (l.ew == "W") r.lon = -r.lon;
+    if (is_hemisphere(l.ew, 'W')) r.lon = -r.lon;
     r.cpress = l.pc * 100.0;
     r.spd = l.vmax * kt2ms;
     r.rrp = l.rrp * nm2km * 1000.0;
@@ -398,7 +398,7 @@ void hollandget(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
 
     for (int j = 1; j <= mesh::NP; ++j) {
         // Direction (counter-clockwise from east) and distance of the node.
-        const double dlon = (holland_lon(j) - lon) * vortex::deg2rad;
+        const double dlon = mesh::longitude_difference(holland_lon(j), lon) * vortex::deg2rad;
         const double dlat = (holland_lat(j) - lat) * vortex::deg2rad;
         const double r = global::sphericaldistance(dlon, dlat, lat, holland_lat(j));
         if (r < 1.0) {

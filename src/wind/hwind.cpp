@@ -228,11 +228,7 @@ void prepare_list(double t) {
     // projected back about its centre.
     hyloma::allocate(node_lon, "node_lon", n, 0.0);
     hyloma::allocate(node_lat, "node_lat", n, 0.0);
-    for (int j = 1; j <= mesh::NP; ++j) {
-        node_lon(j) = mesh::slam(j);
-        node_lat(j) = mesh::sfea(j);
-        if (mesh::ICS == 1) mesh::invcp(mesh::X(j), mesh::Y(j), node_lon(j), node_lat(j), mesh::slam0, mesh::sfea0);
-    }
+    for (int j = 1; j <= mesh::NP; ++j) mesh::node_radians(j, node_lon(j), node_lat(j));
     const bool from_hot_start = global::NWS < 0 && global::IHOT != 0;
     for (int i = 1; i <= numfiles; ++i) {
         hwindfiles(i).time *= 3600.0;
@@ -640,7 +636,7 @@ void nws15get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
     const double C = earth_radius * std::cos(lat * deg2rad);
     const double centre_y = C * std::log(std::tan(lat * deg2rad / 2.0 + quarter_pi));
     for (int n = 1; n <= mesh::NP; ++n) {
-        x_mercator(n) = (node_lon(n) - lon * deg2rad) * C;
+        x_mercator(n) = mesh::longitude_difference_rad(node_lon(n), lon * deg2rad) * C;
         y_mercator(n) = C * std::log(std::tan(node_lat(n) / 2.0 + quarter_pi)) - centre_y;
     }
 
@@ -665,7 +661,7 @@ void nws15get(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma
     for (int n = 1; n <= mesh::NP; ++n) {
         double P = ambient_mb;
         if (!background) {
-            const double d = global::sphericaldistance(node_lon(n) - lon * deg2rad, node_lat(n) - lat * deg2rad,
+            const double d = global::sphericaldistance(mesh::longitude_difference_rad(node_lon(n), lon * deg2rad), node_lat(n) - lat * deg2rad,
                                                        lat, node_lat(n) * rad2deg);
             P = profile_pressure(Pc, Rm, d, B);
         }

@@ -126,7 +126,10 @@ void read_first_records() {
     read_wave_record(global::rsnx2, global::rsny2);
 }
 
-// The levels move forward while the model time is past the newer one.
+// The levels move forward while the model time is past the newer one. A
+// step longer than RSTIMINC passes over several records and reads them all,
+// so the two levels always hold the model time between them; reading one
+// record a step would let the force fall behind the model's clock.
 void advance_wave_levels(double time) {
     using namespace global;
     while (time > rstime2) {

@@ -64,10 +64,12 @@ std::vector<double> nws3_row;
 std::vector<io::ListTarget> nws3_row_targets;
 
 // The node's position in the grid's coordinates: degrees of longitude and
-// latitude, or the mesh's plane coordinates.
+// latitude, the longitude taken in the grid's convention (0...360 or
+// -180...180) from one spacing west of the grid on, or the mesh's plane
+// coordinates.
 void node_position(int n, double& x, double& y) {
     if (mesh::ICS == 2) {
-        x = mesh::slam(n) * rad2deg;
+        x = mesh::longitude_from(mesh::slam(n) * rad2deg, wlonmin - wloninc);
         y = mesh::sfea(n) * rad2deg;
     } else {
         x = mesh::X(n);

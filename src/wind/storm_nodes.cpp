@@ -17,8 +17,8 @@ void set_node_degrees(hyloma::Array1<double>& lon_deg, std::string_view lon_name
     hyloma::allocate(lon_deg, lon_name, np, 0.0);
     hyloma::allocate(lat_deg, lat_name, np, 0.0);
     for (int j = 1; j <= np; ++j) {
-        double lon = mesh::slam(j), lat = mesh::sfea(j);
-        if (mesh::ICS == 1) mesh::invcp(mesh::X(j), mesh::Y(j), lon, lat, mesh::slam0, mesh::sfea0);
+        double lon = 0.0, lat = 0.0;
+        mesh::node_radians(j, lon, lat);
         lon_deg(j) = lon * vortex::rad2deg;
         lat_deg(j) = lat * vortex::rad2deg;
     }
@@ -47,6 +47,10 @@ void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hylo
     vortexlon = lon;
     move_eye_history(lat, lon);
     vortexrmw = 0.0;
+}
+
+bool is_hemisphere(const std::string& field, char letter) {
+    return field.size() == 1 && (field[0] == letter || field[0] == letter - 'A' + 'a');
 }
 
 void bad_track_columns(const io::TextReader& in, const std::string& record, int first, int last) {

@@ -26,6 +26,10 @@ void move_eye_history(double lat, double lon);
 void calm_storm(hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY, hyloma::Array1<double>& PRN,
                 double lat, double lon);
 
+// Whether the hemisphere field of a track line is the letter given (an
+// upper-case letter): "s" and "S" alike are south.
+bool is_hemisphere(const std::string& field, char letter);
+
 // A field of a storm track line that does not read as a number: the read
 // error names the line, the text and its columns first to last, and the
 // run ends as a read error.

@@ -171,8 +171,8 @@ void set_header(TrackCycle& c, const TrackFields& f, long line, TrackLayout layo
     c.ifcstinc = f.ifcstinc;
     c.ns = f.ns;
     c.ew = f.ew;
-    c.ilat = f.ns == "S" ? -f.ilat : f.ilat;
-    c.ilon = f.ew == "E" ? -f.ilon : f.ilon;
+    c.ilat = is_hemisphere(f.ns, 'S') ? -f.ilat : f.ilat;
+    c.ilon = is_hemisphere(f.ew, 'E') ? -f.ilon : f.ilon;
     c.ispd = f.ispd;
     c.icpress = f.icpress;
     c.ivr = f.ivr;

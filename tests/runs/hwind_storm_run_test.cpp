@@ -23,12 +23,13 @@ using basin_case::Basin;
 using storm_case::storm_basin;
 
 // One analysis: a vortex of 45 m/s at 30 km turning counter-clockwise on a
-// grid of 81 x 81 points 5 km apart, its centre at lat on 79 W.
-std::string analysis(double lat) {
+// grid of 81 x 81 points 5 km apart, its centre at lat on 79 W (written as
+// lon degrees east).
+std::string analysis(double lat, double lon) {
     char line[160];
     std::string t = "HWind analysis of a test storm\n";
     t += "DX=DY=  5.00000 KILOMETERS.\n";
-    std::snprintf(line, sizeof line, "%-23s%9.4f%-18s%9.4f\n", "STORM CENTER LOCALE IS", -79.0, " DEGREES EAST AND", lat);
+    std::snprintf(line, sizeof line, "%-23s%9.4f%-18s%9.4f\n", "STORM CENTER LOCALE IS", lon, " DEGREES EAST AND", lat);
     t += line;
     const int n = 81, h = 40;
     for (const char* title : {"X COORDINATES", "Y COORDINATES", "LONGITUDES", "LATITUDES"}) {
@@ -56,13 +57,14 @@ std::string analysis(double lat) {
 }
 
 // Seven analyses, 0 to 18 hours, the centre moving north one degree in six
-// hours from 26.5 N: in the basin from about 9 to 14 hours.
-std::vector<std::pair<std::string, std::string>> storm_files() {
+// hours from 26.5 N: in the basin from about 9 to 14 hours. The centre's
+// longitude is written as -79 or as 281 degrees east.
+std::vector<std::pair<std::string, std::string>> storm_files(double lon = -79.0) {
     std::vector<std::pair<std::string, std::string>> files;
     std::string control = "HWind analyses of a test storm\n1.0\ndvorak\n";
     for (int k = 0; k <= 6; ++k) {
         const std::string name = "hwind_" + std::to_string(3 * k) + ".dat";
-        files.push_back({name, analysis(26.5 + 0.5 * k)});
+        files.push_back({name, analysis(26.5 + 0.5 * k, lon)});
         control += std::to_string(3 * k) + ".0 1000.0 1.0 " + name + "\n";
     }
     files.push_back({"fort.22", control});
@@ -80,11 +82,15 @@ control_case::Rows storm_rows(const std::string& nws) {
 TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
     const Basin b = storm_basin();
     std::vector<std::string> files;
-    for (const std::string nws : {"15", "-15"}) {
+    // NWS -15 runs the same; so does NWS 15 with the centre written as 281
+    // degrees east ("15e") on the mesh of -180 to 180, to rounding.
+    for (const std::string nws : {"15", "-15", "15e"}) {
         testing_support::TempDir dir;
         testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
-        testing_support::write_file(dir / "fort.15", control_case::control_file(storm_rows(nws)));
-        for (const auto& [name, text] : storm_files()) testing_support::write_file(dir / name, text);
+        testing_support::write_file(dir / "fort.15",
+                                    control_case::control_file(storm_rows(nws == "15e" ? "15" : nws)));
+        for (const auto& [name, text] : storm_files(nws == "15e" ? 281.0 : -79.0))
+            testing_support::write_file(dir / name, text);
         const auto run = testing_support::run_program(dir.path(), {});
         const std::string log = testing_support::read_file(dir / "fort.16");
         ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
@@ -94,6 +100,9 @@ TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
         files.push_back(testing_support::read_file(dir / "maxele.63"));
     }
     EXPECT_EQ(files[0], files[1]);
+    const std::vector<double> straight = storm_case::maxima(files[0], b.nx * b.ny);
+    const std::vector<double> east = storm_case::maxima(files[2], b.nx * b.ny);
+    for (std::size_t n = 1; n < straight.size(); ++n) ASSERT_NEAR(east[n], straight[n], 1e-6) << "node " << n;
 
     // Along the north coast: east of the track (78.9 W to 78.0 W) the
     // surge, west of it (80.0 W to 79.1 W) far less.

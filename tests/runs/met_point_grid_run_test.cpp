@@ -36,8 +36,9 @@ Basin wind_basin() {
 }
 
 // A point file: a regular grid of 0.25 degrees over and around the basin,
-// the same wind and pressure at every point.
-std::string point_file(double u, double v, double p) {
+// the same wind and pressure at every point, its longitudes from 80.5 W or
+// (east = 360) from 279.5 E.
+std::string point_file(double u, double v, double p, double east = 0.0) {
     std::string text;
     char line[128];
     int n = 0;
@@ -45,7 +46,7 @@ std::string point_file(double u, double v, double p) {
     for (int c = 0; c < 7; ++c)
         for (int r = 0; r < 5; ++r) {
             std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", u, v, 0.0,
-                          0.0, 0.0, p, -80.5 + 0.25 * c, 29.6 + 0.25 * r, 0.0);
+                          0.0, 0.0, p, east - 80.5 + 0.25 * c, 29.6 + 0.25 * r, 0.0);
             points += line;
             ++n;
         }
@@ -94,14 +95,16 @@ TEST(MetPointGridRun, GfdlWindTiltsTheWaterOfAClosedBasin) {
     const int np = b.nx * b.ny;
     const double u = 8.0, v = 6.0, W = 10.0;
     std::vector<std::string> files;
-    for (const std::string nws : {"16", "-16"}) {
+    // NWS -16 runs the same, and so do points whose longitudes are written
+    // from 0 to 360 on the mesh of -180 to 180.
+    for (const auto& [nws, east] : {std::pair{"16", 0.0}, std::pair{"-16", 0.0}, std::pair{"16", 360.0}}) {
         testing_support::TempDir dir;
         testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
         testing_support::write_file(dir / "fort.15", control_case::control_file(wind_rows(nws)));
         testing_support::write_file(dir / "fort.22", "steady wind\n1.0\n-99999\n0.0 1.0 a.dat\n12.0 1.0 b.dat\n"
                                                      "36.0 1.0 a.dat\n");
-        testing_support::write_file(dir / "a.dat", point_file(u, v, 1005.0));
-        testing_support::write_file(dir / "b.dat", point_file(u, v, 1005.0));
+        testing_support::write_file(dir / "a.dat", point_file(u, v, 1005.0, east));
+        testing_support::write_file(dir / "b.dat", point_file(u, v, 1005.0, east));
         const auto run = testing_support::run_program(dir.path(), {});
         const std::string log = testing_support::read_file(dir / "fort.16");
         ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
@@ -109,6 +112,7 @@ TEST(MetPointGridRun, GfdlWindTiltsTheWaterOfAClosedBasin) {
         files.push_back(testing_support::read_file(dir / "fort.63"));
     }
     EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
 
     // The surface slope that balances the stress, along and across.
     const std::vector<double> eta = last_elevations(files[0], np);

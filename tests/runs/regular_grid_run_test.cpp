@@ -105,6 +105,65 @@ TEST(RegularGridRun, IceScalesTheLinearResponseByTheRatioOfTheDrags) {
     EXPECT_EQ(mapped, iced.log.rfind("\n BASIN-SCALE ICE MAPPING UPDATED\n"));
 }
 
+// Ice snapshots closer than the time step: a step passes over several and
+// reads them all, so the two levels still hold the model time between them.
+// A concentration varying between the minutes and linear within each, given
+// 30 s apart, drives the water exactly as the same ice a minute apart.
+TEST(RegularGridRun, IceSnapshotsCloserThanTheStepAreAllRead) {
+    const Basin b = basin();
+    const int P = b.node(8, 2);
+    // The concentration (per cent) of minute m at grid point p: even, so the
+    // mean of two minutes is exact in the file's digits.
+    const auto c = [](int m, int p) { return 2.0 * (20.0 + std::round(10.0 * std::sin(m / 7.0))) + 2.0 * (p % 5); };
+    const auto ice = [&](int snaps, bool halves) {
+        std::vector<testing_support::GridSnapshot> s;
+        for (int k = 0; k < snaps; ++k) {
+            std::vector<double> v;
+            for (int p = 0; p < 15; ++p)
+                v.push_back(!halves ? c(k, p) : k % 2 == 0 ? c(k / 2, p) : 0.5 * (c(k / 2, p) + c(k / 2 + 1, p)));
+            s.push_back({3, 5, 0.5, 0.5, 27.5, -81.0, 2024090100, 0, v});
+        }
+        return testing_support::grid_file(2024090100, 2024100100, s);
+    };
+    std::vector<basin_case::ProbeRun> runs;
+    for (const auto& [interval, file] : {std::pair{"60.0", ice(184, false)}, std::pair{"30.0", ice(367, true)}}) {
+        control_case::Rows r = rows("12006");
+        r.met = "5 8 28.5 -80.5 0.25 0.25 3600.0 " + std::string(interval) + "\n";
+        testing_support::TempDir dir;
+        runs.push_back(basin_case::run_probe(dir, b, control_case::control_file(r), P,
+                                             {{"fort.22", wind_file(8)}, {"fort.25", "1\n0\n"}, {"fort.225", file}}));
+        ASSERT_EQ(runs.back().status, 0) << runs.back().log.substr(runs.back().log.size() > 3000 ? runs.back().log.size() - 3000 : 0);
+        ASSERT_EQ(runs.back().steps.size(), 181u);
+    }
+    double largest = 0.0;
+    for (const auto& st : runs[0].steps) largest = std::max({largest, std::fabs(st.eta), std::fabs(st.u)});
+    EXPECT_GT(largest, 1e-3);
+    for (std::size_t j = 0; j < runs[0].steps.size(); ++j) {
+        ASSERT_NEAR(runs[1].steps[j].eta, runs[0].steps[j].eta, 1e-9 * largest) << "step " << j;
+        ASSERT_NEAR(runs[1].steps[j].u, runs[0].steps[j].u, 1e-9 * largest) << "step " << j;
+    }
+}
+
+// The grid's longitudes from 279.5 E on a mesh from 80 W: the same run.
+TEST(RegularGridRun, AGridInTheOtherLongitudeConventionGivesTheSameRun) {
+    const Basin b = basin();
+    const int P = b.node(8, 2);
+    std::vector<basin_case::ProbeRun> runs;
+    for (const std::string west : {"-80.5", "279.5"}) {
+        control_case::Rows r = rows("12006");
+        r.met = "5 8 28.5 " + west + " 0.25 0.25 3600.0 3600.0\n";
+        testing_support::TempDir dir;
+        runs.push_back(basin_case::run_probe(dir, b, control_case::control_file(r), P, files));
+        ASSERT_EQ(runs.back().status, 0) << runs.back().log.substr(runs.back().log.size() > 3000 ? runs.back().log.size() - 3000 : 0);
+    }
+    ASSERT_EQ(runs[1].steps.size(), runs[0].steps.size());
+    EXPECT_GT(std::fabs(runs[0].steps.back().eta), 1e-3);
+    for (std::size_t j = 0; j < runs[0].steps.size(); ++j) {
+        ASSERT_NEAR(runs[1].steps[j].eta, runs[0].steps[j].eta, 1e-9) << "step " << j;
+        ASSERT_NEAR(runs[1].steps[j].u, runs[0].steps[j].u, 1e-9) << "step " << j;
+    }
+}
+
 // Stopped by its hot start file at 100 minutes and continued from it: the
 // water of every later step is that of the run in one go.
 TEST(RegularGridRun, ContinuedAsTheRunInOneGo) {

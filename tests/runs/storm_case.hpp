@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runs/basin_case.hpp"
+#include "runs/gridded_case.hpp"
 #include "support/storm_track.hpp"
 
 namespace storm_case {
@@ -123,6 +124,38 @@ inline void expect_surge_right_of_track(const CoastSurge& s, const std::string& 
     EXPECT_GT(s.east, 2.0 * s.west) << label << " east " << s.east << " west " << s.west;
 }
 
+// The NWS 8 storm: 100 kt and 950 mb, moving north along 79 W (written
+// as 79.0 W, or as 281.0 E) at one degree in 6 hours, its centre in the
+// basin from about 9 to 14 hours; the hemisphere letters in upper or lower
+// case.
+inline std::string holland_track(bool east = false, bool lower = false) {
+    std::string t;
+    const char* dates[] = {"2005082800", "2005082806", "2005082812", "2005082818", "2005082900"};
+    for (int k = 0; k < 5; ++k)
+        t += testing_support::track_line(testing_support::TrackLine{
+            "BEST", dates[k], 0, 265 + 10 * k, lower ? 'n' : 'N', east ? 2810 : 790,
+            east ? (lower ? 'e' : 'E') : (lower ? 'w' : 'W'), 100, 950, 150, 20});
+    return t;
+}
+
+// The gridded background of the blends (NWS 29, 30): snapshots 3 hours
+// apart on a grid from 80.5 W, 27.75 N, a quarter degree apart, over the
+// basin; a light wind turning with time and a pressure falling to the east;
+// with its control file "fort.22".
+inline std::vector<std::pair<std::string, std::string>> blend_background() {
+    gridded_case::Grid g;
+    g.rows = 6;
+    g.columns = 12;
+    g.swlat = 27.75;
+    g.swlon = -80.5;
+    g.snapshots = 8;
+    g.hours_apart = 3;
+    const auto [pressure, wind] = gridded_case::gridded_files(
+        g, [](int, double lon, double) { return 1012.0 - 0.5 * (lon + 80.0); },
+        [](int k, double, double) { return -3.0 + 0.6 * k; }, [](int k, double, double) { return 1.0 + 0.3 * k; });
+    return {{"fort.22", "1\n0\n1.0\n"}, {"fort.221", pressure}, {"fort.222", wind}};
+}
+
 // An intense hurricane, 130 kt and 920 mb in 1012 mb, with the radius of
 // maximum winds 25 nm in every quadrant, moving north along 79 W at 10 kt
 // (one degree in 6 hours), in the track layout of the asymmetric vortex
@@ -163,6 +196,24 @@ inline std::string hourly_met_outputs() {
     const std::string none = "0                     ! no stations\n";
     return off + none + off + none + off + none + "1 0.0 0.75 1080          ! NOUTGE TOUTSGE TOUTFGE NSPOOLGE\n" +
            off + "1 0.0 0.75 60          ! NOUTGW\n";
+}
+
+// The node values of a full-domain text output file, record after record:
+// the heading lines (the file's two, and each record's time and step) and
+// the node numbers left out.
+inline std::vector<double> node_values(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    for (int k = 0; k < 2 && std::getline(in, line); ++k) {}
+    std::vector<double> v;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find_first_of(".E") != std::string::npos) continue;  // a record's time and step
+        for (double x = 0.0; fields >> x;) v.push_back(x);
+    }
+    return v;
 }
 
 // The records of a full-domain output file by their heading line (the

@@ -12,27 +12,9 @@
 #include <vector>
 
 #include "runs/basin_case.hpp"
-#include "runs/gridded_case.hpp"
 #include "runs/storm_case.hpp"
 
 namespace {
-
-// The background: snapshots 3 hours apart over the run on a grid from
-// 80.5 W, 27.75 N, a quarter degree apart, over the basin; a light wind
-// turning with time and a pressure falling to the east.
-std::vector<std::pair<std::string, std::string>> background() {
-    gridded_case::Grid g;
-    g.rows = 6;
-    g.columns = 12;
-    g.swlat = 27.75;
-    g.swlon = -80.5;
-    g.snapshots = 8;
-    g.hours_apart = 3;
-    const auto [pressure, wind] = gridded_case::gridded_files(
-        g, [](int, double lon, double) { return 1012.0 - 0.5 * (lon + 80.0); },
-        [](int k, double, double) { return -3.0 + 0.6 * k; }, [](int k, double, double) { return 1.0 + 0.3 * k; });
-    return {{"fort.22", "1\n0\n1.0\n"}, {"fort.221", pressure}, {"fort.222", wind}};
-}
 
 // The storm rows with the blend's met line: the vortex alone within 3 RMW
 // of the centre, the background alone from 6 RMW on.
@@ -47,7 +29,7 @@ control_case::Rows rows(const std::string& nws) {
 }
 
 std::vector<std::pair<std::string, std::string>> files(const std::string& nws, int first_hour = 0) {
-    auto f = background();
+    auto f = storm_case::blend_background();
     const bool generalized = std::abs(std::stoi(nws)) == 30;
     f.emplace_back(generalized ? "NWS_20_fort.22" : "NWS_19_fort.22",
                    storm_case::equal_radii_track(generalized, first_hour));

@@ -4,9 +4,11 @@
 // continued goes on as the run in one go, with wind sets (NWS 2) and waves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runs/basin_case.hpp"
 
@@ -106,6 +108,42 @@ TEST(WaveStressRun, ContinuedRunMeetsTheRunInOneGo) {
     basin_case::expect_continued_as_straight(runs, 100);
     // The forcing moved the water.
     EXPECT_GT(std::fabs(runs.straight.steps.back().eta), 1e-3);
+}
+
+// Records closer than the time step: a step passes over several and reads
+// them all, so the two levels still hold the model time between them. A
+// force varying between the minutes and linear within each, given in
+// records 30 s apart, drives the water exactly as the same force in records
+// a minute apart (one a step).
+TEST(WaveStressRun, RecordsCloserThanTheStepAreAllRead) {
+    const Basin b = closed_basin();
+    // The force of minute m at node n, in units of 1e-5 m^2/s^2; even, so
+    // the mean of two minutes is exact in the file's digits.
+    const auto q = [](int m, int n) { return 2.0 * (10.0 + std::round(5.0 * std::sin(m / 9.0))) * (1 + n % 5); };
+    const std::string by_minute = wave_file(b, 184, [&](int k, int n) { return std::pair{1.0e-5 * q(k - 1, n), 0.0}; });
+    const std::string by_half_minute = wave_file(b, 367, [&](int k, int n) {
+        const int h = k - 1;
+        const double v = h % 2 == 0 ? q(h / 2, n) : 0.5 * (q(h / 2, n) + q(h / 2 + 1, n));
+        return std::pair{1.0e-5 * v, 0.0};
+    });
+    std::vector<basin_case::ProbeRun> runs;
+    for (const auto& [interval, waves] : {std::pair{"60.0", by_minute}, std::pair{"30.0", by_half_minute}}) {
+        control_case::Rows rows = steady_rows("100", 0.125);
+        rows.met = std::string(interval) + "                     ! RSTIMINC\n";
+        rows.dramp = "0.02";
+        testing_support::TempDir dir;
+        runs.push_back(basin_case::run_probe(dir, b, control_case::control_file(rows), b.node(b.nx - 1, 1),
+                                             {{"fort.23", waves}}));
+        ASSERT_EQ(runs.back().status, 0) << runs.back().log;
+        ASSERT_EQ(runs.back().steps.size(), 181u) << runs.back().log;
+    }
+    double largest = 0.0;
+    for (const auto& st : runs[0].steps) largest = std::max({largest, std::fabs(st.eta), std::fabs(st.u)});
+    EXPECT_GT(largest, 1e-3);
+    for (std::size_t j = 0; j < runs[0].steps.size(); ++j) {
+        ASSERT_NEAR(runs[1].steps[j].eta, runs[0].steps[j].eta, 1e-9 * largest) << "step " << j;
+        ASSERT_NEAR(runs[1].steps[j].u, runs[0].steps[j].u, 1e-9 * largest) << "step " << j;
+    }
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ protected:
 // 0.375, 0.125, 0.125 (north-east) and 0.375: the missing corner counts as
 // 50, the mean of 40, 60 and 50. In the second cell the missing corner is
 // the mean of 60, 10 and 20. A cell whose four corners are all missing gives
-// 0; nodes on the eastern or northern edge, or off the grid, get 0.
+// 0; a node off the grid gets 0. A node on the eastern or northern edge lies
+// on the grid: on the east edge of the second cell it is the mean of 10 and
+// 20, on the north edge of the first cell the mean of 50 and the filled 50.
 TEST_F(IceInput, MissingCornersTakeTheMeanOfThePresentOnes) {
     nodes({{-79.75, 25.5}, {-78.5, 25.5}, {-78.0, 25.5}, {-79.5, 26.0}, {-81.0, 25.5}});
     write_file(dir / "fort.25", "1\n0\n");
@@ -89,8 +91,8 @@ TEST_F(IceInput, MissingCornersTakeTheMeanOfThePresentOnes) {
     const std::vector<double> first = next();
     EXPECT_DOUBLE_EQ(first[0], 0.375 * 40 + 0.125 * 60 + 0.125 * 50 + 0.375 * 50);
     EXPECT_DOUBLE_EQ(first[1], 0.25 * 60 + 0.25 * 10 + 0.25 * 20 + 0.25 * 30);
-    EXPECT_EQ(first[2], 0.0);
-    EXPECT_EQ(first[3], 0.0);
+    EXPECT_DOUBLE_EQ(first[2], 0.5 * 10 + 0.5 * 20);
+    EXPECT_DOUBLE_EQ(first[3], 0.5 * 50 + 0.5 * 50);
     EXPECT_EQ(first[4], 0.0);
     // All four corners of the first cell missing; the second cell has two.
     const std::vector<double> second = next();

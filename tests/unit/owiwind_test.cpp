@@ -134,9 +134,9 @@ protected:
 };
 
 // A field linear in longitude and latitude is reproduced at nodes inside the
-// grid; the western and southern edges are inside, the eastern and
-// northern outside (no wind, the background pressure). The multiplier
-// scales the wind, not the pressure.
+// grid and on all four of its edges; a node beyond the eastern edge gets no
+// wind and the background pressure. The multiplier scales the wind, not the
+// pressure.
 TEST_F(OwiWind, LinearFieldAndTheEdgesOfTheGrid) {
     Snapshot s;
     s.p = [](double x, double y) { return 1000.0 + 2.0 * (x + 80.0) - 3.0 * (y - 25.0); };
@@ -144,23 +144,23 @@ TEST_F(OwiWind, LinearFieldAndTheEdgesOfTheGrid) {
     s.v = [](double x, double y) { return -3.0 + 2.0 * (x + 80.0) - (y - 25.0); };
     domain("fort.221", "fort.222", {s, s});
     control("1\n0\n1.5\n");
-    // Inside (two interior points, the western and the southern edge), then
-    // the eastern edge (lon -78) and the northern edge (lat 25.75).
-    nodes({{-79.3, 25.1}, {-78.05, 25.7}, {-80.0, 25.4}, {-79.1, 25.0}, {-78.0, 25.4}, {-79.1, 25.75}});
+    // Two interior points, the western, southern, eastern (lon -78) and
+    // northern (lat 25.75) edges, the north-east corner, and a node just
+    // east of the grid.
+    nodes({{-79.3, 25.1}, {-78.05, 25.7}, {-80.0, 25.4}, {-79.1, 25.0}, {-78.0, 25.4}, {-79.1, 25.75},
+           {-78.0, 25.75}, {-77.99, 25.4}});
     init();
     get();
-    for (int n = 1; n <= 6; ++n) ASSERT_EQ(mesh::slam(n) * 57.29577951308232 == -78.0, n == 5) << n;
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 8; ++n) ASSERT_EQ(mesh::slam(n) * 57.29577951308232 == -78.0, n == 5 || n == 7) << n;
+    for (int n = 1; n <= 7; ++n) {
         const double x = mesh::slam(n) * 57.29577951308232, y = mesh::sfea(n) * 57.29577951308232;
         EXPECT_NEAR(PRN(n), mb(s.p(x, y)), 1e-12) << n;
         EXPECT_NEAR(WVNX(n), 1.5 * s.u(x, y), 1e-12) << n;
         EXPECT_NEAR(WVNY(n), 1.5 * s.v(x, y), 1e-12) << n;
     }
-    for (int n = 5; n <= 6; ++n) {
-        EXPECT_EQ(WVNX(n), 0.0) << n;
-        EXPECT_EQ(WVNY(n), 0.0) << n;
-        EXPECT_EQ(PRN(n), 1013.0 * 100.0 / (1000.0 * 9.81)) << n;
-    }
+    EXPECT_EQ(WVNX(8), 0.0);
+    EXPECT_EQ(WVNY(8), 0.0);
+    EXPECT_EQ(PRN(8), 1013.0 * 100.0 / (1000.0 * 9.81));
     const std::string text = log();
     EXPECT_NE(text.find("INFO: owi_initializeFileHeaders: 'reading Oceanweather start date' in  '" +
                         (dir / "fort.221").string() + "' is '2005082800'.\n"),

@@ -88,7 +88,8 @@ TEST_F(StormTrackFile, CycleCountInTheLog) {
 // A second hour-zero cycle replaces the first and keeps the radii of the
 // quadrants it does not flag; within a cycle the last line flagging a
 // quadrant wins, and a quadrant never flagged has no radius. Letters "S" and
-// "W" give south and west, "E" east, and a lower-case "s" reads north; the
+// "W" give south and west, "E" east, and a lower-case "s" and "e" read as the
+// upper-case letters; the
 // motion gives the translation components.
 TEST_F(StormTrackFile, CyclesFromLines) {
     CycleLine first = line(1, 0, {1, 1, 1, 1}, {20, 30, 40, 50});
@@ -104,7 +105,7 @@ TEST_F(StormTrackFile, CyclesFromLines) {
     later_b.lat = 555;  // not the cycle's first line: its header plays no part
     CycleLine east = line(4, 12, {1, 0, 0, 0}, {15, 0, 0, 0});
     east.ns = 's';
-    east.ew = 'E';
+    east.ew = 'e';
     const wind::StormTrack t = read({first, second, later_a, later_b, east});
 
     ASSERT_EQ(t.num_cycles(), 3);
@@ -128,7 +129,7 @@ TEST_F(StormTrackFile, CyclesFromLines) {
     EXPECT_EQ(c2.cycletime, 21600.0);
 
     const wind::TrackCycle& c3 = t.cycle(3);
-    EXPECT_DOUBLE_EQ(c3.lat, 25.0);
+    EXPECT_DOUBLE_EQ(c3.lat, -25.0);
     EXPECT_DOUBLE_EQ(c3.lon, 80.0);
     EXPECT_EQ(c3.ilon, -800);
 }

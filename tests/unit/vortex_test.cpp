@@ -51,7 +51,8 @@ TEST_F(Vortex, HollandProfileOnTheEquator) {
     storm_at(0.0);
     EXPECT_NEAR(at(20.0, 90.0).p, 100.0 * (950.0 + 60.0 / std::exp(1.0)), 1e-6);
     EXPECT_NEAR(at(200.0, 90.0).p, 100.0 * (950.0 + 60.0 * std::exp(-std::pow(0.1, vortex::b))), 1e-6);
-    EXPECT_NEAR(at(20000.0, 90.0).p, 101000.0, 1.0);
+    EXPECT_NEAR(at(3000.0, 90.0).p, 100.0 * (950.0 + 60.0 * std::exp(-std::pow(20.0 / 3000.0, vortex::b))), 1e-6);
+    EXPECT_NEAR(at(3000.0, 90.0).p, 101000.0, 10.0);
     EXPECT_NEAR(at(2.0, 90.0).p, 95000.0, 1.0);
 
     const double surface = global::windreduction * global::one2ten;

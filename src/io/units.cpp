@@ -11,6 +11,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "runtime/stop.hpp"
 
 namespace io::units {
@@ -131,6 +134,17 @@ int remove_file(const std::string& path) {
     errno = 0;
     if (std::remove(path.c_str()) != 0) return error_or(EIO);
     return 0;
+}
+
+int sync_folder_of(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    errno = 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return error_or(EIO);
+    const int status = ::fsync(fd) != 0 ? error_or(EIO) : 0;
+    ::close(fd);
+    return status;
 }
 
 int open(int unit, const std::string& path, Status status, Action action) {

@@ -195,7 +195,7 @@ void writeHotstart(double time, std::int32_t it) {
     if (stop) {
         if (write_output::ptr[0].descript != nullptr) {
             write_output::writeOutput2D(it, time);
-            if (it != global::nt) write_output::writeEndOfRunFiles(it, time);
+            if (it != global::nt) write_output::writeEndOfRunFiles(it, time, true);
         }
         throw hyloma::ProgramStop{hyloma::exit_normal};
     }

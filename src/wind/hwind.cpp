@@ -56,6 +56,7 @@
 #include "wind/forcing_blocks.hpp"
 #include "wind/storm_nodes.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -699,6 +700,7 @@ void hwindHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>
         clear_eye_history();
         const bool eye = draglawtype == powell_drag;
         for (int it = 1; it <= global::iths; ++it) {
+            hyloma_mod::stop_if_signalled(global::iths);
             const double t = global::STATIM * 86400.0 + it * global::dtdphs;
             if (t > hwindfiles(k + 1).time) {
                 k = k + 1;

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "io/record_file.hpp"
@@ -433,6 +436,43 @@ TEST(HotstartRead, FilesThatDifferOnlyWhereTheyMayAreRead) {
                            "time step 72 (RNDAY): no time step is left to run.\n"),
               std::string::npos)
         << tail(run.log);
+}
+
+TEST(HotstartRead, ASignalDuringTheForcingReplayEndsTheRunAtOnce) {
+    // A file of step 2e9 at 1e8 s (a writing run of 0.05 s steps) restarts
+    // a run of 36 s steps: two thousand million steps of the forcing to
+    // replay. SIGTERM in the middle of them ends the run within a second,
+    // as a signal stop.
+    TempDir plain;
+    ASSERT_EQ(run_in(plain, square, square_rows("0", no_analysis, "67 100")).status, 0);
+    TempDir dir;
+    std::filesystem::copy_file(plain / "fort.67", dir / "fort.67");
+    edit_records(dir / "fort.67", 4, 2000000000);
+    edit_real(dir / "fort.67", 3, 1.0e8);
+    control_case::Rows r = square_rows("67", no_analysis, "0 0");
+    r.rnday = "1200.0";
+    write_file(dir / "fort.14", mesh_text(square));
+    write_file(dir / "fort.15", control_case::control_file(r));
+
+    testing_support::BackgroundRun run(dir.path(), {});
+    // The changed step is logged (and the log flushed) just before the
+    // replay begins.
+    const auto replaying = [&] {
+        return read_file(dir / "fort.16").find("The ending time step number is now") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!run.ended() && std::chrono::steady_clock::now() < deadline && !replaying())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(run.ended()) << "the replay ended before it was signalled";
+    run.send(SIGTERM);
+    const testing_support::RunResult end = run.wait(std::chrono::seconds(1));
+
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_EQ(end.status, 128 + SIGTERM) << end.err;
+    const std::string log = read_file(dir / "fort.16");
+    EXPECT_TRUE(log.ends_with("ERROR: hotstart: The run was interrupted by signal 15 at time step 2000000000.\n"))
+        << tail(log);
 }
 
 TEST(HotstartRead, PassiveScalarCarriedWhereBothRunsHaveIt) {

@@ -8,6 +8,7 @@
 // so each is done one way whoever reads the file.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -86,6 +87,18 @@ void require_finite(const io::TextReader& in, std::string_view name, double valu
 void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values);
 void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
                   std::string_view requirement);
+
+// The check of a value of a forcing record read during the run (depths,
+// winds, pressures, positions), made where it is read, at the current line
+// of in: a value that is not a finite number, or lies outside lowest ..
+// highest, stops the run with the ERROR "At line L of file F: the WHAT V is
+// not a finite number." (or "... lies outside LOWEST to HIGHEST.") and
+// HYLOMA_Terminate, rather than spreading into the solution.
+void require_record_value(const io::TextReader& in, std::string_view what, double value,
+                          double lowest = -HUGE_VAL, double highest = HUGE_VAL);
+// The same with the line number given, for a reader that has read past it.
+void require_record_value(const io::TextReader& in, long line, std::string_view what, double value,
+                          double lowest = -HUGE_VAL, double highest = HUGE_VAL);
 
 // Writes text (one or more lines) to the screen unit when screen output is
 // on; write_screen_then_log adds the same text to the log afterwards.

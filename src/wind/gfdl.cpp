@@ -22,6 +22,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "global/global.hpp"
+#include "global/input_files.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
@@ -309,6 +310,12 @@ void get_gfdl(int NP, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY
     for (std::size_t k = 0; k < np; ++k) {
         double u = 0.0, v = 0.0, p = 0.0, lon = 0.0, lat = 0.0, unused = 0.0;
         read_point_record(in, point_line, {&u, &v, &unused, &unused, &unused, &p, &lon, &lat, &unused}, 10);
+        const std::string point = " of point " + std::to_string(k + 1);
+        hyloma::require_record_value(in, "x wind" + point, u);
+        hyloma::require_record_value(in, "y wind" + point, v);
+        hyloma::require_record_value(in, "pressure" + point, p);
+        hyloma::require_record_value(in, "longitude" + point, lon, -360.0, 360.0);
+        hyloma::require_record_value(in, "latitude" + point, lat, -90.0, 90.0);
         point_u[k] = u;
         point_v[k] = v;
         point_p[k] = p;

@@ -122,7 +122,7 @@ void require_record_value(const io::TextReader& in, std::string_view what, doubl
 
 void require_record_value(const io::TextReader& in, long line, std::string_view what, double value, double lowest,
                           double highest) {
-    if (value >= lowest && value <= highest) return;
+    if (std::isfinite(value) && value >= lowest && value <= highest) return;
     std::string text = "At line " + std::to_string(line) + " of file " + in.name() + ": the " + std::string(what) +
                        " " + global::d2a(value);
     if (std::isfinite(value))

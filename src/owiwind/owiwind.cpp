@@ -65,7 +65,8 @@ void report_bad_field(const std::string& file, long line, std::string_view field
 // The line, file and value of a value that is not a finite number.
 void report_not_finite(const std::string& file, long line, std::string_view field) {
     global::allmessage(global::ERROR, "At line " + std::to_string(line) + " of file " + file + ": the value '" +
-                                          global::trimmed(field) + "' is not a finite number.");
+                                          global::trimmed(field.substr(std::min(field.find_first_not_of(' '), field.size()))) +
+                                          "' is not a finite number.");
 }
 
 // A stop without a failure line of its own: only the termination line.

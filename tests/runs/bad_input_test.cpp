@@ -199,6 +199,12 @@ TEST(BadInput, EveryMeaninglessValueStopsAtInputOrIsWarnedOf) {
          "ERROR: readStations: ELEVATION RECORDING STATION 2: the x coordinate 'nan' at line @ of file ./fort.15 is not a "
          "number.",
          1},
+        // A station far outside the mesh, which NFOVER = 1 would otherwise
+        // attach to the nearest element.
+        {"station at x 1e308", [](Bay& b) { b.set("head", "1.0e308 0.0"); },
+         "ERROR: kdtsearch: ELEVATION RECORDING STATION 3 at x = 1e+308, y = 0 lies in no element, and its distance "
+         "to the nearest element, 1e+308, is more than the extent of the mesh, 13416.407864998739.",
+         1},
         // The mesh file: node values and the vertex count of the elements.
         {"depth NaN at node 10", [](Bay& b) { b.set_mesh_word(12, 3, "nan"); },
          "ERROR: read14: The depth on line @ of the mesh file ./fort.14 is NaN; it must be a finite number.", 1},

@@ -163,6 +163,54 @@ TEST(WindForcingRun, GriddedWindAndPressure) {
     EXPECT_LT(std::fabs(tilt.far_drift), 0.003 * barometer);
 }
 
+// A gridded snapshot read during the run (the sixth, at 5 hours) with one
+// value that is not a number: the run stops at its read, naming the file,
+// the line and the value, and no output holds it.
+TEST(WindForcingRun, GriddedValuesThatAreNotNumbersStopTheRunWhereRead) {
+    const Basin b = degree_basin();
+    control_case::Rows rows = steady_forcing_rows("12");
+    rows.ics = "2";
+    rows.centre = "0.5 0.05";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    rows.outputs = off + none + off + none + off + none + "1 0.0 1.0 60 ! NOUTGE\n1 0.0 1.0 60 ! NOUTGV\n" +
+                   "1 0.0 1.0 60 ! NOUTGW\n";
+    const double nan = std::nan("");
+    const gridded_case::Field calm = [](int, double, double) { return 0.0; };
+    const gridded_case::Field air = [](int, double, double) { return 1013.0; };
+    const gridded_case::Field damaged = [nan](int k, double lon, double) { return k == 5 && lon == 0.0 ? nan : 0.0; };
+    const gridded_case::Field low = [](int k, double lon, double) {
+        return k == 5 && lon == 0.0 ? -INFINITY : 1013.0;
+    };
+    struct Case {
+        const char* what;
+        gridded_case::Field p, u, v;
+        std::string message;
+    };
+    // Snapshot 6 begins on line 2 + 5 * 5 of the pressure file (a grid line
+    // and four lines of 27 values) and 2 + 5 * 9 of the wind file.
+    const std::vector<Case> cases = {
+        {"pressure", low, calm, calm, "At line 28 of file ./fort.221: the value '-inf' is not a finite number.\n"},
+        {"wind", air, damaged, calm, "At line 48 of file ./fort.222: the value 'nan' is not a finite number.\n"},
+        {"wind across", air, calm, damaged, "At line 52 of file ./fort.222: the value 'nan' is not a finite number.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [pressure, wind] = gridded_case::gridded_files(gridded_case::Grid{}, c.p, c.u, c.v);
+        testing_support::TempDir dir;
+        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+        testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+        testing_support::write_file(dir / "fort.22", "1\n0\n1.0\n");
+        testing_support::write_file(dir / "fort.221", pressure);
+        testing_support::write_file(dir / "fort.222", wind);
+        const auto r = testing_support::run_program(dir.path(), {});
+        const std::string log = testing_support::read_file(dir / "fort.16");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(log.find("ERROR: owi_readNextSnap: " + c.message), std::string::npos)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        testing_support::expect_finite_output(dir.path());
+    }
+}
+
 }  // namespace
 
 namespace {

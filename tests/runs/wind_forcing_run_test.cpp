@@ -94,6 +94,32 @@ TEST(WindForcingRun, SteadyWindSetsUpTheSurfaceSlope) {
     EXPECT_LT(std::fabs(e.far_drift), 0.003 * setup);
 }
 
+// The same wind with the last snapshot's x wind at one node not a number:
+// the run stops (where the value is read, or at the first step it reaches
+// the velocity) and no output file ever holds it.
+TEST(WindForcingRun, NodeListWindThatIsNotANumberNeverReachesTheOutput) {
+    const Basin b = closed_basin();
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n)
+            fort22 += std::to_string(n) + (set == snapshots - 1 && n == 32 ? " nan" : " 10.0") + " 0.0 10.3\n";
+    control_case::Rows rows = steady_forcing_rows("5");
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    // The velocity and the wind at every step of the last hour, from step 1381
+    // on, where the value first weighs.
+    rows.outputs = off + none + off + none + off + none + "1 0.0 1.0 60 ! NOUTGE\n1 0.95 1.0 1 ! NOUTGV\n" +
+                   "1 0.95 1.0 1 ! NOUTGW\n";
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+    testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+    testing_support::write_file(dir / "fort.22", fort22);
+    const auto r = testing_support::run_program(dir.path(), {});
+    const std::string log = testing_support::read_file(dir / "fort.16");
+    EXPECT_EQ(r.status, 1) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << r.err;
+    EXPECT_NE(log.find("ERROR: "), std::string::npos);
+    testing_support::expect_finite_output(dir.path());
+}
+
 // Listed-node pressures (NWS 4, millibar) falling by 10 mb along the basin:
 // the surface stands 10 mb of water, 0.102 m, higher at the low pressure.
 // (The first interval moves from the background pressure to the field.)

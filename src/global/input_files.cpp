@@ -115,16 +115,10 @@ void require_finite(const io::TextReader& in, std::initializer_list<std::pair<st
     for (const auto& [name, value] : values) require_finite(in, name, value);
 }
 
-void require_record_value(const io::TextReader& in, std::string_view what, double value, double lowest,
-                          double highest) {
-    require_record_value(in, in.line_number(), what, value, lowest, highest);
-}
-
-void require_record_value(const io::TextReader& in, long line, std::string_view what, double value, double lowest,
-                          double highest) {
-    if (std::isfinite(value) && value >= lowest && value <= highest) return;
-    std::string text = "At line " + std::to_string(line) + " of file " + in.name() + ": the " + std::string(what) +
-                       " " + global::d2a(value);
+void refuse_record_value(const io::TextReader& in, std::string_view what, double value, double lowest,
+                         double highest) {
+    std::string text = "At line " + std::to_string(in.line_number()) + " of file " + in.name() + ": the " +
+                       std::string(what) + " " + global::d2a(value);
     if (std::isfinite(value))
         text += " lies outside " + global::d2a(lowest) + " to " + global::d2a(highest) + ".";
     else

@@ -50,7 +50,8 @@ void take_data_line(const io::TextReader& in, const std::string& line, hyloma::A
     }
     mesh::require_node_number(in, node);
     if (value == missing) return;
-    hyloma::require_record_value(in, "depth of node " + std::to_string(node), value, -largest_depth, largest_depth);
+    hyloma::require_record_value(in, value, -largest_depth, largest_depth,
+                                 [node] { return "depth of node " + std::to_string(node); });
     values(node) = value;
 }
 

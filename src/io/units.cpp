@@ -137,10 +137,20 @@ int remove_file(const std::string& path) {
 }
 
 int sync_folder_of(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    // The folder's name in a buffer of its own: no allocation at each write.
+    char folder[4096];
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        std::strcpy(folder, ".");
+    } else if (slash == 0) {
+        std::strcpy(folder, "/");
+    } else {
+        if (slash >= sizeof folder) return ENAMETOOLONG;
+        std::memcpy(folder, path.data(), slash);
+        folder[slash] = '\0';
+    }
     errno = 0;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return error_or(EIO);
     const int status = ::fsync(fd) != 0 ? error_or(EIO) : 0;
     ::close(fd);

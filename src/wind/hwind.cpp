@@ -165,10 +165,10 @@ void read_control_file() {
         Hwinddata_t& f = hwindfiles(i);
         const io::ReadResult r = io::try_read_values(in, f.time, f.Pc, f.ramp, f.file_name);
         if (r.status != io::read_ok) control_read_failure(path, r, 3 + i, true);
-        const std::string analysis = " of HWind file " + std::to_string(i);
-        hyloma::require_record_value(in, "time" + analysis, f.time);
-        hyloma::require_record_value(in, "central pressure" + analysis, f.Pc);
-        hyloma::require_record_value(in, "ramp" + analysis, f.ramp);
+        const auto of_file = [i](const char* what) { return what + (" of HWind file " + std::to_string(i)); };
+        hyloma::require_record_value(in, f.time, [&] { return of_file("time"); });
+        hyloma::require_record_value(in, f.Pc, [&] { return of_file("central pressure"); });
+        hyloma::require_record_value(in, f.ramp, [&] { return of_file("ramp"); });
         if (f.file_name.size() > name_length) {
             allmessage(global::WARNING, "The HWind file name on line " + std::to_string(3 + i) +
                                             " of fort.22 is longer than " + std::to_string(name_length) +

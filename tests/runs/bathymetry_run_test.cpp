@@ -195,7 +195,7 @@ TEST(Bathymetry, BadNodeAndTruncatedFileStopTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fort141);
         testing_support::TempDir dir;
-        const ProbeRun run = run_probe(dir, basin, control(10, c.nddt, c.btiminc, 60.0), 8, {{"fort.141", c.fort141}});
+        const ProbeRun run = run_probe(dir, basin, control(10, c.nddt, c.btiminc, c.btiminc < 600.0 ? 60.0 : 600.0), 8, {{"fort.141", c.fort141}});
         EXPECT_EQ(run.status, c.status) << testing_support::read_file(dir / "probe.err");
         if (c.status == 1) {
             EXPECT_NE(run.log.find(c.message), std::string::npos) << log_tail(run);

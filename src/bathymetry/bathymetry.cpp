@@ -42,6 +42,8 @@ void read_full_record_set() {
         double depth = 0.0;
         io::read_values(in, node, depth);
         mesh::require_node_number(in, node);
+        hyloma::require_record_value(in, depth, -global_io::largest_depth, global_io::largest_depth,
+                                     [node] { return "depth of node " + std::to_string(node); });
         global::dp2(node) = depth;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "global/global.hpp"
+#include "global/utils.hpp"
 #include "io/list_input.hpp"
 #include "io/list_output.hpp"
 #include "io/text_reader.hpp"
@@ -112,6 +113,18 @@ void require_finite(const io::TextReader& in, std::string_view name, double valu
 
 void require_finite(const io::TextReader& in, std::initializer_list<std::pair<std::string_view, double>> values) {
     for (const auto& [name, value] : values) require_finite(in, name, value);
+}
+
+void refuse_record_value(const io::TextReader& in, std::string_view what, double value, double lowest,
+                         double highest) {
+    std::string text = "At line " + std::to_string(in.line_number()) + " of file " + in.name() + ": the " +
+                       std::string(what) + " " + global::d2a(value);
+    if (std::isfinite(value))
+        text += " lies outside " + global::d2a(lowest) + " to " + global::d2a(highest) + ".";
+    else
+        text += " is not a finite number.";
+    global::allmessage(global::ERROR, text);
+    hyloma_mod::HYLOMA_Terminate();
 }
 
 void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,

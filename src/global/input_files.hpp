@@ -8,6 +8,7 @@
 // so each is done one way whoever reads the file.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -87,6 +88,26 @@ void require_finite(const io::TextReader& in, std::initializer_list<std::pair<st
 void refuse_value(const io::TextReader& in, std::string_view name, const io::Value& value,
                   std::string_view requirement);
 
+// The check of a value of a forcing record read during the run (depths,
+// winds, pressures, positions), made where it is read, at the current line
+// of in: a value that is not a finite number, or lies outside lowest ..
+// highest, stops the run with the ERROR "At line L of file F: the WHAT V is
+// not a finite number." (or "... lies outside LOWEST to HIGHEST.") and
+// HYLOMA_Terminate, rather than spreading into the solution. what() gives
+// the name of the value and is called only for the report, so a good value
+// costs no allocation in the time-step loop.
+[[noreturn]] void refuse_record_value(const io::TextReader& in, std::string_view what, double value, double lowest,
+                                      double highest);
+
+template <class What>
+void require_record_value(const io::TextReader& in, double value, double lowest, double highest, What&& what) {
+    if (std::isfinite(value) && value >= lowest && value <= highest) return;
+    refuse_record_value(in, what(), value, lowest, highest);
+}
+template <class What>
+void require_record_value(const io::TextReader& in, double value, What&& what) {
+    require_record_value(in, value, -HUGE_VAL, HUGE_VAL, what);
+}
 // Writes text (one or more lines) to the screen unit when screen output is
 // on; write_screen_then_log adds the same text to the log afterwards.
 void write_to_screen(std::string_view text);

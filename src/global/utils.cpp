@@ -4,6 +4,7 @@
 #include "global/utils.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -183,6 +184,11 @@ std::int32_t front_trim(std::string_view s) {
 }
 
 std::string i2a(std::int32_t n) { return std::to_string(n); }
+
+std::string d2a(double x) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
 
 std::string compact(std::string_view s) {
     ScopedSource source("compact");

@@ -50,6 +50,10 @@ std::int32_t front_trim(std::string_view s);
 // a leading '-'.
 std::string i2a(std::int32_t n);
 
+// The shortest decimal text that reads back as x ("3600", "1e+12",
+// "-inf", "nan"): a value named in a message exactly as it stands.
+std::string d2a(double x);
+
 // Left-adjusts s, turns every run of blanks and tabs into one blank, drops
 // the other control characters and left-adjusts again; the result has the
 // length of s, padded with blanks.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "global/global.hpp"
+#include "global/input_files.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
 #include "io/units.hpp"
@@ -48,7 +49,10 @@ void take_data_line(const io::TextReader& in, const std::string& line, hyloma::A
         io::report_read_error(in, fault);
     }
     mesh::require_node_number(in, node);
-    if (!(value == missing)) values(node) = value;
+    if (value == missing) return;
+    hyloma::require_record_value(in, value, -largest_depth, largest_depth,
+                                 [node] { return "depth of node " + std::to_string(node); });
+    values(node) = value;
 }
 
 }  // namespace

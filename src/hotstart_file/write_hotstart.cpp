@@ -111,6 +111,9 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
             visitCounters(w);
         }
         visit_harmonic_block(w, it);
+        // On the disk before it takes the place of the older file, so that
+        // a crash of the machine cannot leave a renamed but empty file.
+        if (int e = file.sync(); e != 0) file_failed("Cannot write the hot start file", partial, e, hyloma::exit_io);
         file.close();
     } catch (const hyloma::ProgramStop& stop) {
         // The failed write was reported on the error stream with its reason.
@@ -124,6 +127,8 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
         io::units::remove_file(partial);
         file_failed("Cannot replace the hot start file", path, e, hyloma::exit_io);
     }
+    if (int e = io::units::sync_folder_of(path); e != 0)
+        file_failed("Cannot record the hot start file in its folder", path, e, hyloma::exit_io);
 }
 
 }  // namespace
@@ -190,7 +195,7 @@ void writeHotstart(double time, std::int32_t it) {
     if (stop) {
         if (write_output::ptr[0].descript != nullptr) {
             write_output::writeOutput2D(it, time);
-            if (it != global::nt) write_output::writeEndOfRunFiles(it, time);
+            if (it != global::nt) write_output::writeEndOfRunFiles(it, time, true);
         }
         throw hyloma::ProgramStop{hyloma::exit_normal};
     }

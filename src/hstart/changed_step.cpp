@@ -8,12 +8,15 @@
 //   ETA1 := (ETA1 - ETA2) / DTDPHS DTDP + ETA2;
 // CHOTHS tells the time step to count the model time of a step IT as
 // TIMEHS + (IT - ITHS) DTDP.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "global/global.hpp"
+#include "global/utils.hpp"
 #include "hstart/hstart.hpp"
 #include "io/format.hpp"
+#include "runtime/stop.hpp"
 #include "mesh/mesh.hpp"
 
 namespace hstart {
@@ -28,7 +31,10 @@ constexpr double same_step = 1.000000013351432e-10;
 // of the run: the restart step plus the new steps to that time.
 int step_after_restart(double seconds, double restart_seconds) {
     global::ScopedSource source("calcTS");
-    return steps_toward_zero((seconds - restart_seconds + 0.5) / global::dtdp) + global::iths;
+    const std::int64_t step =
+        std::int64_t{steps_toward_zero((seconds - restart_seconds + 0.5) / global::dtdp)} + global::iths;
+    // A step past the last step number is never reached.
+    return static_cast<int>(std::min<std::int64_t>(step, INT32_MAX));
 }
 
 }  // namespace
@@ -61,7 +67,16 @@ void adaptToChangedTimeStep() {
     if (dtdphs == dtdp) return;
 
     // 3. The steps left to the end of the run, at the new step.
-    nt = iths + steps_toward_zero((RNDAY - (TIMEHS / 86400.0 - STATIM)) * (86400.0 / dtdp) + 0.5);
+    const std::int64_t last_step =
+        std::int64_t{iths} + steps_toward_zero((RNDAY - (TIMEHS / 86400.0 - STATIM)) * (86400.0 / dtdp) + 0.5);
+    if (last_step >= INT32_MAX) {
+        allmessage(ERROR, "The hot start file holds the time step number " + std::to_string(iths) +
+                              ": with the time left to the end of this run (RNDAY) at DTDP = " +
+                              d2a(dtdp) + " s the last time step would be " + std::to_string(last_step) +
+                              ", past the largest step number " + std::to_string(INT32_MAX - 1) + ".");
+        hyloma_mod::HYLOMA_Terminate();
+    }
+    nt = static_cast<int>(last_step);
     logmessage(INFO, "The time step size is different from the time step size listed in the hotstart file. The "
                      "total number of time steps in this run has been recalculated accordingly.");
     static const io::Format ending("(\"The ending time step number is now\",I9,\".\")");

@@ -120,7 +120,16 @@ void framed_notice(const char* what, const char* why) {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-// The step and the node and element counts of the header, against the mesh.
+// The time step of the writing run may differ from this run's, but not by
+// more than this factor either way: beyond it the step and the time of the
+// file do not belong together (a damaged step or time), and the run would
+// replay millions of steps of forcing or count past the last step number.
+constexpr double step_ratio_limit = 1000.0;
+
+std::string seconds_text(double seconds) { return global::d2a(seconds) + " s"; }
+
+// The step and the node and element counts of the header, against the mesh;
+// the step and the time against each other and against this run's times.
 void check_header(const std::string& path, const Header& h) {
     if (h.np != mesh::NP || h.ne != mesh::NE || h.np_again != mesh::NP || h.ne_again != mesh::NE) {
         refuse("The hot start file " + quoted(path) + " was written for a mesh of " + std::to_string(h.np) +
@@ -129,9 +138,31 @@ void check_header(const std::string& path, const Header& h) {
                    std::to_string(mesh::NE) + " elements.",
                hyloma::exit_fatal);
     }
-    if (h.step <= 0) {
+    if (h.step <= 0 || h.step == INT32_MAX) {
         refuse("The hot start file " + quoted(path) + " holds the time step number " + std::to_string(h.step) +
-                   "; it must be 1 or more.",
+                   "; it must be 1 or more and less than " + std::to_string(INT32_MAX) + ".",
+               hyloma::exit_fatal);
+    }
+    if (!std::isfinite(h.time)) {
+        refuse("The hot start file " + quoted(path) + " holds the model time " + global::d2a(h.time) +
+                   ", which is not a finite number.",
+               hyloma::exit_fatal);
+    }
+    const double start = global::STATIM * 86400.0;
+    if (!(h.time > start)) {
+        refuse("The hot start file " + quoted(path) + " holds the model time " + seconds_text(h.time) +
+                   " at time step " + std::to_string(h.step) + ", which is not after the start of this run (STATIM = " +
+                   global::d2a(global::STATIM) + " days, " + seconds_text(start) + ").",
+               hyloma::exit_fatal);
+    }
+    const double writing_step = (h.time - start) / h.step;
+    const double ratio = writing_step / global::dtdp;
+    if (!(ratio >= 1.0 / step_ratio_limit && ratio <= step_ratio_limit)) {
+        refuse("The hot start file " + quoted(path) + " holds the time step number " + std::to_string(h.step) +
+                   " at the model time " + seconds_text(h.time) + ": the run that wrote it would have had a time "
+                   "step of " + seconds_text(writing_step) + ", not within a factor of " +
+                   global::d2a(step_ratio_limit) + " of this run's time step DTDP = " +
+                   seconds_text(global::dtdp) + ".",
                hyloma::exit_fatal);
     }
 }
@@ -312,12 +343,16 @@ void read_binary_file() {
     if (harm::iharind == 1) harm::ihabeg = harm::ithas + harm::nhainc;
     const std::int64_t expected = expected_records(h);
     if (records < expected) short_file(expected);
-    if (records > expected) {
-        global::allmessage(global::WARNING, "The hot start file " + quoted(path) + " holds " +
-                                                std::to_string(records) + " records, more than the " +
-                                                std::to_string(expected) +
-                                                " this run reads: it was written with other settings, and the "
-                                                "records after them are not read.");
+    // A longer file, or one whose length is not a whole number of records,
+    // was damaged or written with other settings: its records would be read
+    // out of place.
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+    if (bytes != expected * 8) {
+        refuse("The hot start file " + quoted(path) + " is " + std::to_string(bytes) +
+                   " bytes long, but its header (IM = " + std::to_string(h.im) + ", time step " +
+                   std::to_string(h.step) + ") and this run's settings give " + std::to_string(expected) +
+                   " records of 8 bytes, " + std::to_string(expected * 8) + " bytes.",
+               hyloma::exit_fatal);
     }
 
     // The 2D state, the output counters, the harmonic block.
@@ -331,6 +366,25 @@ void read_binary_file() {
     check_harmonic_counters(path);
     file.close();
     reconcile_passive_scalar(path);
+}
+
+// After its last value the text form holds nothing but blank lines: a line
+// more (a doubled value) has moved every later value up by one line.
+void check_no_values_left(const std::string& path, io::TextReader& in, Header h) {
+    const long last = in.line_number();
+    std::string_view line;
+    while (in.next_line(line)) {
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        RecordCounter values;
+        visitHeaderState(values, h);
+        visitState2D(values, h.im, mesh::NP, mesh::NE, global::nnodecode);
+        visitCounters(values);
+        refuse("The text hot start file " + quoted(path) + " holds a value on line " +
+                   std::to_string(in.line_number()) + ", but its header (IM = " + std::to_string(h.im) +
+                   ") and this mesh give " + std::to_string(values.records + 1) +
+                   " lines (a title and one value a line), the last of them line " + std::to_string(last) + ".",
+               hyloma::exit_fatal);
+    }
 }
 
 void read_text_file() {
@@ -378,6 +432,7 @@ void read_text_file() {
     visitCounters(r);
     CounterChecker counters(path);
     visitCounters(counters);
+    check_no_values_left(path, *in, h);
     reconcile_passive_scalar(path);
 }
 

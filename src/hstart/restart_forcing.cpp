@@ -50,6 +50,7 @@
 #include "timestep/forcing.hpp"
 #include "wind/radiation_stress.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace hstart {
 
@@ -237,6 +238,8 @@ void restartForcing() {
     // The steps of the writing run, in order.
     ReplayClock clock;
     for (int it = 1; it <= iths; ++it) {
+        // A signal ends the run here too: the replay may be long.
+        hyloma_mod::stop_if_signalled(iths);
         clock.at(it);
         if (elevation_records) gwce::advance_elevation_records(TimeLoc);
         if (bathymetry_records) bathymetry::replay_time_varying_bathymetry(TimeLoc);

@@ -26,11 +26,8 @@
 #include "wind/wind.hpp"
 #include "write_output/write_output.hpp"
 
-namespace {
+namespace hyloma_mod {
 
-// Stops the run when a signal was noted (the caller's message source names
-// the loop): the ERROR "The run was interrupted by signal N at time step
-// IT." and a stop with status 128 + N. Returns when no signal was noted.
 void stop_if_signalled(int it) {
     const int signal_number = hyloma::noted_stop_signal();
     if (signal_number == 0) return;
@@ -38,10 +35,6 @@ void stop_if_signalled(int it) {
                                           " at time step " + std::to_string(it) + ".");
     throw hyloma::ProgramStop{128 + signal_number};
 }
-
-}  // namespace
-
-namespace hyloma_mod {
 
 void HYLOMA_Init() {
     // The version query: any argument beginning with -V or -v prints the
@@ -74,6 +67,7 @@ void HYLOMA_Init() {
 
     // Everything that configures the run.
     read_input();
+    stop_if_signalled(0);
 
     // The packed file-format version.
     global::FileFmtVersion =
@@ -108,6 +102,7 @@ void HYLOMA_Init() {
 
     // A hot start may have changed the number of steps.
     itime_end = global::nt;
+    stop_if_signalled(itime_bgn - 1);
 
     // Wet area per node for the start state.
     mesh::totalAreaCalc();
@@ -184,6 +179,10 @@ void HYLOMA_Run(std::optional<int> n) {
     for (global::itime = itime_bgn; global::itime <= last; ++global::itime) {
         timestep(global::itime);
         write_output::writeOutput2D(global::itime, global::TimeLoc);
+        // Stopped by a signal, the run leaves the extremes of the steps it
+        // has done, as at its end (the last step has written them itself).
+        if (hyloma::noted_stop_signal() != 0 && global::itime != global::nt)
+            write_output::writeEndOfRunFiles(global::itime, global::TimeLoc, false);
         stop_if_signalled(global::itime);
     }
     if (n) itime_bgn = itime_end + 1;

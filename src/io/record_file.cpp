@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include "io/units.hpp"
 #include "runtime/stop.hpp"
 
@@ -258,6 +260,15 @@ std::string RecordFile::read_text(std::int64_t rec, std::size_t nchars) {
 
 void RecordFile::flush() {
     if (file_) flush_writes();
+}
+
+int RecordFile::sync() {
+    if (!file_) return EBADF;
+    flush_writes();
+    errno = 0;
+    if (std::fflush(file_.get()) != 0) return errno != 0 ? errno : EIO;
+    if (::fsync(::fileno(file_.get())) != 0) return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 int RecordFile::truncate_after(std::int64_t n) {

@@ -68,6 +68,9 @@ public:
     int try_read_text(std::int64_t rec, std::size_t nchars, std::string& text);
 
     void flush();
+    // Writes every buffered record and waits until the system has put the
+    // file on the disk: 0, or the system error number.
+    int sync();
     void close();
     // Cuts the file after its first n records (a file already as short is
     // left alone): 0, or the system error number.

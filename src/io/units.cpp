@@ -11,6 +11,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "runtime/stop.hpp"
 
 namespace io::units {
@@ -131,6 +134,27 @@ int remove_file(const std::string& path) {
     errno = 0;
     if (std::remove(path.c_str()) != 0) return error_or(EIO);
     return 0;
+}
+
+int sync_folder_of(const std::string& path) {
+    // The folder's name in a buffer of its own: no allocation at each write.
+    char folder[4096];
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        std::strcpy(folder, ".");
+    } else if (slash == 0) {
+        std::strcpy(folder, "/");
+    } else {
+        if (slash >= sizeof folder) return ENAMETOOLONG;
+        std::memcpy(folder, path.data(), slash);
+        folder[slash] = '\0';
+    }
+    errno = 0;
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return error_or(EIO);
+    const int status = ::fsync(fd) != 0 ? error_or(EIO) : 0;
+    ::close(fd);
+    return status;
 }
 
 int open(int unit, const std::string& path, Status status, Action action) {

@@ -81,6 +81,9 @@ int close_all() noexcept;
 // one step: 0, or the system error number. remove_file: 0, or the error number.
 int rename_file(const std::string& from, const std::string& to);
 int remove_file(const std::string& path);
+// Waits until the system has put the entries of the folder that holds path
+// (a rename into it) on the disk: 0, or the system error number.
+int sync_folder_of(const std::string& path);
 
 // Reports a failed file operation on the error stream as
 // "<what> '<path>': <reason>" (no reason part when reason is empty) and ends

@@ -15,6 +15,7 @@
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 #include "owi_ice/owi_ice.hpp"
+#include "runtime/signals.hpp"
 
 namespace owi_ice {
 
@@ -58,7 +59,10 @@ void iceOfTheStep(double time) {
 void hotStartIce(double time) {
     using namespace global;
     read_first_levels();
-    for (int it = 1; it <= iths; ++it) advance_levels(STATIM * 86400.0 + it * dtdphs);
+    for (int it = 1; it <= iths; ++it) {
+        hyloma_mod::stop_if_signalled(iths);
+        advance_levels(STATIM * 86400.0 + it * dtdphs);
+    }
     interpolate(time);
 }
 

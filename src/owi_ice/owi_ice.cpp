@@ -149,6 +149,8 @@ bool read_grid_line(int unit, const std::string& file, owiwind::GridLine& line) 
     case owiwind::GridRead::bad_field: snapshot_read_error(file, fault, "cannot read the grid line");
     case owiwind::GridRead::bad_size:
         snapshot_read_error(file, fault, "the rows and columns must be positive and their product below 2^31 in");
+    case owiwind::GridRead::not_finite:
+        snapshot_read_error(file, fault, "the spacing and corner must be finite numbers in");
     case owiwind::GridRead::ok: break;
     }
     if (line.date > std::numeric_limits<std::int32_t>::max() || line.date < std::numeric_limits<std::int32_t>::min())
@@ -162,6 +164,8 @@ void read_values(int unit, const std::string& file, hyloma::Array2<double>& grid
     case owiwind::GridRead::end_of_file: cut_short(file);
     case owiwind::GridRead::bad_field:
     case owiwind::GridRead::bad_size: snapshot_read_error(file, fault, "cannot read the ice concentration");
+    case owiwind::GridRead::not_finite:
+        snapshot_read_error(file, fault, "the ice concentration is not a finite number in");
     case owiwind::GridRead::ok: break;
     }
 }

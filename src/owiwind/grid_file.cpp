@@ -79,6 +79,11 @@ GridRead read_grid_line(io::TextReader& in, GridLine& g, GridFault& fault) {
         fault.text = std::string(line);
         return GridRead::bad_field;
     }
+    if (!std::isfinite(g.dlon) || !std::isfinite(g.dlat) || !std::isfinite(g.corner_lat) ||
+        !std::isfinite(g.corner_lon)) {
+        fault.text = std::string(line);
+        return GridRead::not_finite;
+    }
     const std::int64_t cells = std::int64_t{g.rows} * g.columns;
     if (g.rows <= 0 || g.columns <= 0 || cells > std::numeric_limits<std::int32_t>::max()) {
         fault.text = std::string(line);
@@ -101,6 +106,11 @@ GridRead read_block(io::TextReader& in, hyloma::Array2<double>& grid, GridFault&
                 fault.line = in.line_number();
                 fault.text = std::string(field);
                 return GridRead::bad_field;
+            }
+            if (!std::isfinite(*out)) {
+                fault.line = in.line_number();
+                fault.text = std::string(field);
+                return GridRead::not_finite;
             }
             ++out;
         }

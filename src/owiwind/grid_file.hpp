@@ -36,7 +36,9 @@ struct GridLine {
     }
 };
 
-enum class GridRead { ok, end_of_file, bad_field, bad_size };
+// not_finite: a value that reads as a number but is not a finite one (NaN,
+// Inf), which would spread into the forcing of every node near it.
+enum class GridRead { ok, end_of_file, bad_field, bad_size, not_finite };
 
 // Where a read went wrong: the line number and the text that could not be
 // read (the whole grid line, or the one field of a block).

@@ -62,6 +62,13 @@ void report_bad_field(const std::string& file, long line, std::string_view field
                                           std::string(field) + "' as a number.");
 }
 
+// The line, file and value of a value that is not a finite number.
+void report_not_finite(const std::string& file, long line, std::string_view field) {
+    global::allmessage(global::ERROR, "At line " + std::to_string(line) + " of file " + file + ": the value '" +
+                                          global::trimmed(field.substr(std::min(field.find_first_not_of(' '), field.size()))) +
+                                          "' is not a finite number.");
+}
+
 // A stop without a failure line of its own: only the termination line.
 [[noreturn]] void stop_run() {
     check_owi_err(1, "", "", 0, hyloma::exit_fatal);
@@ -99,6 +106,10 @@ Read read_grid_line(const std::string& file, int unit, const std::string& what, 
                                               " columns; both must be positive and their product below 2^31.");
         check_owi_err(1, what, file, unit, hyloma::exit_fatal);
         break;
+    case GridRead::not_finite:
+        report_not_finite(file, fault.line, fault.text);
+        check_owi_err(1, what, file, unit, hyloma::exit_fatal);
+        break;
     }
     return Read::ok;
 }
@@ -112,6 +123,10 @@ Read read_block(const std::string& file, int unit, const std::string& what, hylo
     case GridRead::bad_size:
         report_bad_field(file, fault.line, fault.text);
         check_owi_err(2, what, file, unit);
+        break;
+    case GridRead::not_finite:
+        report_not_finite(file, fault.line, fault.text);
+        check_owi_err(1, what, file, unit, hyloma::exit_fatal);
         break;
     case GridRead::ok: break;
     }

@@ -17,6 +17,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "global/global.hpp"
+#include "global/utils.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
@@ -79,6 +80,38 @@ void report_station_outside(std::string_view label, int station, double measure,
         return;
     }
     hyloma::write_screen_then_log(io::format(stops, measure));
+    hyloma_mod::HYLOMA_Terminate();
+}
+
+// A station outside every element may be attached to the nearest one (NFOVER
+// = 1), but not one farther from it than the mesh is wide: its weights
+// would extrapolate the element's values to any size, or to no number at
+// all. Such a station ends the run, naming it, its position, its distance
+// and the mesh's extent. nearest: the element it would be attached to (0
+// for none).
+void refuse_station_far_away(std::string_view label, int station, double x, double y, int nearest) {
+    if (global::NFOVER != 1) return;
+    // Measured here: the tree's squared distances overflow for a point far
+    // enough away.
+    double distance = HUGE_VAL;
+    if (nearest >= 1) {
+        const Corners c = corners(nearest);
+        distance = std::hypot(x - (c.X1 + c.X2 + c.X3) / 3.0, y - (c.Y1 + c.Y2 + c.Y3) / 3.0);
+    }
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        xmin = std::min(xmin, mesh::X(n));
+        xmax = std::max(xmax, mesh::X(n));
+        ymin = std::min(ymin, mesh::Y(n));
+        ymax = std::max(ymax, mesh::Y(n));
+    }
+    const double extent = std::hypot(xmax - xmin, ymax - ymin);
+    if (distance <= extent) return;
+    global::allmessage(global::ERROR, global::trimmed(label) + " " + std::to_string(station) + " at x = " +
+                                          global::d2a(x) + ", y = " + global::d2a(y) +
+                                          " lies in no element, and its distance to the nearest element, " +
+                                          global::d2a(distance) + ", is more than the extent of the mesh, " +
+                                          global::d2a(extent) + ".");
     hyloma_mod::HYLOMA_Terminate();
 }
 
@@ -194,6 +227,7 @@ void kdtsearch(double x, double y, std::int32_t& element, int station, std::stri
                                               " lies too far from the mesh for any element to be found near it.");
         hyloma_mod::HYLOMA_Terminate();
     }
+    refuse_station_far_away(label, station, x, y, results[0].idx);
     report_station_outside(label, station, std::sqrt(results[0].dis), warning, goes_on, stops);
     element = results[0].idx;
 }
@@ -237,6 +271,7 @@ void CoordinateToElement(double x, double y, std::int32_t& element, int station,
         "(/,1X,'PROGRAM WILL NOT CORRECT ERROR ',     'SINCE NON-FATAL ERROR OVERIDE OPTION, NFOVER,',     /,1X,'HAS "
         "BEEN SELECTED EQUAL TO 0',     /,1X,'PROXIMITY INDEX FOR THIS STATION EQUALS ',E15.6,     //,1X,'!!!!!! "
         "EXECUTION WILL NOW BE TERMINATED !!!!!!',     //)");
+    refuse_station_far_away(label, station, x, y, closest);
     report_station_outside(label, station, smallest, warning, goes_on, stops);
     element = closest;
 }

@@ -38,6 +38,7 @@
 #include "sizes/sizes.hpp"
 #include "subdomain/checks.hpp"
 #include "subdomain/subdomain.hpp"
+#include "runtime/signals.hpp"
 
 namespace subdomain {
 
@@ -214,7 +215,10 @@ void openfort019h(double) {
     // reads and interpolates as it would have in the run that wrote the
     // hot start.
     open_fort019();
-    for (int it = 1; it <= global::iths; ++it) advance_cbn_records(it);
+    for (int it = 1; it <= global::iths; ++it) {
+        hyloma_mod::stop_if_signalled(global::iths);
+        advance_cbn_records(it);
+    }
 }
 
 void readfort019(int it) {

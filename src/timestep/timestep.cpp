@@ -156,6 +156,8 @@ struct StepExtremes {
     int kemax = 0;
     double speedmax = 0.0;
     int kvmax = 0;
+    // The first node whose velocity is not finite, 0 when none is.
+    int knan = 0;
 };
 
 StepExtremes find_extremes() {
@@ -173,6 +175,7 @@ StepExtremes find_extremes() {
             largest_square = square;
             x.kvmax = i;
         }
+        if (!std::isfinite(square) && x.knan == 0) x.knan = i;
     }
     x.speedmax = std::pow(largest_square, 0.5);
     return x;
@@ -221,6 +224,13 @@ void report_step(int it) {
             io::format(error, it, gwce::numitr, TimeLoc, eta_at_kemax, x.kemax, x.speedmax, x.kvmax);
         if (screen) io::units::write_line(screenunit, lines);
         io::units::write_line(log_unit, lines);
+        hyloma_mod::HYLOMA_Terminate();
+    }
+    // A velocity that is not a number ends the run before the step's output
+    // is written: no output file holds it.
+    if (x.knan != 0) {
+        allmessage(ERROR, "The velocity at node " + std::to_string(x.knan) + " is not a finite number at time step " +
+                              std::to_string(it) + ".");
         hyloma_mod::HYLOMA_Terminate();
     }
 }

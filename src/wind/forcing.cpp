@@ -47,6 +47,7 @@
 #include "wind/hwind.hpp"
 #include "wind/storm_track.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -340,7 +341,10 @@ void griddedHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<doubl
         const double t0 = global::STATIM * 86400.0;
         wtime1 = t0;
         wtime2 = t0 + wtiminc;
-        for (int it = 1; it <= global::iths; ++it) advance_levels(nws, t0 + it * global::dtdphs);
+        for (int it = 1; it <= global::iths; ++it) {
+            hyloma_mod::stop_if_signalled(global::iths);
+            advance_levels(nws, t0 + it * global::dtdphs);
+        }
     } else {
         wtime1 = time;
         wtime2 = time + wtiminc;

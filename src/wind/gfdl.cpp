@@ -22,6 +22,7 @@
 
 #include "KDTREE2/kdtree2.hpp"
 #include "global/global.hpp"
+#include "global/input_files.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
@@ -309,6 +310,12 @@ void get_gfdl(int NP, hyloma::Array1<double>& WVNX, hyloma::Array1<double>& WVNY
     for (std::size_t k = 0; k < np; ++k) {
         double u = 0.0, v = 0.0, p = 0.0, lon = 0.0, lat = 0.0, unused = 0.0;
         read_point_record(in, point_line, {&u, &v, &unused, &unused, &unused, &p, &lon, &lat, &unused}, 10);
+        const auto of_point = [k](const char* what) { return what + (" of point " + std::to_string(k + 1)); };
+        hyloma::require_record_value(in, u, [&] { return of_point("x wind"); });
+        hyloma::require_record_value(in, v, [&] { return of_point("y wind"); });
+        hyloma::require_record_value(in, p, [&] { return of_point("pressure"); });
+        hyloma::require_record_value(in, lon, -360.0, 360.0, [&] { return of_point("longitude"); });
+        hyloma::require_record_value(in, lat, -90.0, 90.0, [&] { return of_point("latitude"); });
         point_u[k] = u;
         point_v[k] = v;
         point_p[k] = p;

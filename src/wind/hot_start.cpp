@@ -50,6 +50,7 @@
 #include "wind/regular_grid.hpp"
 #include "wind/hwind.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -64,6 +65,7 @@ double replayed_step_time(int it) { return global::STATIM * 86400.0 + it * globa
 // time step advanced them.
 void replay_steps(int nws) {
     for (int it = 1; it <= global::iths; ++it) {
+        hyloma_mod::stop_if_signalled(global::iths);
         global::timeit = replayed_step_time(it);
         advance_levels(nws, global::timeit);
     }
@@ -93,7 +95,10 @@ void nodal_sets_of_the_steps(double r, hyloma::Array1<double>& WSX2, hyloma::Arr
                              hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
                              hyloma::Array1<double>& WVNYOUT) {
     open_node_list_file();
-    for (int it = 1; it <= global::iths; ++it) read_nodal_set(NodalSetRead::per_node, WSX2, WSY2, PR2);
+    for (int it = 1; it <= global::iths; ++it) {
+        hyloma_mod::stop_if_signalled(global::iths);
+        read_nodal_set(NodalSetRead::per_node, WSX2, WSY2, PR2);
+    }
     for (int i = 1; i <= mesh::NP; ++i) {
         WSX2(i) = r * WSX2(i);
         WSY2(i) = r * WSY2(i);

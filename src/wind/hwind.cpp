@@ -47,6 +47,8 @@
 #include <vector>
 
 #include "global/global.hpp"
+#include "global/utils.hpp"
+#include "global/input_files.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
@@ -56,6 +58,7 @@
 #include "wind/forcing_blocks.hpp"
 #include "wind/storm_nodes.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -162,6 +165,10 @@ void read_control_file() {
         Hwinddata_t& f = hwindfiles(i);
         const io::ReadResult r = io::try_read_values(in, f.time, f.Pc, f.ramp, f.file_name);
         if (r.status != io::read_ok) control_read_failure(path, r, 3 + i, true);
+        const auto of_file = [i](const char* what) { return what + (" of HWind file " + std::to_string(i)); };
+        hyloma::require_record_value(in, f.time, [&] { return of_file("time"); });
+        hyloma::require_record_value(in, f.Pc, [&] { return of_file("central pressure"); });
+        hyloma::require_record_value(in, f.ramp, [&] { return of_file("ramp"); });
         if (f.file_name.size() > name_length) {
             allmessage(global::WARNING, "The HWind file name on line " + std::to_string(3 + i) +
                                             " of fort.22 is longer than " + std::to_string(name_length) +
@@ -447,6 +454,12 @@ void read_grid_rows(AnalysisFile& file, Hwinddata_t& f) {
         for (int i = -h; i <= h; i += 2) {
             const bool pair = i + 1 <= h;
             file.formatted(row_format, std::span<const io::Target>(targets.data(), pair ? 10 : 5), point_columns, at);
+            for (const double w : {u1, v1, pair ? u2 : 0.0, pair ? v2 : 0.0}) {
+                if (std::isfinite(w)) continue;
+                refuse_value(file, file.reader().line_number(),
+                             "the wind " + global::d2a(w) + " of row " + std::to_string(j + h + 1) +
+                                 " is not a finite number");
+            }
             f.u(i, j) = u1;
             f.v(i, j) = v1;
             if (pair) {
@@ -695,6 +708,7 @@ void hwindHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>
         clear_eye_history();
         const bool eye = draglawtype == powell_drag;
         for (int it = 1; it <= global::iths; ++it) {
+            hyloma_mod::stop_if_signalled(global::iths);
             const double t = global::STATIM * 86400.0 + it * global::dtdphs;
             if (t > hwindfiles(k + 1).time) {
                 k = k + 1;

@@ -16,6 +16,7 @@
 #include "rs2/rs2.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -201,6 +202,7 @@ void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double
     if (global::NRS != 1 && global::NRS != 2) return;
     read_first_records();
     for (int it = 1; it <= global::iths; ++it) {
+        hyloma_mod::stop_if_signalled(global::iths);
         global::timeit = global::STATIM * 86400.0 + it * global::dtdphs;
         advance_wave_levels(global::timeit);
     }

@@ -35,6 +35,7 @@
 #include "sizes/sizes.hpp"
 #include "wind/forcing_blocks.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -309,6 +310,7 @@ void regularGridHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<d
     // time step: the run goes on from the file it began with.
     regularGridColdStart(nws);
     for (int it = 1; it <= global::iths; ++it) {
+        hyloma_mod::stop_if_signalled(global::iths);
         global::timeit = global::STATIM * 86400.0 + it * global::dtdphs;
         advance_levels(nws, global::timeit, nws == 3 ? report_advance : nullptr);
     }

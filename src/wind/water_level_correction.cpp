@@ -14,6 +14,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "wind/wind.hpp"
+#include "runtime/signals.hpp"
 
 namespace wind {
 
@@ -259,7 +260,10 @@ void hotStartDynamicWaterLevelCorrection(hyloma::Array1<double>& corrections, do
     set_up(first, time);
     global::ScopedSource source("getDynamicWaterLevelCorrections");
     advance(first);
-    for (int it = 1; it <= iths; ++it) advance(STATIM * 86400.0 + it * step);
+    for (int it = 1; it <= iths; ++it) {
+        hyloma_mod::stop_if_signalled(iths);
+        advance(STATIM * 86400.0 + it * step);
+    }
     evaluate(corrections, time);
 }
 

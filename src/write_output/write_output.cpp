@@ -44,10 +44,10 @@ void writeOutput2D(int it, double time) {
     }
 
     // 3. At the last step, the files that hold one data set for the run.
-    if (it == global::nt) writeEndOfRunFiles(it, time);
+    if (it == global::nt) writeEndOfRunFiles(it, time, true);
 }
 
-void writeEndOfRunFiles(int it, double time) {
+void writeEndOfRunFiles(int it, double time, bool last_step) {
     if (global::NOUTGE != 0) writeOutArrayMinMax(311, time, it, 2, etamaxdescript);
     if (global::NOUTGV != 0) writeOutArrayMinMax(312, time, it, 2, umaxdescript);
     if (global::NWS != 0 && global::NOUTGW != 0) {
@@ -59,11 +59,14 @@ void writeEndOfRunFiles(int it, double time) {
     if (global::inundationOutput && global::NOUTGE != 0) {
         writeOutArrayMinMax(400, time, it, 2, inundationtimedescript);
         writeOutArrayMinMax(401, time, it, 2, maxinundepthdescript);
-        // Written in the absolute value of its specifier.
-        const std::int32_t specifier = endrisinginundescript.specifier;
-        endrisinginundescript.specifier = std::abs(specifier);
-        writeOutArray(time, it, endrisinginundescript);
-        endrisinginundescript.specifier = specifier;
+        // Written in the absolute value of its specifier; the rise over the
+        // last two steps is known only at the last step.
+        if (last_step) {
+            const std::int32_t specifier = endrisinginundescript.specifier;
+            endrisinginundescript.specifier = std::abs(specifier);
+            writeOutArray(time, it, endrisinginundescript);
+            endrisinginundescript.specifier = specifier;
+        }
         writeOutArrayMinMax(404, time, it, 2, everdrieddescript);
     }
 }

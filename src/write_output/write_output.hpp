@@ -100,8 +100,10 @@ void initOutput2D(double time);
 // that is due, and the once-per-run files at the last step.
 void writeOutput2D(int it, double time);
 // The files that hold one data set for the run (maxima, minima, inundation),
-// written at the last step, or when the run stops at a hot start.
-void writeEndOfRunFiles(int it, double time);
+// written at the last step, or when the run stops at a hot start or by a
+// signal after step it. The inundation rise over the last two steps is
+// written only when last_step is set (the run ends at it as planned).
+void writeEndOfRunFiles(int it, double time, bool last_step);
 
 // The spool and position counters of every file moved on as the output of
 // step it moves them, without writing, for as long as the object lives. The

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "support/run.hpp"
 
 namespace {
@@ -197,6 +199,12 @@ TEST(BadInput, EveryMeaninglessValueStopsAtInputOrIsWarnedOf) {
          "ERROR: readStations: ELEVATION RECORDING STATION 2: the x coordinate 'nan' at line @ of file ./fort.15 is not a "
          "number.",
          1},
+        // A station far outside the mesh, which NFOVER = 1 would otherwise
+        // attach to the nearest element.
+        {"station at x 1e308", [](Bay& b) { b.set("head", "1.0e308 0.0"); },
+         "ERROR: kdtsearch: ELEVATION RECORDING STATION 3 at x = 1e+308, y = 0 lies in no element, and its distance "
+         "to the nearest element, 1e+308, is more than the extent of the mesh, 13416.407864998739.",
+         1},
         // The mesh file: node values and the vertex count of the elements.
         {"depth NaN at node 10", [](Bay& b) { b.set_mesh_word(12, 3, "nan"); },
          "ERROR: read14: The depth on line @ of the mesh file ./fort.14 is NaN; it must be a finite number.", 1},
@@ -376,4 +384,42 @@ TEST(SignalStop, TerminationMidRunFinishesTheStepAndLeavesWholeDataSets) {
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen.back(), log.back());
     for (const char* name : {"fort.61", "fort.62", "fort.63", "fort.64"}) expect_whole_data_sets(dir / name);
+    // The extremes of the steps done, as at the end of a run: the maxima,
+    // then their times, of every node, at the step the run stopped after.
+    for (const char* name : {"maxele.63", "maxvel.63"}) {
+        SCOPED_TRACE(name);
+        expect_whole_data_sets(dir / name);
+        const std::vector<std::string> lines = split_lines(read_file(dir / name));
+        ASSERT_EQ(lines.size(), 2u + 2u * 326u);
+        const std::string stop = log.back().substr(log.back().rfind(' ') + 1);
+        std::istringstream head(lines[2]);
+        double time = 0.0;
+        std::string step;
+        head >> time >> step;
+        EXPECT_EQ(step + ".", stop);
+        EXPECT_GT(time, 0.0);
+    }
+    EXPECT_NE(read_file(dir / "maxele.63").find("E"), std::string::npos);
+}
+
+TEST(SignalStop, AFileSizeLimitStopsTheRunAtTheWriteNamingTheFile) {
+    // The bay with the full-domain elevation at every step, its files
+    // limited to 200 kB: the log and the station files stay below it,
+    // "fort.63" (about 16 kB a step) passes it after a dozen steps.
+    Bay bay;
+    bay.set("RNDAY", "0.05");
+    bay.set("NOUTGE", "1 0.0 30.0 1");
+    TempDir dir;
+    bay.write(dir.path());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 200 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const testing_support::RunResult r = testing_support::run_program(dir.path(), {});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+
+    EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("'./fort.63': File too large"), std::string::npos) << r.err;
 }

@@ -181,9 +181,17 @@ TEST(Bathymetry, BadNodeAndTruncatedFileStopTheRun) {
         std::string fort141;
         int status;
         std::string message;  // the end of the log (status 1) or the error stream (status 2)
+        double btiminc = 3600.0;
     };
     char sparse_bad[64];
     std::snprintf(sparse_bad, sizeof sparse_bad, "##\n%8d%13.5f\n", 16, 4.0);
+    // Damaged depths in the second set, read at step 4 (sets every 210 s):
+    // refused there, not replaced by H0 or carried into the solution.
+    std::string full_minus_inf = full_set([](int) { return 4.5; }) + full_set([](int) { return 4.4; });
+    const std::size_t node3 = full_minus_inf.find("\n3 4.4") + 3;
+    full_minus_inf.replace(node3, full_minus_inf.find('\n', node3) - node3, "-inf");
+    char sparse_huge[128];
+    std::snprintf(sparse_huge, sizeof sparse_huge, "##\n%8d%13.5f\n##\n%8d%13.5E\n", 3, 4.0, 7, -1.0e308);
     const std::vector<Case> cases = {
         {1, "1 4.5\n2 4.5\n0 4.5\n", 1,
          "ERROR: coldstart: At line 3 of file ./fort.141: the node number 0 is not a node of the mesh (1 to 15).\n"},
@@ -191,11 +199,17 @@ TEST(Bathymetry, BadNodeAndTruncatedFileStopTheRun) {
          "ERROR: nddt2get: At line 2 of file ./fort.141: the node number 16 is not a node of the mesh (1 to 15).\n"},
         {1, "15 4.5\n14 4.5\n", 2, "At line 2 of file ./fort.141: end of file reached while reading values\n"},
         {2, "##\n ##\n", 2, "At line 2 of file ./fort.141: the file ends where a bathymetry record set should begin\n"},
+        {1, full_minus_inf, 1,
+         "ERROR: timestep: At line 28 of file ./fort.141: the depth of node 3 -inf is not a finite number.\n", 210.0},
+        {2, sparse_huge, 1,
+         "ERROR: nddt2get: At line 4 of file ./fort.141: the depth of node 7 -1e+308 lies outside -1e+05 to "
+         "1e+05.\n",
+         210.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fort141);
         testing_support::TempDir dir;
-        const ProbeRun run = run_probe(dir, basin, control(10, c.nddt, 3600.0, 600.0), 8, {{"fort.141", c.fort141}});
+        const ProbeRun run = run_probe(dir, basin, control(10, c.nddt, c.btiminc, c.btiminc < 600.0 ? 60.0 : 600.0), 8, {{"fort.141", c.fort141}});
         EXPECT_EQ(run.status, c.status) << testing_support::read_file(dir / "probe.err");
         if (c.status == 1) {
             EXPECT_NE(run.log.find(c.message), std::string::npos) << log_tail(run);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "io/record_file.hpp"
@@ -313,7 +316,46 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
          "ERROR: hotstart: Unexpectedly reached end-of-file.\nERROR: hotstart: " + file +
              " holds 51 records, but this run reads 52.\n" + terminating},
         {"step 0", &plain, [](const std::filesystem::path& p) { edit_records(p, 4, 0); }, same, 1,
-         "ERROR: hotstart: " + file + " holds the time step number 0; it must be 1 or more.\n" + terminating},
+         "ERROR: hotstart: " + file + " holds the time step number 0; it must be 1 or more and less than "
+         "2147483647.\n" + terminating},
+        // The step and the time do not belong together: the writing run's
+        // step would be 1.7e-6 s, or 1e10 s, against this run's 36 s.
+        {"the largest step but one", &plain, [](const std::filesystem::path& p) { edit_records(p, 4, 2147483646); },
+         same, 1,
+         "ERROR: hotstart: " + file + " holds the time step number 2147483646 at the model time 3600 s: the run "
+         "that wrote it would have had a time step of 1.6763806358691125e-06 s, not within a factor of 1000 of this "
+         "run's time step DTDP = 36 s.\n" + terminating},
+        {"a time of 1e12 s", &plain, [](const std::filesystem::path& p) { edit_real(p, 3, 1e12); }, same, 1,
+         "ERROR: hotstart: " + file + " holds the time step number 100 at the model time 1e+12 s: the run that "
+         "wrote it would have had a time step of 1e+10 s, not within a factor of 1000 of this run's time step "
+         "DTDP = 36 s.\n" + terminating},
+        {"a time that is not a number", &plain, [](const std::filesystem::path& p) { edit_real(p, 3, -INFINITY); },
+         same, 1, "ERROR: hotstart: " + file + " holds the model time -inf, which is not a finite number.\n" +
+                      terminating},
+        {"a time before the start", &plain, [](const std::filesystem::path& p) { edit_real(p, 3, -36.0); }, same, 1,
+         "ERROR: hotstart: " + file + " holds the model time -36 s at time step 100, which is not after the start "
+         "of this run (STATIM = 0 days, 0 s).\n" + terminating},
+        // Eight bytes put in after the counters: every later record shifts.
+        {"a record inserted", &plain,
+         [](const std::filesystem::path& p) {
+             std::string bytes = read_file(p);
+             bytes.insert(8 * 30, 8, '\0');
+             write_file(p, bytes);
+         },
+         same, 1,
+         "ERROR: hotstart: " + file + " is 424 bytes long, but its header (IM = 0, time step 100) and this run's "
+         "settings give 52 records of 8 bytes, 416 bytes.\n" + terminating},
+        {"a line doubled in the text form", &plain, none, [](control_case::Rows& r) { r.ihot = "17"; }, 1,
+         "ERROR: hotstart: The text hot start file './fort.17' holds a value on line 53, but its header (IM = 0) and "
+         "this mesh give 52 lines (a title and one value a line), the last of them line 52.\n" + terminating,
+         [](std::string& t) {
+             const std::size_t line10 = [&] {
+                 std::size_t at = 0;
+                 for (int k = 0; k < 9; ++k) at = t.find('\n', at) + 1;
+                 return at;
+             }();
+             t.insert(line10, t.substr(line10, t.find('\n', line10) + 1 - line10));
+         }},
         {"another minor version", &plain,
          [](const std::filesystem::path& p) { edit_records(p, 1, (1 << 20) + (3 << 10)); }, same, 1,
          "ERROR: The hot start file\nwas a nonmatching version\n" + terminated},
@@ -377,25 +419,16 @@ TEST(HotstartRead, FilesTheReaderRefusesEndTheRunWithTheirMessage) {
 }
 
 TEST(HotstartRead, FilesThatDifferOnlyWhereTheyMayAreRead) {
-    // A file of another revision of the same version, and one with a record
-    // more than the run reads (a WARNING), both restart the run.
+    // A file of another revision of the same version restarts the run.
     TempDir plain;
     ASSERT_EQ(run_in(plain, square, square_rows("0", no_analysis, "67 100")).status, 0);
-    for (const bool longer : {false, true}) {
-        SCOPED_TRACE(longer ? "longer" : "revision");
+    {
         TempDir dir;
         std::filesystem::copy_file(plain / "fort.67", dir / "fort.67");
-        if (longer) {
-            edit_records(dir / "fort.67", 53, 7);
-        } else {
-            edit_records(dir / "fort.67", 1, (1 << 20) + (2 << 10) + 7);
-        }
+        edit_records(dir / "fort.67", 1, (1 << 20) + (2 << 10) + 7);
         const RunResult run = run_in(dir, square, square_rows("67", no_analysis, "0 0"));
         EXPECT_EQ(run.status, 0) << tail(run.log);
-        const std::string warning = "WARNING: hotstart: The hot start file './fort.67' holds 53 records, more than "
-                                    "the 52 this run reads: it was written with other settings, and the records "
-                                    "after them are not read.\n";
-        EXPECT_EQ(run.log.find(warning) != std::string::npos, longer) << tail(run.log);
+        EXPECT_EQ(run.log.find("WARNING"), std::string::npos) << tail(run.log);
     }
 
     // A run that ends before the file's step runs no step, and says so.
@@ -409,6 +442,43 @@ TEST(HotstartRead, FilesThatDifferOnlyWhereTheyMayAreRead) {
                            "time step 72 (RNDAY): no time step is left to run.\n"),
               std::string::npos)
         << tail(run.log);
+}
+
+TEST(HotstartRead, ASignalDuringTheForcingReplayEndsTheRunAtOnce) {
+    // A file of step 2e9 at 1e8 s (a writing run of 0.05 s steps) restarts
+    // a run of 36 s steps: two thousand million steps of the forcing to
+    // replay. SIGTERM in the middle of them ends the run within a second,
+    // as a signal stop.
+    TempDir plain;
+    ASSERT_EQ(run_in(plain, square, square_rows("0", no_analysis, "67 100")).status, 0);
+    TempDir dir;
+    std::filesystem::copy_file(plain / "fort.67", dir / "fort.67");
+    edit_records(dir / "fort.67", 4, 2000000000);
+    edit_real(dir / "fort.67", 3, 1.0e8);
+    control_case::Rows r = square_rows("67", no_analysis, "0 0");
+    r.rnday = "1200.0";
+    write_file(dir / "fort.14", mesh_text(square));
+    write_file(dir / "fort.15", control_case::control_file(r));
+
+    testing_support::BackgroundRun run(dir.path(), {});
+    // The changed step is logged (and the log flushed) just before the
+    // replay begins.
+    const auto replaying = [&] {
+        return read_file(dir / "fort.16").find("The ending time step number is now") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!run.ended() && std::chrono::steady_clock::now() < deadline && !replaying())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(run.ended()) << "the replay ended before it was signalled";
+    run.send(SIGTERM);
+    const testing_support::RunResult end = run.wait(std::chrono::seconds(1));
+
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_EQ(end.status, 128 + SIGTERM) << end.err;
+    const std::string log = read_file(dir / "fort.16");
+    EXPECT_TRUE(log.ends_with("ERROR: hotstart: The run was interrupted by signal 15 at time step 2000000000.\n"))
+        << tail(log);
 }
 
 TEST(HotstartRead, PassiveScalarCarriedWhereBothRunsHaveIt) {

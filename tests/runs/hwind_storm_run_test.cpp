@@ -112,6 +112,44 @@ TEST(HWindStormRun, SurgeOnTheCoastRightOfTheTrack) {
     EXPECT_EQ(s.highest, s.east);
 }
 
+// An analysis taken up during the run whose first wind is not a number, and
+// a central pressure of the list that is not one: each stops the run where
+// it is read, naming the file, the line and the value; no output holds it.
+TEST(HWindStormRun, ValuesThatAreNotNumbersStopTheRunWhereRead) {
+    const Basin b = storm_basin();
+    struct Case {
+        const char* file;
+        std::string from, to;  // the first text from replaced by to
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"hwind_9.dat", "\n(", "\n(          nan",
+         "ERROR: loadHWindFile: At line 70 of the HWind file hwind_9.dat: the wind nan of row 1 is not a finite "
+         "number.\n"},
+        {"fort.22", "6.0 1000.0", "6.0 NaN",
+         "ERROR: nws15init: At line 6 of file ./fort.22: the central pressure of HWind file 3 nan is not a finite "
+         "number.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::TempDir dir;
+        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+        testing_support::write_file(dir / "fort.15", control_case::control_file(storm_rows("15")));
+        for (auto [name, text] : storm_files()) {
+            if (name == c.file) {
+                const std::size_t at = text.find(c.from);
+                text.replace(at, c.from.size() + (c.to.size() > c.from.size() + 3 ? 13 : 0), c.to);
+            }
+            testing_support::write_file(dir / name, text);
+        }
+        const auto run = testing_support::run_program(dir.path(), {});
+        const std::string log = testing_support::read_file(dir / "fort.16");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        testing_support::expect_finite_output(dir.path());
+    }
+}
+
 // Stopped by its hot start file at 10 hours, between two analyses, with
 // the storm centre in the basin, and continued: the water follows the run
 // in one go to rounding (the restart rebuilds the last surface change from

@@ -131,6 +131,47 @@ TEST(MetPointGridRun, GfdlWindTiltsTheWaterOfAClosedBasin) {
     EXPECT_NEAR(across, expected_across, 0.02 * expected_across) << across << " " << expected_across;
 }
 
+TEST(MetPointGridRun, GfdlPointValuesThatCannotBeStopTheRunWhereRead) {
+    // The second file, read at the start for the time after 12 hours, with
+    // one value of its third point (line 4) damaged: the run stops at its read, naming the file,
+    // the line and the value, and no output holds the value.
+    const Basin b = wind_basin();
+    struct Case {
+        int field;  // 0-based field of the point line
+        const char* value;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {0, "       NaN", "the x wind of point 3 nan is not a finite number."},
+        {5, "      -Inf", "the pressure of point 3 -inf is not a finite number."},
+        {6, "       nan", "the longitude of point 3 nan is not a finite number."},
+        {7, "   95.0000", "the latitude of point 3 95 lies outside -90 to 90."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        testing_support::TempDir dir;
+        control_case::Rows r = wind_rows("16");
+        r.outputs = "0 0.0 0.0 0 ! NOUTE\n0 ! NSTAE\n0 0.0 0.0 0 ! NOUTV\n0 ! NSTAV\n0 0.0 0.0 0 ! NOUTM\n0 ! "
+                    "NSTAM\n1 0.0 1.0 120 ! NOUTGE\n1 0.0 1.0 120 ! NOUTGV\n1 0.0 1.0 120 ! NOUTGW\n";
+        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+        testing_support::write_file(dir / "fort.15", control_case::control_file(r));
+        testing_support::write_file(dir / "fort.22", "steady wind\n1.0\n-99999\n0.0 1.0 a.dat\n12.0 1.0 b.dat\n"
+                                                     "36.0 1.0 a.dat\n");
+        testing_support::write_file(dir / "a.dat", point_file(8.0, 6.0, 1005.0));
+        std::string damaged = point_file(8.0, 6.0, 1005.0);
+        std::size_t line4 = 0;
+        for (int k = 0; k < 3; ++k) line4 = damaged.find('\n', line4) + 1;
+        damaged.replace(line4 + 10 * static_cast<std::size_t>(c.field), 10, c.value);
+        testing_support::write_file(dir / "b.dat", damaged);
+        const auto run = testing_support::run_program(dir.path(), {});
+        const std::string log = testing_support::read_file(dir / "fort.16");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(log.find("ERROR: get_gfdl: At line 4 of file b.dat: " + c.message + "\n"), std::string::npos)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        testing_support::expect_finite_output(dir.path());
+    }
+}
+
 // The Gaussian grid input is read at the cold start: an interval of 1.5
 // hours is refused, and a file number beyond three digits names no file.
 TEST(MetPointGridRun, GaussianGridRunsStopOnAnUnusableInterval) {

@@ -94,6 +94,32 @@ TEST(WindForcingRun, SteadyWindSetsUpTheSurfaceSlope) {
     EXPECT_LT(std::fabs(e.far_drift), 0.003 * setup);
 }
 
+// The same wind with the last snapshot's x wind at one node not a number:
+// the run stops (where the value is read, or at the first step it reaches
+// the velocity) and no output file ever holds it.
+TEST(WindForcingRun, NodeListWindThatIsNotANumberNeverReachesTheOutput) {
+    const Basin b = closed_basin();
+    std::string fort22;
+    for (int set = 0; set < snapshots; ++set)
+        for (int n = 1; n <= b.nx * b.ny; ++n)
+            fort22 += std::to_string(n) + (set == snapshots - 1 && n == 32 ? " nan" : " 10.0") + " 0.0 10.3\n";
+    control_case::Rows rows = steady_forcing_rows("5");
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    // The velocity and the wind at every step of the last hour, from step 1381
+    // on, where the value first weighs.
+    rows.outputs = off + none + off + none + off + none + "1 0.0 1.0 60 ! NOUTGE\n1 0.95 1.0 1 ! NOUTGV\n" +
+                   "1 0.95 1.0 1 ! NOUTGW\n";
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+    testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+    testing_support::write_file(dir / "fort.22", fort22);
+    const auto r = testing_support::run_program(dir.path(), {});
+    const std::string log = testing_support::read_file(dir / "fort.16");
+    EXPECT_EQ(r.status, 1) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << r.err;
+    EXPECT_NE(log.find("ERROR: "), std::string::npos);
+    testing_support::expect_finite_output(dir.path());
+}
+
 // Listed-node pressures (NWS 4, millibar) falling by 10 mb along the basin:
 // the surface stands 10 mb of water, 0.102 m, higher at the low pressure.
 // (The first interval moves from the background pressure to the field.)
@@ -194,6 +220,54 @@ TEST(WindForcingRun, GriddedWindAndPressure) {
     const double barometer = 10.0 * 100.0 / (1000.0 * g);
     EXPECT_NEAR(tilt.far - tilt.near, barometer, 0.03 * barometer) << "near " << tilt.near << " far " << tilt.far;
     EXPECT_LT(std::fabs(tilt.far_drift), 0.003 * barometer);
+}
+
+// A gridded snapshot read during the run (the sixth, at 5 hours) with one
+// value that is not a number: the run stops at its read, naming the file,
+// the line and the value, and no output holds it.
+TEST(WindForcingRun, GriddedValuesThatAreNotNumbersStopTheRunWhereRead) {
+    const Basin b = degree_basin();
+    control_case::Rows rows = steady_forcing_rows("12");
+    rows.ics = "2";
+    rows.centre = "0.5 0.05";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    rows.outputs = off + none + off + none + off + none + "1 0.0 1.0 60 ! NOUTGE\n1 0.0 1.0 60 ! NOUTGV\n" +
+                   "1 0.0 1.0 60 ! NOUTGW\n";
+    const double nan = std::nan("");
+    const gridded_case::Field calm = [](int, double, double) { return 0.0; };
+    const gridded_case::Field air = [](int, double, double) { return 1013.0; };
+    const gridded_case::Field damaged = [nan](int k, double lon, double) { return k == 5 && lon == 0.0 ? nan : 0.0; };
+    const gridded_case::Field low = [](int k, double lon, double) {
+        return k == 5 && lon == 0.0 ? -INFINITY : 1013.0;
+    };
+    struct Case {
+        const char* what;
+        gridded_case::Field p, u, v;
+        std::string message;
+    };
+    // Snapshot 6 begins on line 2 + 5 * 5 of the pressure file (a grid line
+    // and four lines of 27 values) and 2 + 5 * 9 of the wind file.
+    const std::vector<Case> cases = {
+        {"pressure", low, calm, calm, "At line 28 of file ./fort.221: the value '-inf' is not a finite number.\n"},
+        {"wind", air, damaged, calm, "At line 48 of file ./fort.222: the value 'nan' is not a finite number.\n"},
+        {"wind across", air, calm, damaged, "At line 52 of file ./fort.222: the value 'nan' is not a finite number.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [pressure, wind] = gridded_case::gridded_files(gridded_case::Grid{}, c.p, c.u, c.v);
+        testing_support::TempDir dir;
+        testing_support::write_file(dir / "fort.14", basin_case::mesh_text(b));
+        testing_support::write_file(dir / "fort.15", control_case::control_file(rows));
+        testing_support::write_file(dir / "fort.22", "1\n0\n1.0\n");
+        testing_support::write_file(dir / "fort.221", pressure);
+        testing_support::write_file(dir / "fort.222", wind);
+        const auto r = testing_support::run_program(dir.path(), {});
+        const std::string log = testing_support::read_file(dir / "fort.16");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(log.find("ERROR: owi_readNextSnap: " + c.message), std::string::npos)
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        testing_support::expect_finite_output(dir.path());
+    }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // Runs the built program in a temporary directory for whole-run tests.
 #include "support/run.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -222,6 +226,29 @@ std::vector<RunResult> run_programs(const std::vector<fs::path>& dirs, const std
         if (!progressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return results;
+}
+
+void expect_finite_output(const std::filesystem::path& dir) {
+    static const std::set<std::string> series = {"fort.51", "fort.52", "fort.53", "fort.54", "fort.55",
+                                                 "fort.61", "fort.62", "fort.63", "fort.64", "fort.71",
+                                                 "fort.72", "fort.73", "fort.74", "fort.81", "fort.83"};
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const bool extremes = (name.starts_with("max") || name.starts_with("min")) && name.ends_with(".63");
+        if (!entry.is_regular_file() || (!series.contains(name) && !extremes)) continue;
+        std::string text = read_file(entry.path());
+        std::size_t body = 0;
+        for (int k = 0; k < 2 && body != std::string::npos; ++k) body = text.find('\n', body) + 1;
+        if (body == 0 || body == std::string::npos) continue;
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (const char* word : {"nan", "inf"}) {
+            const std::size_t at = text.find(word, body);
+            if (at == std::string::npos) continue;
+            const std::size_t start = text.rfind('\n', at) + 1;
+            ADD_FAILURE() << name << " holds a value that is not finite: " << text.substr(start, text.find('\n', at) - start);
+            break;
+        }
+    }
 }
 
 }  // namespace testing_support

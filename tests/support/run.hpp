@@ -72,6 +72,11 @@ private:
 
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& text);
+// Fails the test when a time-series, maxima or harmonic output file of dir
+// ("fort.51" to "fort.55", "fort.61" to "fort.64", "fort.71" to "fort.74",
+// "fort.81", "fort.83", "max*.63", "min*.63") holds a value that is not a
+// number or an infinity after its two header lines.
+void expect_finite_output(const std::filesystem::path& dir);
 // Copies a bundled case directory (tests/cases/<name>) into dir.
 void copy_case(const std::string& name, const std::filesystem::path& dir);
 

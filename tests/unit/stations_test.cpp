@@ -257,25 +257,25 @@ TEST_F(Stations, OutsideTheMeshWithOverrideGoesToTheNearestCentre) {
     mesh(corner_nodes, corner_elements);
     global::NFOVER = 1;
     Group g(2);
-    ASSERT_EQ(read_stations(g, 2, "-2 -3 ! Offshore\n2.5 2\n"), -1) << station_log_;
+    ASSERT_EQ(read_stations(g, 2, "-1 -2 ! Offshore\n2.5 2\n"), -1) << station_log_;
 
     const std::string continues =
         "\n"
         " PROGRAM WILL ESTIMATE NEAREST ELEMENT\n"
-        " DISTANCE TO NEAREST ELEMENT IS    0.500000E+01\n"
+        " DISTANCE TO NEAREST ELEMENT IS    0.360555E+01\n"
         "\n"
         " !!!!!! EXECUTION WILL CONTINUE !!!!!!\n"
         "\n"
         "\n";
     EXPECT_EQ(station_screen_, outside_warning + continues);
-    EXPECT_EQ(station_log_, outside_warning + continues + plane_echo(1, 1, -2, -3) + plane_echo(2, 2, 2.5, 2));
+    EXPECT_EQ(station_log_, outside_warning + continues + plane_echo(1, 1, -1, -2) + plane_echo(2, 2, 2.5, 2));
 
-    // Weights of (-2,-3) in (0,0) (3,0) (0,3), outside 0..1; the run goes on
+    // Weights of (-1,-2) in (0,0) (3,0) (0,3), outside 0..1; the run goes on
     // with the next station.
     EXPECT_EQ(g.elements(1), 1);
-    EXPECT_NEAR(g.w1(1), 1.0 + 2.0 / 3.0 + 1.0, 1e-14);
-    EXPECT_NEAR(g.w2(1), -2.0 / 3.0, 1e-14);
-    EXPECT_NEAR(g.w3(1), -1.0, 1e-14);
+    EXPECT_NEAR(g.w1(1), 2.0, 1e-14);
+    EXPECT_NEAR(g.w2(1), -1.0 / 3.0, 1e-14);
+    EXPECT_NEAR(g.w3(1), -2.0 / 3.0, 1e-14);
     EXPECT_EQ(g.elements(2), 2);
 }
 
@@ -309,8 +309,8 @@ TEST_F(Stations, FullSearchOutsideTheMeshReportsTheProximityIndex) {
     global::NFOVER = 1;
     std::int32_t element = 0;
     const std::size_t start = log().size();
-    ASSERT_EQ(testing_support::stop_status([&] { CoordinateToElement(-2, -3, element, 4, elevation_label); }), -1);
-    // The partial areas of (-2,-3) add up to 39 in the first element and 57
+    ASSERT_EQ(testing_support::stop_status([&] { CoordinateToElement(-1, -2, element, 4, elevation_label); }), -1);
+    // The partial areas of (-1,-2) add up to 27 in the first element and 45
     // in the second, both of doubled area 9.
     EXPECT_EQ(element, 1);
     EXPECT_EQ(log().substr(start),
@@ -321,7 +321,7 @@ TEST_F(Stations, FullSearchOutsideTheMeshReportsTheProximityIndex) {
               " computational domain.   PLEASE CHECK THE INPUT COORDINATES FOR THIS STATION\n"
               "\n"
               " PROGRAM WILL ESTIMATE NEAREST ELEMENT\n"
-              " PROXIMITY INDEX FOR THIS STATION EQUALS    0.333333E+01\n"
+              " PROXIMITY INDEX FOR THIS STATION EQUALS    0.200000E+01\n"
               "\n"
               " !!!!!! EXECUTION WILL CONTINUE !!!!!!\n"
               "\n"

@@ -10,6 +10,7 @@
 #include "global/messages.hpp"
 #include "global/state.hpp"
 #include "harm/hotstart_block.hpp"
+#include "hotstart_file/continuation.hpp"
 #include "hotstart_file/layout.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
@@ -112,6 +113,7 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
         }
         visit_harmonic_block(w, it);
         file.close();
+        writeContinuationFile(path, time, it);
     } catch (const hyloma::ProgramStop& stop) {
         // The failed write was reported on the error stream with its reason.
         io::units::remove_file(partial);

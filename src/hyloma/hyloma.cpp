@@ -108,6 +108,7 @@ void HYLOMA_Init() {
 
     // A hot start may have changed the number of steps.
     itime_end = global::nt;
+    harm::warnOfWindowBeyondRun(itime_end);
 
     // Wet area per node for the start state.
     mesh::totalAreaCalc();

@@ -66,6 +66,10 @@ struct Case {
 
 // The continued run works in the stopped run's directory, whose files it
 // continues.
+struct HarmonicWhole {
+    std::string fort53;
+};
+
 struct Dirs {
     TempDir whole, continued;
     std::string whole_log, continued_log;
@@ -228,6 +232,115 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         Dirs d;
         if (!run_case(d, c)) continue;
         expect_same_outputs(d, c, 6);
+    }
+}
+
+// The M2 amplitude and phase of node n in "fort.53" (the steady term, M2
+// and O1 per node).
+std::pair<double, double> m2_of(const std::string& fort53, int n) {
+    std::istringstream in(fort53);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::size_t at = 4 + 1 + 4 * static_cast<std::size_t>(n - 1) + 2;
+    if (at >= lines.size()) return {-1.0, -1.0};
+    std::istringstream values(lines[at]);
+    double amplitude = 0.0, phase = 0.0;
+    values >> amplitude >> phase;
+    return {amplitude, phase};
+}
+
+// The sample count of the harmonic block of a hot start file of the
+// channel: 8 header records, five nodal arrays and the wet/dry codes of its
+// 10 nodes and 8 elements, 18 counters, then the block, whose twelfth
+// record it is.
+std::int32_t samples_in(const std::filesystem::path& file) {
+    const std::string bytes = read_file(file);
+    const std::size_t record = 8 + 5 * 10 + 10 + 8 + 18 + 1 + 11;
+    std::int32_t v = -1;
+    if (bytes.size() >= record * 8) std::memcpy(&v, bytes.data() + (record - 1) * 8, 4);
+    return v;
+}
+
+TEST(Continuation, AChangedStepOrSamplingIntervalTakesEverySampleOfTheWindow) {
+    // One day of one-minute steps, the window from day 0.25 to day 1, the
+    // restart at half a day (step 720, or 725 for the changed interval);
+    // the continued run goes on with the step and interval given to the
+    // end of the day, where it writes its hot start file.
+    struct Row {
+        const char* what;
+        int k;
+        int nhainc_before, nhainc_after;
+        double dt_after;
+        int samples;  // before the restart, then after it at the new step
+    };
+    const Row rows[] = {
+        {"one minute to half a minute", 720, 2, 2, 30.0, 180 + 720},
+        {"one minute to two minutes", 720, 2, 2, 120.0, 180 + 180},
+        // 36 samples every 10 steps to step 720; 5 steps later the
+        // interval is 3: the next sample at once, then every 3 steps.
+        {"sampling interval from 10 to 3 steps", 725, 10, 3, 60.0, 36 + 239},
+    };
+    const std::string window = "0.25 1.0 ";
+    HarmonicWhole whole;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int after = static_cast<int>(std::lround((1440 - r.k) * 60.0 / r.dt_after));
+        Case c{r.what, mesh_text(channel),
+               channel_rows(analysis(window + std::to_string(r.nhainc_before) + " 0.0", "0 0 1 0"), 1440, 60.0), r.k,
+               [&](control_case::Rows& second) {
+                   second.dtdp = number(r.dt_after);
+                   second.end_rows = analysis(window + std::to_string(r.nhainc_after) + " 0.0", "0 0 1 0") +
+                                     "1 " + std::to_string(r.k + after) + "  ! NHSTAR NHSINC\n1 0 1.0e-12 100\n";
+               }};
+        Dirs d;
+        if (!run_case(d, c)) continue;
+        EXPECT_EQ(samples_in(d.continued / "fort.68"), r.samples) << tail(d.continued_log);
+        // The analysis of the whole window against the run made in one go
+        // with one-minute steps, sampled every second step.
+        if (whole.fort53.empty()) {
+            Dirs w;
+            Case straight = c;
+            straight.rows = channel_rows(analysis(window + "2 0.0", "0 0 1 0"), 1440, 60.0);
+            straight.continued = {};
+            ASSERT_TRUE(run_case(w, straight));
+            whole.fort53 = read_file(w.whole / "fort.53");
+        }
+        for (int n : {1, 6, 10}) {
+            SCOPED_TRACE("node " + std::to_string(n));
+            const auto [a, p] = m2_of(read_file(d.continued / "fort.53"), n);
+            const auto [A, P] = m2_of(whole.fort53, n);
+            EXPECT_NEAR(a, A, 0.002 * A);
+            EXPECT_NEAR(p, P, 0.3);
+        }
+    }
+}
+
+TEST(Continuation, AWindowBeyondTheRunIsSaidAtStartUp) {
+    const std::string source = "WARNING: initHarmonicParameters: ";
+    struct Row {
+        const char* what;
+        std::string window;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"starting after the run", "1.5 2.0 2 0.5",
+         source + "The harmonic analysis window starts at THAS = 1.5000 days (step 1080), at or after the end of the "
+                  "run at 1.0000 days (step 720): no sample will be taken and no harmonic results will be written."},
+        {"ending after the run, its means and variances beyond it", "0.5 3.0 2 0.2",
+         source + "The harmonic analysis window ends at THAF = 3.0000 days (step 2160), after the end of the run at "
+                  "1.0000 days (step 720): the analysis covers only the steps up to the end of the run, and the "
+                  "means and variances, summed after step 1800, take no step: \"fort.55\" will not be written."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir dir;
+        control_case::Rows rows = channel_rows(analysis(r.window, "0 0 1 0"), 720);
+        rows.rnday = "1.0";
+        write_file(dir / "fort.14", mesh_text(channel));
+        write_file(dir / "fort.15", control_case::control_file(rows));
+        EXPECT_EQ(testing_support::run_program(dir.path(), {}).status, 0);
+        const std::string log = read_file(dir / "fort.16");
+        EXPECT_NE(log.find(r.message + "\n"), std::string::npos) << tail(log);
     }
 }
 

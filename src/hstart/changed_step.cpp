@@ -105,6 +105,7 @@ void adaptToChangedTimeStep() {
 
     // 3. The steps left to the end of the run, at the new step.
     nt = iths + steps_toward_zero((RNDAY - (TIMEHS / 86400.0 - STATIM)) * (86400.0 / dtdp) + 0.5);
+    run_end_time = TIMEHS + (nt - iths) * dtdp;
     logmessage(INFO, "The time step size is different from the time step size listed in the hotstart file. The "
                      "total number of time steps in this run has been recalculated accordingly.");
     static const io::Format ending("(\"The ending time step number is now\",I9,\".\")");

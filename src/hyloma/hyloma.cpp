@@ -130,12 +130,10 @@ void HYLOMA_Init() {
         hyloma::allocate(global::dynamicwaterlevelcorrection2, "dynamicwaterlevelcorrection2", mesh::NP, 0.0);
         hyloma::allocate(global::dynamicwaterlevelcorrectionsta, "dynamicwaterlevelcorrectionsta", sizes::MNSTAE,
                          0.0);
-        if (global::IHOT == 0) {
-            wind::initDynamicWaterLevelCorrection(start_time);
-            wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
-        } else {
-            wind::hotStartDynamicWaterLevelCorrection(global::dynamicwaterlevelcorrection2, hstart::TIMEHS);
-        }
+        // The file begins at the first step of this run, cold or hot
+        // started, and the ramp reference "hotstart" is that step's time.
+        wind::initDynamicWaterLevelCorrection(start_time);
+        wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
     }
 
     // Output descriptors and running extremes.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +22,8 @@
 
 #include "runs/barrier_case.hpp"
 #include "runs/basin_case.hpp"
+#include "runs/storm_case.hpp"
+#include "support/storm_track.hpp"
 
 namespace {
 
@@ -341,6 +345,76 @@ TEST(Continuation, AWindowBeyondTheRunIsSaidAtStartUp) {
         EXPECT_EQ(testing_support::run_program(dir.path(), {}).status, 0);
         const std::string log = read_file(dir / "fort.16");
         EXPECT_NE(log.find(r.message + "\n"), std::string::npos) << tail(log);
+    }
+}
+
+// The first lines of a text.
+std::string first_lines(const std::string& text, int n) {
+    std::size_t at = 0;
+    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+}
+
+TEST(Continuation, TheStormTrackMustCoverTheContinuedRunAtItsNewStep) {
+    // A track of three records, 0, 6 and 12 hours after its reference time,
+    // the run's start (NWS 8) or, for the vortex track, the time of its
+    // first reading (NWS 20); the run stopped at 5 hours (step 300 of 60 s)
+    // and continued with another step to the end given, which counts from
+    // the hot-start time.
+    std::string best;
+    const char* dates[] = {"2005082800", "2005082806", "2005082812"};
+    for (int k = 0; k < 3; ++k)
+        best += testing_support::track_line(
+            testing_support::TrackLine{"BEST", dates[k], 0, 265 + 10 * k, 'N', 790, 'W', 100, 950, 150, 20});
+    const std::string vortex = first_lines(storm_case::equal_radii_track(true), 3);
+    struct Row {
+        const char* nws;
+        double dt;
+        double hours;
+        bool covered;
+    };
+    const Row rows[] = {
+        {"8", 120.0, 11.0, true},  {"8", 120.0, 12.5, false}, {"8", 30.0, 11.0, true},
+        {"8", 30.0, 13.0, false},
+        // The vortex track's hour zero is the hot-start time: it ends 17
+        // hours into the run.
+        {"20", 120.0, 16.5, true}, {"20", 30.0, 17.5, false},
+    };
+    const Basin b = storm_case::storm_basin();
+    std::map<std::string, std::filesystem::path> stopped;
+    std::vector<std::unique_ptr<TempDir>> keep;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("NWS ") + r.nws + ", " + number(r.dt) + " s steps to hour " + number(r.hours));
+        const std::string track = std::string(r.nws) == "8" ? best : vortex;
+        control_case::Rows rows = storm_case::storm_rows(r.nws);
+        if (std::string(r.nws) == "20")
+            rows.met = "2005 8 28 0 1 0.9 1                     ! YYYY MM DD HH StormNumber BLAdj geofactor\n";
+        rows.outputs = "";
+        if (!stopped.contains(r.nws)) {
+            keep.push_back(std::make_unique<TempDir>());
+            const TempDir& first = *keep.back();
+            control_case::Rows stop = with_hot(rows, "0", "67 300");
+            stop.rnday = "0.5";
+            write_file(first / "fort.14", mesh_text(b));
+            write_file(first / "fort.15", control_case::control_file(stop));
+            write_file(first / "fort.22", track);
+            const auto run = testing_support::run_program(first.path(), {});
+            ASSERT_EQ(run.status, 0) << tail(read_file(first / "fort.16"));
+            stopped[r.nws] = first.path();
+        }
+        TempDir dir;
+        control_case::Rows go_on = with_hot(rows, "67", quiet_hot.substr(0, 3));
+        go_on.dtdp = number(r.dt);
+        go_on.rnday = number(r.hours / 24.0);
+        write_file(dir / "fort.14", mesh_text(b));
+        write_file(dir / "fort.15", control_case::control_file(go_on));
+        write_file(dir / "fort.22", track);
+        std::filesystem::copy_file(stopped[r.nws] / "fort.67", dir / "fort.67");
+        const auto run = testing_support::run_program(dir.path(), {});
+        const std::string log = read_file(dir / "fort.16");
+        EXPECT_EQ(run.status, r.covered ? 0 : 1) << tail(log);
+        const std::string end = "The run ends at model time " + number(r.hours * 3600.0) + " s;";
+        EXPECT_EQ(log.find(end) != std::string::npos, !r.covered) << tail(log);
     }
 }
 

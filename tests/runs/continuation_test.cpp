@@ -190,6 +190,23 @@ control_case::Rows levee_rows(int steps) {
 
 const std::string tvw_on = "&tvwControl use_tvw = T /\n";
 
+// A 100 kt, 950 mb storm moving north along 79 W at one degree in 6 hours.
+std::string best_track() {
+    std::string t;
+    const char* dates[] = {"2005082800", "2005082806", "2005082812", "2005082818"};
+    for (int k = 0; k < 4; ++k)
+        t += testing_support::track_line(
+            testing_support::TrackLine{"BEST", dates[k], 0, 265 + 10 * k, 'N', 790, 'W', 100, 950, 150, 20});
+    return t;
+}
+
+control_case::Rows storm_rows_with_met() {
+    control_case::Rows r = storm_case::storm_rows("8");
+    r.rnday = "0.5";
+    r.outputs = storm_case::hourly_met_outputs();
+    return r;
+}
+
 Files weir_files(const std::string& weirs, const Files& schedules = {}) {
     Files f = {{"fort.13", read_file(barrier_case::fixture / "fort.13")}, {"fort.tvw", weirs}};
     f.insert(f.end(), schedules.begin(), schedules.end());
@@ -217,6 +234,11 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
          channel_rows(analysis("0.25 1.0 3 0.6", "1 1 1 1"), 720), 361},
         {"plain levee", barrier_case::fixture_mesh(), levee_rows(600), 300, {}, "",
          {{"fort.13", read_file(barrier_case::fixture / "fort.13")}}},
+        // The storm of a best track crossing the basin, the restart at 6
+        // hours with its centre on the way in; the wind and pressure
+        // written every hour ("fort.73", "fort.74").
+        {"storm from a best track (NWS 8)", mesh_text(storm_case::storm_basin()), storm_rows_with_met(), 360, {},
+         "", {{"fort.22", best_track()}}},
         // Lowered from 1.6 m to 0 m over the first 400 s, the restart at
         // 600 s.
         {"levee lowered by the linear law", high_levee(), levee_rows(600), 300, {}, tvw_on,

@@ -92,6 +92,10 @@ inline bool choths = false;
 inline double STATIM = 0.0;
 inline double dtdp = 0.0;
 inline double dtdphs = 0.0;
+// The model time (s) of the last step of the run, set once NT is final:
+// from the start time at DTDP, or, after a hot start with a changed step,
+// the hot-start time and then the steps of DTDP to NT.
+inline double run_end_time = 0.0;
 // After a hot start: the model type code of the run that wrote the file, and
 // the model time of a step of the writing run while forcing input is
 // replayed up to the hot start (seconds).
@@ -350,6 +354,6 @@ void alloc_main13();
 inline hyloma::ControlGroup state_controls{"global: model state", g, rhoair, windreduction, one2ten, WaveWindMultiplier,
     tvw_file, srchdp, smag_upper_lim, smag_lower_lim, inunthresh, hss, NFOVER, IHOT, IM, ilump, NOLIFA, NOLICA, NOLICAT,
     NWS, NRS, NCICE, NDDT, nt, iths, itime, FileFmtVersion, ihotstp, ifnlfa, ifnlct, ifnlcte, ifnlcat, ifnlcate, ifwind,
-    ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs, imhs, timeit};
+    ncchange, CBaroclinic, CTIP, usingdynamicwaterlevelcorrection, choths, STATIM, dtdp, dtdphs, run_end_time, imhs, timeit};
 
 }  // namespace global

@@ -5,6 +5,9 @@
 // cold or hot start, so that a hot start can put its sums over the zeros.
 #include "harm/harm.hpp"
 
+#include <cstdio>
+#include <string>
+
 #include "global/global.hpp"
 #include "sizes/sizes.hpp"
 #include "runtime/stop.hpp"
@@ -154,7 +157,47 @@ void harmonicTerminate() {
 double harmonic_time(int it) {
     using namespace global;
     if (!choths) return it * dtdp + (STATIM - reftim) * 86400.0;
+    if (it <= iths) return (statimhs - reftim) * 86400.0 - (iths - it) * dtdphs;
     return (statimhs - STATIM - reftim) * 86400.0 + it * dtdp;
+}
+
+void resumeSamplingCycle(int iths) {
+    if (iharind != 1 || nhainc <= 0 || !(ithas < iths) || iths > ithaf) return;
+    // The steps since the last sample, or since the window began when none
+    // was taken; the counter equals nhainc at a sample step.
+    const int since = icall > 0 ? iths - itud : iths - ithas;
+    if (since <= 0) {
+        icha = nhainc;
+    } else {
+        icha = since < nhainc ? since : nhainc - 1;
+    }
+}
+
+void warnOfWindowBeyondRun(int last_step) {
+    global::ScopedSource source("initHarmonicParameters");
+    if (iharind != 1) return;
+    auto days = [](double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", d);
+        return std::string(text);
+    };
+    const std::string run_end =
+        "the end of the run at " + days(global::RNDAY + global::STATIM) + " days (step " + std::to_string(last_step) + ")";
+    if (ithas >= last_step) {
+        global::allmessage(global::WARNING, "The harmonic analysis window starts at THAS = " + days(thas) +
+                                                " days (step " + std::to_string(ithas) + "), at or after " + run_end +
+                                                ": no sample will be taken and no harmonic results will be written.");
+        return;
+    }
+    if (ithaf <= last_step) return;
+    std::string message = "The harmonic analysis window ends at THAF = " + days(thaf) + " days (step " +
+                          std::to_string(ithaf) + "), after " + run_end +
+                          ": the analysis covers only the steps up to the end of the run";
+    if (CHARMV && itmv >= last_step) {
+        message += ", and the means and variances, summed after step " + std::to_string(itmv) +
+                   ", take no step: \"fort.55\" will not be written";
+    }
+    global::allmessage(global::WARNING, message + ".");
 }
 
 }  // namespace harm

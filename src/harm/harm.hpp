@@ -105,8 +105,20 @@ void updateHarmonicAnalysis(int it, double timeh);
 
 // The harmonic time of step it in seconds since the harmonic reference
 // time, as the time step forms it (after a hot start with a changed step,
-// from the hot start time once the first continued step has run).
+// from the hot start time once the first continued step has run; a step
+// at or before the hot start counts with the step of the writing run).
 double harmonic_time(int it);
+
+// After a hot start at step iths: the sampling counter set to the steps
+// since the last sample (or since the window began), so that the next
+// sample falls nhainc steps after the last one also when this run's NHAINC
+// differs from the writing run's.
+void resumeSamplingCycle(int iths);
+
+// A WARNING at start-up when the window starts after the last step of the
+// run, or ends after it, so that the missing results are not a surprise at
+// its end.
+void warnOfWindowBeyondRun(int last_step);
 // One sample of the normal matrix at harmonic time time, step it.
 void LSQUPDLHS(double time, int it);
 // One sample of the right-hand sides: elevations at the elevation stations

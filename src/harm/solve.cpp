@@ -91,8 +91,12 @@ void prepare_resynthesis() {
     mean_basis.assign(m, 0.0);
     mean_products.assign(m * m, 0.0);
     std::vector<double> phi(m, 0.0);
+    // After a hot start with a changed step the summed steps before and
+    // after it are of two sizes.
+    const double first = harmonic_time(itmv);
     for (int j = 1; j <= ntsteps; ++j) {
-        basis_at(j * global::dtdp + static_cast<double>(timebeg), phi);
+        const double after = global::choths ? harmonic_time(itmv + j) - first : j * global::dtdp;
+        basis_at(after + static_cast<double>(timebeg), phi);
         for (std::size_t q = 0; q < m; ++q) {
             mean_basis[q] += phi[q];
             for (std::size_t r = 0; r < m; ++r) mean_products[q * m + r] += phi[r] * phi[q];

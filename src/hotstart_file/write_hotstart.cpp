@@ -10,6 +10,7 @@
 #include "global/messages.hpp"
 #include "global/state.hpp"
 #include "harm/hotstart_block.hpp"
+#include "hotstart_file/continuation.hpp"
 #include "hotstart_file/layout.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
@@ -115,6 +116,7 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
         // a crash of the machine cannot leave a renamed but empty file.
         if (int e = file.sync(); e != 0) file_failed("Cannot write the hot start file", partial, e, hyloma::exit_io);
         file.close();
+        writeContinuationFile(path, time, it);
     } catch (const hyloma::ProgramStop& stop) {
         // The failed write was reported on the error stream with its reason.
         io::units::remove_file(partial);

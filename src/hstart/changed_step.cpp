@@ -7,13 +7,17 @@
 // level is rescaled so that the surface changes at the same rate,
 //   ETA1 := (ETA1 - ETA2) / DTDPHS DTDP + ETA2;
 // CHOTHS tells the time step to count the model time of a step IT as
-// TIMEHS + (IT - ITHS) DTDP.
+// TIMEHS + (IT - ITHS) DTDP. The harmonic window, whose steps the control
+// file counts from step 0 at this run's step, is first put on the writing
+// run's steps, so that the file's harmonic block is read as it was written,
+// and then its parts after the restart onto this run's steps.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "global/global.hpp"
 #include "global/utils.hpp"
+#include "harm/harm.hpp"
 #include "hstart/hstart.hpp"
 #include "io/format.hpp"
 #include "runtime/stop.hpp"
@@ -37,7 +41,46 @@ int step_after_restart(double seconds, double restart_seconds) {
     return static_cast<int>(std::min<std::int64_t>(step, INT32_MAX));
 }
 
+// The harmonic window in seconds after the start of the run, as the
+// control file placed it on this run's step, kept while the window's steps
+// are on the writing run's step grid.
+struct HarmonicWindowTimes {
+    double start = 0.0;
+    double end = 0.0;
+};
+HarmonicWindowTimes harmonic_window;
+
+// The step of the run that wrote the hot start file, from its time and step.
+double writing_run_step() { return (TIMEHS - global::STATIM * 86400.0) / global::iths; }
+
+bool step_differs(double old_step) { return !(std::fabs(old_step - global::dtdp) <= same_step); }
+
+// The start of the mean and variance sums from the window's steps.
+int means_step(int first, int last) {
+    const double ithaf = last, ithas = first;
+    return steps_toward_zero(ithaf - (ithaf - ithas) * harm::fmv);
+}
+
+// A step of the writing run at or before the restart stays as it is; a
+// later one becomes the restart step plus this run's steps to its time.
+int step_of_continued_run(int writing_step, double seconds, double old_step) {
+    if (writing_step <= global::iths) return writing_step;
+    const double restart = global::iths * old_step;
+    return global::iths + steps_toward_zero((seconds - restart) / global::dtdp + 0.5);
+}
+
 }  // namespace
+
+void placeHarmonicWindowOnWritingRunSteps() {
+    if (harm::iharind != 1 || global::iths <= 0) return;
+    const double old_step = writing_run_step();
+    if (!step_differs(old_step)) return;
+    harmonic_window = {harm::ithas * global::dtdp, harm::ithaf * global::dtdp};
+    harm::ithas = steps_toward_zero(harmonic_window.start / old_step + 0.5);
+    harm::ithaf = steps_toward_zero(harmonic_window.end / old_step + 0.5);
+    harm::itmv = means_step(harm::ithas, harm::ithaf);
+    harm::ihabeg = harm::ithas + harm::nhainc;
+}
 
 std::int32_t steps_toward_zero(double steps) {
     if (!(steps > -2147483648.0)) return INT32_MIN;
@@ -77,6 +120,7 @@ void adaptToChangedTimeStep() {
         hyloma_mod::HYLOMA_Terminate();
     }
     nt = static_cast<int>(last_step);
+    run_end_time = TIMEHS + (nt - iths) * dtdp;
     logmessage(INFO, "The time step size is different from the time step size listed in the hotstart file. The "
                      "total number of time steps in this run has been recalculated accordingly.");
     static const io::Format ending("(\"The ending time step number is now\",I9,\".\")");
@@ -90,7 +134,17 @@ void adaptToChangedTimeStep() {
     recalculateStartingAndEndingTimestepsForOutput(toutsgv, toutfgv, ntcysgv, ntcyfgv);
     recalculateStartingAndEndingTimestepsForOutput(toutsgw, toutfgw, ntcysgw, ntcyfgw);
 
-    // 5. The older level, so that the surface changes at the same rate.
+    // 5. The harmonic window from the writing run's step grid onto this
+    // run's: the parts after the restart counted from the restart step.
+    if (harm::iharind == 1) {
+        const int itmv = harm::itmv;
+        harm::ithas = step_of_continued_run(harm::ithas, harmonic_window.start, dtdphs);
+        harm::ithaf = step_of_continued_run(harm::ithaf, harmonic_window.end, dtdphs);
+        harm::itmv = step_of_continued_run(itmv, itmv * dtdphs, dtdphs);
+        harm::ihabeg = harm::ithas + harm::nhainc;
+    }
+
+    // 6. The older level, so that the surface changes at the same rate.
     for (int i = 1; i <= mesh::NP; ++i) eta1(i) = (eta1(i) - eta2(i)) / dtdphs * dtdp + eta2(i);
 }
 

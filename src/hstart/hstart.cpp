@@ -10,6 +10,7 @@
 #include "cstart/cstart.hpp"
 #include "global/global.hpp"
 #include "harm/harm.hpp"
+#include "hotstart_file/continuation.hpp"
 #include "hstart/read_hotstart.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
@@ -64,6 +65,8 @@ void hotstart() {
 
     // 5. The file: the state, the output counters, the harmonic sums.
     hstart::readHotstartFile();
+    harm::resumeSamplingCycle(iths);
+    hstart::restoreHarmonicSums();
 
     // 6. The time step of the writing run against this run's. A run whose
     // end lies at or before the file's step has no step left to run: said,
@@ -84,6 +87,7 @@ void hotstart() {
 
     // 9. The barrier crests and the time-varying weirs.
     time_varying_weir_boundary::WEIR_SETUP(hstart::TIMEHS);
+    hstart::restoreWeirs();
 
     // 10. The forcing at the restart time, then the output files.
     hstart::restartForcing();

@@ -38,6 +38,12 @@ std::int32_t steps_toward_zero(double steps);
 // step, CHOTHS set.
 void adaptToChangedTimeStep();
 
+// With a changed step: the harmonic window (ithas, ithaf, itmv) counted
+// in the steps of the run that wrote the file, as its harmonic block was
+// written; adaptToChangedTimeStep then moves it onto this run's steps. The
+// reader calls it once the file's step and time are known.
+void placeHarmonicWindowOnWritingRunSteps();
+
 // Moves the start (ntcys) and end (ntcyf) steps of one time series, given in
 // days by touts and toutf, onto this run's step after a restart with a
 // changed step: a time after the restart counts from the restart step.

@@ -17,6 +17,7 @@
 #include "global/state.hpp"
 #include "harm/hotstart_block.hpp"
 #include "hstart/hstart.hpp"
+#include "hotstart_file/continuation.hpp"
 #include "hotstart_file/layout.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
@@ -340,6 +341,7 @@ void read_binary_file() {
     visitHeaderState(r, h);
     check_header(path, h);
     keep_header(h);
+    placeHarmonicWindowOnWritingRunSteps();
     if (harm::iharind == 1) harm::ihabeg = harm::ithas + harm::nhainc;
     const std::int64_t expected = expected_records(h);
     if (records < expected) short_file(expected);
@@ -365,6 +367,7 @@ void read_binary_file() {
     read_harmonic_parts(r);
     check_harmonic_counters(path);
     file.close();
+    readContinuationFile(path, TIMEHS, global::iths);
     reconcile_passive_scalar(path);
 }
 
@@ -409,6 +412,7 @@ void read_text_file() {
     visitTextHeader(r, title, h);
     check_header(path, h);
     keep_header(h);
+    placeHarmonicWindowOnWritingRunSteps();
 
     // The text form carries no harmonic state: a run whose analysis has
     // begun by the file's step cannot continue it. Before the first sample

@@ -18,7 +18,10 @@
 // iths (eta2): the flow of step iths is formed from eta1, as the straight
 // run formed it; that of step iths - 1, which the straight run formed from
 // the surface after step iths - 2, from that surface extrapolated back
-// linearly, 2 eta1 - eta2 (the file does not hold it).
+// linearly, 2 eta1 - eta2 (the file does not hold it). When the
+// continuation file beside the hot start file holds the flows of the last
+// steps and the crests, they are taken from it as they were, and no crest
+// or barrier flow is formed again.
 //
 // Until a forcing has a restart, a hot start of a run that uses it is
 // refused at input (listForcingWithoutRestart), since it would otherwise
@@ -38,6 +41,7 @@
 #include "global/global.hpp"
 #include "global/records.hpp"
 #include "gwce/gwce.hpp"
+#include "hotstart_file/continuation.hpp"
 #include "hstart/hstart.hpp"
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
@@ -191,7 +195,7 @@ void boundary_flux_step(bool barriers, bool last) {
         qn2(i) = 0.0;
     }
     if (boundaries::nfluxf == 1) boundaries::set_specified_fluxes();
-    if (!barriers) return;
+    if (!barriers || keepsNormalFlows()) return;
     // The step's flows read the surface it starts from in eta2 (see the
     // top); the restored levels are put back exactly.
     const std::vector<double> restored(eta2.begin(), eta2.end());
@@ -248,6 +252,10 @@ void restartForcing() {
         else if (flux_records)
             boundaries::advance_flux_records(TimeLoc);
     }
+
+    // The flows the last steps formed, as they were, when the continuation
+    // file holds them.
+    restoreNormalFlows();
 
     // What the last step left: the depth, the tidal potential of its level.
     if (bathymetry_records) {

@@ -103,6 +103,7 @@ void HYLOMA_Init() {
     // A hot start may have changed the number of steps.
     itime_end = global::nt;
     stop_if_signalled(itime_bgn - 1);
+    harm::warnOfWindowBeyondRun(itime_end);
 
     // Wet area per node for the start state.
     mesh::totalAreaCalc();
@@ -124,12 +125,10 @@ void HYLOMA_Init() {
         hyloma::allocate(global::dynamicwaterlevelcorrection2, "dynamicwaterlevelcorrection2", mesh::NP, 0.0);
         hyloma::allocate(global::dynamicwaterlevelcorrectionsta, "dynamicwaterlevelcorrectionsta", sizes::MNSTAE,
                          0.0);
-        if (global::IHOT == 0) {
-            wind::initDynamicWaterLevelCorrection(start_time);
-            wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
-        } else {
-            wind::hotStartDynamicWaterLevelCorrection(global::dynamicwaterlevelcorrection2, hstart::TIMEHS);
-        }
+        // The file begins at the first step of this run, cold or hot
+        // started, and the ramp reference "hotstart" is that step's time.
+        wind::initDynamicWaterLevelCorrection(start_time);
+        wind::getDynamicWaterLevelCorrections(global::dynamicwaterlevelcorrection2, start_time);
     }
 
     // Output descriptors and running extremes.

@@ -172,6 +172,7 @@ void read_run_length(io::TextReader& in) {
                                    "the run is too long for its time step");
     }
     global::nt = static_cast<std::int32_t>(steps);
+    global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     // A run asked for that would end before its first step: the time step
     // is more than twice the run.
     if (global::RNDAY > 0.0 && global::nt == 0) {

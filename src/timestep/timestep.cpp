@@ -12,6 +12,7 @@
 // than the node-list files, wave and ice forcing, the 3D solution) cannot
 // reach a step; their places in the order stop the
 // run with an ERROR should one ever be reached.
+#include <algorithm>
 #include "timestep/timestep.hpp"
 
 #include <cmath>
@@ -311,7 +312,13 @@ void timestep(int& it) {
     harm::updateHarmonicAnalysis(it, TimeH);
 
     // Hot start file.
-    if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) write_output::writeHotstart(TimeLoc, it);
+    // The continuity matrix, which each solve hands back changed by
+    // rounding, is built afresh at the next step, as the run continued
+    // from the file builds it: the two runs go on bit for bit alike.
+    if (NHSTAR != 0 && NHSINC >= 1 && it % NHSINC == 0) {
+        write_output::writeHotstart(TimeLoc, it);
+        ncchange = std::max(ncchange, 1);
+    }
 
     // Barrier crests move to their new level.
     hyloma::move_barrier_crests();

@@ -221,7 +221,7 @@ std::string seconds_text(double t) {
 
 // The run's end model time must lie within the track.
 void check_coverage() {
-    const double end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
+    const double end_time = global::run_end_time;
     if (end_time > holland_track.back().time) {
         global::allmessage(global::ERROR, "The fort.22 file ends before RNDAY.");
         global::allmessage(global::ERROR, "The run ends at model time " + seconds_text(end_time) +

@@ -19,9 +19,9 @@
 //   (12) or begins its files at the hot-start time (-12), griddedHotStart;
 //   the blends (NWS +-29, +-30) position their background so, and read
 //   their vortex track again with its hour zero at the hot-start time;
-// - the regular grids (NWS 3, 6) read their file as the cold start did (NWS
-//   3 searching it for the reference time) and replay their advances
-//   (regularGridHotStart);
+// - the regular grid of NWS 3 reads its file as the cold start did,
+//   searching it for the reference time, and replays its advances; the file
+//   of NWS 6 begins at the hot-start time (regularGridHotStart);
 // - the HWind analyses (NWS +-15) move their pair of analyses on as the
 //   steps before the restart moved it (15) or begin their list at the
 //   hot-start time (-15), hwindHotStart;

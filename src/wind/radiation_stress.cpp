@@ -116,8 +116,8 @@ void read_wave_record(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY
 }
 
 // The first two records, level 1 at the start time.
-void read_first_records() {
-    global::rstime1 = global::STATIM * 86400.0;
+void read_first_records(double first_time) {
+    global::rstime1 = first_time;
     global::rstime2 = global::rstime1 + global::rstiminc;
     if (global::NRS == 2)
         rs2::rs2init(global::rsnx1, global::rsny1, mesh::NP);
@@ -194,13 +194,20 @@ void coldStartWaveRadiationStress() {
             pr2(i) = wind::prbckgrnd_mh2o;
         }
     }
-    read_first_records();
+    read_first_records(global::STATIM * 86400.0);
 }
 
 void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double>& WSX2,
                                  hyloma::Array1<double>& WSY2) {
     if (global::NRS != 1 && global::NRS != 2) return;
-    read_first_records();
+    // "fort.23" of a continued run begins at the hot-start time: its first
+    // record is valid there.
+    if (global::NRS == 1) {
+        read_first_records(time);
+        add_wave_force(time, ramp, WSX2, WSY2);
+        return;
+    }
+    read_first_records(global::STATIM * 86400.0);
     for (int it = 1; it <= global::iths; ++it) {
         hyloma_mod::stop_if_signalled(global::iths);
         global::timeit = global::STATIM * 86400.0 + it * global::dtdphs;

@@ -52,9 +52,11 @@ void rsget(hyloma::Array1<double>& RSNX, hyloma::Array1<double>& RSNY);
 // at the start time and one rstiminc later.
 void coldStartWaveRadiationStress();
 
-// The hot start: the file read again from its first set and the record
-// advances of the steps before the restart replayed, then the wave force of
-// the hot-start time (seconds), ramped by ramp, added to WSX2, WSY2.
+// The hot start: "fort.23" (NRS 1) begins at the hot-start time (seconds),
+// its first set valid there; the wave grids (NRS 2) are read again from
+// their first set and the record advances of the steps before the restart
+// replayed. Then the wave force of the hot-start time, ramped by ramp, added
+// to WSX2, WSY2.
 void hotStartWaveRadiationStress(double time, double ramp, hyloma::Array1<double>& WSX2,
                                  hyloma::Array1<double>& WSY2);
 

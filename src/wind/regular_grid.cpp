@@ -305,9 +305,16 @@ void regularGridColdStart(int nws) {
 void regularGridHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                          hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
                          hyloma::Array1<double>& WVNYOUT, double time, double ramp) {
-    // The file is read from its start again, as the cold start read it, and
-    // the advances of the steps before the restart are replayed with their
-    // time step: the run goes on from the file it began with.
+    // NWS 6: the file of a continued run begins at the hot-start time, its
+    // first snapshot valid there. NWS 3: the file is read from its start
+    // again, as the cold start read it, and the advances of the steps before
+    // the restart are replayed with their time step.
+    if (nws == 6) {
+        open_met_input(sizes::GBLINPUTDIR);
+        read_first_nws6_snapshots(time);
+        wind_forcing(Levels::interpolated, level_weight(time), ramp, WSX2, WSY2, PR2, WVNXOUT, WVNYOUT);
+        return;
+    }
     regularGridColdStart(nws);
     for (int it = 1; it <= global::iths; ++it) {
         hyloma_mod::stop_if_signalled(global::iths);

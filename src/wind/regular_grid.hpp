@@ -34,10 +34,10 @@ void regular_grid_snapshot(int nws);
 // snapshots at STATIM 86400 and one wtiminc later, level 1 keeping the
 // background pressure.
 void regularGridColdStart(int nws);
-// The hot start: the file read again as at the cold start and the advances
-// of the steps of the writing run replayed (NWS 3 reporting each), so the
-// levels are those of the run that went straight on; then the forcing of
-// the hot-start step.
+// The hot start: NWS 3 reads its file again as at the cold start and
+// replays the advances of the steps of the writing run, reporting each, so
+// the levels are those of the run that went straight on; the file of NWS 6
+// begins at the hot-start time. Then the forcing of the hot-start step.
 void regularGridHotStart(int nws, hyloma::Array1<double>& WSX2, hyloma::Array1<double>& WSY2,
                          hyloma::Array1<double>& PR2, hyloma::Array1<double>& WVNXOUT,
                          hyloma::Array1<double>& WVNYOUT, double time, double ramp);

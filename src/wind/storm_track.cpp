@@ -238,7 +238,7 @@ void check_cycle_times(const StormTrack& track) {
 
 // The run's end must lie within the track.
 void check_coverage(const StormTrack& track) {
-    const double end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
+    const double end_time = global::run_end_time;
     const TrackCycle& last = track.cycle(track.num_cycles());
     if (end_time <= last.cycletime) return;
     global::allmessage(global::ERROR, "There aren't enough data in the fort.22 file to cover the entire run time.");

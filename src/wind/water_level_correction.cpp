@@ -251,20 +251,4 @@ void getDynamicWaterLevelCorrections(hyloma::Array1<double>& corrections, double
     evaluate(corrections, time);
 }
 
-void hotStartDynamicWaterLevelCorrection(hyloma::Array1<double>& corrections, double time) {
-    using namespace global;
-    // The writing run's set-up at its first step and its evaluation there,
-    // then those of its steps up to the hot-start step, in order.
-    const double step = choths ? dtdphs : dtdp;
-    const double first = STATIM * 86400.0 + step;
-    set_up(first, time);
-    global::ScopedSource source("getDynamicWaterLevelCorrections");
-    advance(first);
-    for (int it = 1; it <= iths; ++it) {
-        hyloma_mod::stop_if_signalled(iths);
-        advance(STATIM * 86400.0 + it * step);
-    }
-    evaluate(corrections, time);
-}
-
 }  // namespace wind

@@ -19,8 +19,8 @@
 // adds level 1 to the elevation boundaries and lets it enter the surface
 // gradient forcing with the sign of the tidal potential, so a positive
 // correction raises the surface. A run resumed from a hot start sets the
-// file up as the run before it did and replays that run's evaluations, so
-// it continues with the datasets and times the straight run would hold.
+// file up in the same way: its first dataset belongs to the run's own first
+// step, from which the ramp reference "hotstart" is measured too.
 #pragma once
 
 #include <string>
@@ -51,13 +51,6 @@ inline bool dynamicwaterlevelcorrectionisconstant = false;
 // Reads the next dataset into the newer array (the newer one becoming the
 // older).
 void readDynamicWaterLevelCorrectionDataSet();
-
-// The set-up of a run resumed from a hot start: the file set up and
-// advanced as the writing run had it after the hot-start step, and the
-// correction of the hot-start time (s) in corrections, which the first
-// continued step takes as its current level. The ramp reference "hotstart"
-// is the hot-start time.
-void hotStartDynamicWaterLevelCorrection(hyloma::Array1<double>& corrections, double time);
 
 inline hyloma::ControlGroup correction_controls{"water_level_correction", dynamicWaterLevelCorrectionComment,
     dynamicWaterLevelCorrectionTimeIncrement, dynamicWaterLevelCorrectionDefaultValue,

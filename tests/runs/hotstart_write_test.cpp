@@ -183,10 +183,13 @@ TEST(HotstartWrite, EachModeWritesItsFilesAndLogsEachWrite) {
         std::vector<std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(run.dir.path())) {
             const std::string name = e.path().filename().string();
+            if (name.ends_with(".continuation")) continue;  // each beside its hot start file
             if (name.starts_with("fort.67") || name.starts_with("fort.68")) files.push_back(name);
         }
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, c.files) << c.what;
+        for (const std::string& name : c.files)
+            EXPECT_TRUE(std::filesystem::exists(run.dir / (name + ".continuation"))) << name;
         for (const std::string& name : c.files) EXPECT_EQ(std::filesystem::file_size(run.dir / name), 416u) << name;
         if (c.hot.starts_with("6")) {
             // The run ends at the write: no step after it, no end of run.

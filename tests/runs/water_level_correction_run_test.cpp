@@ -135,15 +135,21 @@ TEST(WaterLevelCorrectionRun, WaveGridAndCorrectionContinueAcrossAHotStart) {
                 rad += text;
             }
     }
-    // Correction datasets half an hour apart, each closed by a "#" line.
-    std::string wlc = "changing correction\n1800.0\n0.0\n";
-    for (int d = 1; d <= 8; ++d) {
-        for (int n = 1; n <= b.nx * b.ny; ++n) {
-            std::snprintf(text, sizeof text, "%d %.6f\n", n, 0.01 * (1 + d % 3) * (n % 4));
-            wlc += text;
+    // Correction datasets half an hour apart, each closed by a "#" line,
+    // the first at the first step of the run. The run continued from step
+    // 120 (7200 s) has its own file, beginning at its first step (7260 s)
+    // with the fifth dataset of the run in one go.
+    auto corrections = [&](int first) {
+        std::string wlc = "changing correction\n1800.0\n0.0\n";
+        for (int d = first; d <= 8; ++d) {
+            for (int n = 1; n <= b.nx * b.ny; ++n) {
+                std::snprintf(text, sizeof text, "%d %.6f\n", n, 0.01 * (1 + d % 3) * (n % 4));
+                wlc += text;
+            }
+            wlc += " # dataset " + std::to_string(d) + "\n";
         }
-        wlc += " # dataset " + std::to_string(d) + "\n";
-    }
+        return wlc;
+    };
 
     control_case::Rows rows = basin_case::damped_rows(0.125);
     rows.ics = "2";
@@ -152,11 +158,25 @@ TEST(WaterLevelCorrectionRun, WaveGridAndCorrectionContinueAcrossAHotStart) {
     rows.met = "1800.0                     ! RSTIMINC\n";
     rows.dramp = "0.05";
     rows.end_rows += correction_group(", dynamicWaterLevelCorrectionMultiplier = 1.5");
-    const auto runs = basin_case::run_split(b, rows, 100, b.node(b.nx - 2, 1),
-                                            {{"fort.23", list}, {"waves.rad", rad}, {"wlc.txt", wlc}});
+    const std::vector<std::pair<std::string, std::string>> continued = {
+        {"fort.23", list}, {"waves.rad", rad}, {"wlc.txt", corrections(5)}};
+    const auto runs = basin_case::run_split(b, rows, 120, b.node(b.nx - 2, 1),
+                                            {{"fort.23", list}, {"waves.rad", rad}, {"wlc.txt", corrections(1)}},
+                                            &continued);
     ASSERT_EQ(runs.straight.steps.size(), 181u) << runs.straight.log;
-    ASSERT_EQ(runs.continued.steps.size(), 81u) << runs.continued.out;
-    basin_case::expect_continued_as_straight(runs, 100);
+    ASSERT_EQ(runs.continued.steps.size(), 61u) << runs.continued.out;
+    // The continued run's first step takes the correction of its own time
+    // as its older level too (the run in one go, the correction of the
+    // step before), a jump that sets off a small seiche: the water follows
+    // the run in one go to 0.5 mm, against corrections of up to 0.135 m
+    // (a file read from the wrong dataset is off by centimetres).
+    for (std::size_t j = 0; j < runs.continued.steps.size(); ++j) {
+        const basin_case::Step& s = runs.straight.steps[120 + j];
+        const basin_case::Step& c = runs.continued.steps[j];
+        ASSERT_EQ(c.it, s.it);
+        EXPECT_NEAR(c.eta, s.eta, 5e-4) << "step " << s.it;
+        EXPECT_NEAR(c.u, s.u, 5e-4) << "step " << s.it;
+    }
     // The forcing moved the water.
     EXPECT_GT(std::fabs(runs.straight.steps.back().eta), 1e-3);
     EXPECT_GT(std::fabs(runs.straight.steps.back().u), 1e-4);

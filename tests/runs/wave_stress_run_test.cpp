@@ -85,11 +85,16 @@ TEST(WaveStressRun, UniformForceSetsUpTheSurfaceSlope) {
 // (the restart rebuilds the last surface change from the two surfaces it
 // holds).
 TEST(WaveStressRun, ContinuedRunMeetsTheRunInOneGo) {
+    // The restart at step 120, two hours in, on the third wave record: the
+    // continued run's "fort.23" begins at the hot-start time, with the
+    // records of the run in one go from the third on.
     const Basin b = closed_basin();
     const int np = b.nx * b.ny;
-    const std::string waves = wave_file(b, 6, [&](int k, int n) {
+    auto force = [&](int k, int n) {
         return std::pair{1.0e-4 * (1.0 + 0.5 * (k % 3)) * (1.0 + n % 5), -2.0e-5 * (k % 2)};
-    });
+    };
+    const std::string waves = wave_file(b, 6, force);
+    const std::string later_waves = wave_file(b, 4, [&](int k, int n) { return force(k + 2, n); });
     std::string wind;
     char line[96];
     for (int k = 1; k <= 6; ++k)
@@ -100,12 +105,13 @@ TEST(WaveStressRun, ContinuedRunMeetsTheRunInOneGo) {
         }
     control_case::Rows rows = steady_rows("102", 0.125);
     rows.dramp = "0.05";
-    const auto runs =
-        basin_case::run_split(b, rows, 100, b.node(b.nx - 2, 1), {{"fort.22", wind}, {"fort.23", waves}});
+    const std::vector<std::pair<std::string, std::string>> continued = {{"fort.22", wind}, {"fort.23", later_waves}};
+    const auto runs = basin_case::run_split(b, rows, 120, b.node(b.nx - 2, 1),
+                                            {{"fort.22", wind}, {"fort.23", waves}}, &continued);
     ASSERT_EQ(runs.straight.steps.size(), 181u) << runs.straight.log;
     // The continued run's table starts at its restart step.
-    ASSERT_EQ(runs.continued.steps.size(), 81u) << runs.continued.out;
-    basin_case::expect_continued_as_straight(runs, 100);
+    ASSERT_EQ(runs.continued.steps.size(), 61u) << runs.continued.out;
+    basin_case::expect_continued_as_straight(runs, 120);
     // The forcing moved the water.
     EXPECT_GT(std::fabs(runs.straight.steps.back().eta), 1e-3);
 }

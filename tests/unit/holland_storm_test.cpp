@@ -191,12 +191,14 @@ TEST_F(HollandStorm, TrackCoverage) {
     track({best("2005082800", 250, 800), best("2005082806", 255, 805), best("2005082812", 260, 810)});
     global::nt = 73;
     global::dtdp = 600.0;
+    global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     EXPECT_EQ(stop_status([] { storm(0.0); }), 1);
     EXPECT_NE(log().find("ERROR: getHollandStormData: The fort.22 file ends before RNDAY."), std::string::npos);
 
     back_to_mark();
     global::nt = 72;
     global::dtdp = 600.0;
+    global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     EXPECT_EQ(stop_status([] { storm(43200.0); }), 1);
     EXPECT_NE(log().find("does not contain times/dates that correspond to the HYLOMA current model time."),
               std::string::npos);
@@ -204,6 +206,7 @@ TEST_F(HollandStorm, TrackCoverage) {
     back_to_mark();
     global::nt = 72;
     global::dtdp = 600.0;
+    global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     EXPECT_EQ(stop_status([] { storm(-1.0); }), 1);
 }
 

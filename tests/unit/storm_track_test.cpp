@@ -240,6 +240,7 @@ TEST_F(StormTrackFile, CoverageOfTheRun) {
         global::STATIM = c.statim;
         global::nt = c.nt;
         global::dtdp = 600.0;
+        global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
         const std::size_t before = log().size();
         const int status = testing_support::stop_status(
             [&] { read({line(1, 0), line(2, 6), line(3, 12)}, c.statim * 86400.0); });
@@ -257,6 +258,7 @@ TEST_F(StormTrackFile, CoverageOfTheRun) {
     global::STATIM = 2.0;
     global::nt = 72;
     global::dtdp = 600.0;
+    global::run_end_time = global::STATIM * 86400.0 + global::nt * global::dtdp;
     EXPECT_EQ(testing_support::stop_status([&] { read({line(1, 0), line(2, 6)}, 172800.0); }), 1);
     EXPECT_NE(log().find("The run ends at model time 216000 s; the last cycle of fort.22 (line 2) is at 194400 s."),
               std::string::npos)

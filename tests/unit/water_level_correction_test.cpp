@@ -246,40 +246,4 @@ TEST_F(WaterLevelCorrection, FaultsEndTheRunWithTheirMessages) {
     EXPECT_NE(log().find("The file 'absent.txt' was not found."), std::string::npos);
 }
 
-// A run resumed from the hot start file of step k holds, at the hot-start
-// step and every later one, the straight run's correction bit for bit:
-// datasets passed over at the set-up, one read in the middle of the ramp,
-// the restart between two datasets and on one.
-TEST_F(WaterLevelCorrection, HotStartContinuesTheStraightRunBitForBit) {
-    constexpr double dt = 250.0;
-    constexpr int last = 20;
-    global::STATIM = 0.125;
-    global::dtdp = dt;
-    wind::dynamicwaterlevelcorrectionskipsnaps = 1;
-    wind::dynamicWaterLevelCorrectionRampReferenceTime = "coldstart";
-    wind::dynamicWaterLevelCorrectionRampStart = 0.125 * 86400.0;
-    wind::dynamicWaterLevelCorrectionRampEnd = 0.125 * 86400.0 + 3000.0;
-    mark_state();
-    const std::string file = datasets(9, true);
-    for (const int k : {5, 12}) {
-        SCOPED_TRACE("restart at step " + std::to_string(k));
-        back_to_mark();
-        ASSERT_EQ(start(file, global::STATIM * 86400.0 + dt), -1);
-        std::vector<std::vector<double>> straight;
-        straight.push_back(at(global::STATIM * 86400.0 + dt));
-        for (int it = 1; it <= last; ++it) straight.push_back(at(global::STATIM * 86400.0 + it * dt));
-
-        back_to_mark();
-        io::units::close(wind::correctionunit);
-        global::iths = k;
-        global::dtdphs = dt;
-        hyloma::allocate(corrections, "test_corrections", nodes, 0.0);
-        wind::hotStartDynamicWaterLevelCorrection(corrections, global::STATIM * 86400.0 + k * dt);
-        EXPECT_EQ(std::vector<double>(corrections.begin(), corrections.end()), straight[k]) << "hot-start step";
-        for (int it = k + 1; it <= last; ++it)
-            ASSERT_EQ(at(global::STATIM * 86400.0 + it * dt), straight[it]) << "step " << it;
-        EXPECT_NE(straight[k], straight[last]);
-    }
-}
-
 }  // namespace

@@ -64,10 +64,11 @@ std::string listed_sets(int sets) {
 }
 
 // Wave records in "fort.23".
-std::string wave_sets(int sets) {
+// Records first to sets, dt_wave apart.
+std::string wave_sets(int sets, int first = 1) {
     std::string text = " # waves\n";
     char line[96];
-    for (int s = 1; s <= sets; ++s) {
+    for (int s = first; s <= sets; ++s) {
         for (int n = 1; n <= nodes; ++n) {
             std::snprintf(line, sizeof line, "%8d%13.5E%13.5E\n", n, 1e-5 * value(s, n, 1), 2e-5 * value(s, n, 0));
             text += line;
@@ -127,7 +128,10 @@ protected:
 
 // NWS 2, 4, 5, 7 with wave records: split at step k, the forcing of step k
 // and of every later step equals that of the run in one go. Step 8 lies on
-// a snapshot time of both inputs (no advance there), step 7 between.
+// a snapshot time of both inputs (no advance there), step 7 between. The
+// wave file of a continued run begins at the hot-start time: the split on
+// step 8 continues with the records from the fifth (2 h) on, and the one on
+// step 7, between two records, runs without waves.
 TEST_F(HotStartForcing, SplitRunMeetsTheStraightRunBitForBit) {
     constexpr int last = 18;
     for (const int nws : {2, 4, 5, 7}) {
@@ -136,19 +140,20 @@ TEST_F(HotStartForcing, SplitRunMeetsTheStraightRunBitForBit) {
             const auto inputs = [&] {
                 start_again();
                 global::NWS = nws;
-                global::NRS = 1;
+                global::NRS = k == 8 ? 1 : 0;
             };
             write_file(dir / "fort.22", nws == 4 ? listed_sets(8) : nodal_sets(8, nws == 5 ? 3.0 : 1e-4));
             write_file(dir / "fort.23", wave_sets(12));
             inputs();
             wind::coldStartMeteorologicalForcing(nws);
-            wind::coldStartWaveRadiationStress();
+            if (global::NRS == 1) wind::coldStartWaveRadiationStress();
             std::vector<std::vector<double>> straight;
             for (int it = 1; it <= last; ++it) {
                 step(it);
                 straight.push_back(forcing());
             }
 
+            write_file(dir / "fort.23", wave_sets(12, 5));
             inputs();
             hot_start(k);
             EXPECT_EQ(forcing(), straight[k - 1]) << "hot-start step";

@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "baroclinic_3d/pressure_gradient.hpp"
 #include "bathymetry/bathymetry.hpp"
+#include "baroclinic_3d/pressure_gradient.hpp"
 #include "boundaries/boundaries.hpp"
 #include "boundaries/flux_forcing.hpp"
 #include "global/global.hpp"
@@ -288,6 +290,7 @@ void timestep(int& it) {
             vidbcpdyoh(i) = 0.0;
         }
         if (CBaroclinic && C2DDI) hyloma::set_baroclinic_gradient_2d();
+        if (CBaroclinic && C3DVS) bpg3D(it);
 
         // Specified and radiation fluxes, barrier and culvert
         // fluxes, subdomain boundary records.

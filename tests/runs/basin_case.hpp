@@ -330,4 +330,18 @@ inline void expect_continued_as_straight(const SplitRuns& runs, std::size_t k) {
     }
 }
 
+// Two probe runs of one case written two ways (records a minute apart and
+// closer than the step, a grid in either longitude convention): the same
+// surface and velocity at every step, to rounding of the largest value, and
+// a run that moved at all.
+inline void expect_same_run(const ProbeRun& a, const ProbeRun& b) {
+    double largest = 0.0;
+    for (const auto& st : a.steps) largest = std::max({largest, std::fabs(st.eta), std::fabs(st.u)});
+    EXPECT_GT(largest, 1e-3);
+    for (std::size_t j = 0; j < a.steps.size(); ++j) {
+        ASSERT_NEAR(b.steps[j].eta, a.steps[j].eta, 1e-9 * largest) << "step " << j;
+        ASSERT_NEAR(b.steps[j].u, a.steps[j].u, 1e-9 * largest) << "step " << j;
+    }
+}
+
 }  // namespace basin_case

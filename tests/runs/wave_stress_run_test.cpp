@@ -143,13 +143,7 @@ TEST(WaveStressRun, RecordsCloserThanTheStepAreAllRead) {
         ASSERT_EQ(runs.back().status, 0) << runs.back().log;
         ASSERT_EQ(runs.back().steps.size(), 181u) << runs.back().log;
     }
-    double largest = 0.0;
-    for (const auto& st : runs[0].steps) largest = std::max({largest, std::fabs(st.eta), std::fabs(st.u)});
-    EXPECT_GT(largest, 1e-3);
-    for (std::size_t j = 0; j < runs[0].steps.size(); ++j) {
-        ASSERT_NEAR(runs[1].steps[j].eta, runs[0].steps[j].eta, 1e-9 * largest) << "step " << j;
-        ASSERT_NEAR(runs[1].steps[j].u, runs[0].steps[j].u, 1e-9 * largest) << "step " << j;
-    }
+    basin_case::expect_same_run(runs[0], runs[1]);
 }
 
 }  // namespace

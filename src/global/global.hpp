@@ -10,5 +10,6 @@
 
 #include "global/control.hpp"
 #include "global/messages.hpp"
+#include "global/records_3d.hpp"
 #include "global/state.hpp"
 #include "global/utils.hpp"

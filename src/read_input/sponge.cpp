@@ -98,18 +98,19 @@ void sponge_factors(const hyloma::Array1<double>& x, const hyloma::Array1<double
         std::sort(found.begin(), found.begin() + n,
                   [](const auto& a, const auto& b) { return a.idx < b.idx; });
         SlotPair slots(x, y);
-        bool on_boundary = false;
+        bool at_boundary = false;
         for (int i = 0; i < n; ++i) {
             const int b = boundary(found[i].idx);
             const double d = std::sqrt((x(b) - xj) * (x(b) - xj) + (y(b) - yj) * (y(b) - yj));
             if (!(d <= reach)) continue;
-            if (b == j) {
-                on_boundary = true;
-                continue;
+            // The node is a boundary node, or lies on one.
+            if (d == 0.0) {
+                at_boundary = true;
+                break;
             }
             slots.offer(b, d);
         }
-        if (on_boundary) {
+        if (at_boundary) {
             sponge(j) = 0.0;
             continue;
         }

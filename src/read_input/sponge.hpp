@@ -17,10 +17,11 @@
 //     strictly nearer than it, else slot 2 when strictly nearer than that,
 //     else is dropped; a candidate at the very position of the node held in
 //     the other slot is skipped, since two coincident points give no line;
-//   - a node that is itself a candidate boundary node gets 0; with fewer
-//     than two candidates the factor is 1; otherwise d_j is the distance
-//     from j to the line through the two slot nodes and the factor is
-//     min(1, d_j / S), 0 when d_j = 0 (so also with S = 0).
+//   - a node that is itself a boundary node, or lies at the very position
+//     of one, gets 0 (with S >= 0); with fewer than two candidates the
+//     factor is 1; otherwise d_j is the distance from j to the line through
+//     the two slot nodes and the factor is min(1, d_j / S), 0 when d_j = 0
+//     (so also with S = 0).
 // A negative S gives 1 everywhere. The candidates of a node come from a
 // k-d tree of the boundary nodes, so the cost grows with np log nboundary
 // and the number of candidates, not with np times nboundary.

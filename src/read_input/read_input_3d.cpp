@@ -88,6 +88,7 @@ void read_density_option(io::TextReader& in) {
 void read_bottom_slip(io::TextReader& in) {
     using global_3dvs::ISlip;
     io::read_values(in, ISlip, global_3dvs::KP);
+    hyloma::require_finite(in, "KP", global_3dvs::KP);
     static const io::Format echo("(/,5X,'ISlip = ',I3,' KP = ',E12.5)");
     write_log(io::format(echo, ISlip, global_3dvs::KP));
     if (ISlip >= 0 && ISlip <= 3) return;
@@ -100,6 +101,7 @@ void read_bottom_slip(io::TextReader& in) {
 
 void read_roughness(io::TextReader& in) {
     io::read_values(in, global_3dvs::Z0S, global_3dvs::Z0B);
+    hyloma::require_finite(in, {{"Z0S", global_3dvs::Z0S}, {"Z0B", global_3dvs::Z0B}});
     static const io::Format echo("(/,5X,'Z0S = ',E12.5,' Z0B = ',E12.5)");
     write_log(io::format(echo, global_3dvs::Z0S, global_3dvs::Z0B));
 }
@@ -107,6 +109,7 @@ void read_roughness(io::TextReader& in) {
 void read_time_weights(io::TextReader& in) {
     using namespace global_3dvs;
     io::read_values(in, Alp1, Alp2, Alp3);
+    hyloma::require_finite(in, {{"Alp1", Alp1}, {"Alp2", Alp2}, {"Alp3", Alp3}});
     static const io::Format echo("(/,5X,'3D TIME STEPPING COEFFS Alp1 = ',E9.2,' Alp2 = ',     E9.2,' Alp3 = ',"
                                  "E9.2)");
     write_log(io::format(echo, Alp1, Alp2, Alp3));
@@ -152,15 +155,24 @@ void read_grid_levels(io::TextReader& in) {
     using global_3dvs::sigma;
     for (int k = 1; k <= NFEN; ++k) io::read_values(in, sigma(k));
     static const io::Format reading("(' Error reading in the vertical finite element grid')");
+    const std::string error_reading = io::format(reading);
     if (sigma(1) != -1.0) {
         static const io::Format first("(' The first point in the finite element grid ',           'must = b (-1) "
                                       ": run terminated'/)");
-        global_3dvs::refuse_3d_entry(io::format(reading) + "\n" + io::format(first));
+        global_3dvs::refuse_3d_entry(error_reading + "\n" + io::format(first));
     }
     if (sigma(NFEN) != 1.0) {
         static const io::Format last("(' The last point in the finite element grid ',           'must = a (1) : "
                                      "run terminated'/)");
-        global_3dvs::refuse_3d_entry(io::format(reading) + "\n" + io::format(last));
+        global_3dvs::refuse_3d_entry(error_reading + "\n" + io::format(last));
+    }
+    // A level at or below the one under it leaves an element of no height,
+    // which the vertical solution would divide by.
+    for (int k = 2; k <= NFEN; ++k) {
+        if (sigma(k) > sigma(k - 1)) continue;
+        global_3dvs::refuse_3d_entry(error_reading + "\n Level " + std::to_string(k) + " of the finite element grid (" +
+                                     io::value_text(sigma(k)) + ") must lie above level " + std::to_string(k - 1) +
+                                     " (" + io::value_text(sigma(k - 1)) + ") : run terminated\n");
     }
 }
 
@@ -188,6 +200,7 @@ bool turbulence_closure() { return global_3dvs::IEVC == 50 || global_3dvs::IEVC 
 void read_eddy_viscosity(io::TextReader& in) {
     using namespace global_3dvs;
     io::read_values(in, IEVC, EVMin, EVCon);
+    hyloma::require_finite(in, {{"EVMin", EVMin}, {"EVCon", EVCon}});
     static const io::Format echo("(/,5X,'IEVC = ',I3,2X,'EVMin = ',E15.8,2X,'EVCon = ',E15.8)");
     write_log(io::format(echo, IEVC, EVMin, EVCon));
     switch (IEVC) {
@@ -208,11 +221,15 @@ void read_eddy_viscosity(io::TextReader& in) {
     }
     if (turbulence_closure()) {
         read_guarded(in, theta1, theta2);
+        hyloma::require_finite(in, {{"theta1", theta1}, {"theta2", theta2}});
         static const io::Format thetas("(\"theta1=\",E15.8,\" theta2=\",E15.8,\".\")");
         global::logmessage(global::ECHO, io::format(thetas, theta1, theta2));
     }
     if (IEVC == 0) {
-        for (int k = 1; k <= NFEN; ++k) io::read_values(in, evtot(k));
+        for (int k = 1; k <= NFEN; ++k) {
+            io::read_values(in, evtot(k));
+            hyloma::require_finite(in, "EVTOT", evtot(k));
+        }
         write_log(io::list_line(" Vertical E.V. read in from UNIT 15"));
     }
 }
@@ -248,10 +265,12 @@ struct StationGroup {
     hyloma::Array1<double>& w2;
     hyloma::Array1<double>& w3;
     const char* label;
+    const char* kind;  // "3D DENSITY", ... for the reports of the count
 };
 
 void read_output_group(io::TextReader& in, const OutputGroup& g, double statim, bool trimmed_in_timing) {
     io::read_values(in, g.specifier, g.start, g.end, g.interval);
+    hyloma::require_finite(in, {{"start day", g.start}, {"end day", g.end}});
     std::string name(g.name);
     name.resize(group_name_length, ' ');
     checkAndFillIOParameters(g.specifier, name, statim, g.interval, g.start, g.end, g.first_step, g.last_step,
@@ -272,6 +291,12 @@ void read_output_group(io::TextReader& in, const OutputGroup& g, double statim, 
 void read_station_group(io::TextReader& in, const StationGroup& s, std::int32_t specifier) {
     io::read_values(in, s.count);
     if (specifier != 0) write_log(io::format(s.count_echo, s.count));
+    if (s.count < 0) {
+        global_3dvs::refuse_3d_entry("\n      THE NUMBER OF " + std::string(s.kind) + " STATIONS MUST NOT BE NEGATIVE (" +
+                                     std::to_string(s.count) + ")");
+    }
+    // The station lines must be there before the group is sized by them.
+    io::require_lines(in, s.count, "the number of " + std::string(s.kind) + " stations");
     s.allocation = s.count > 0 ? s.count : 1;
     s.allocate();
     if (s.count > 0) {
@@ -288,21 +313,21 @@ void read_outputs(io::TextReader& in, double statim) {
                               nto3dsdf, ndset3dsd, n3dsd, i3dsdrec};
     read_output_group(in, density, statim, true);
     read_station_group(in, {nsta3dd, mnsta3dd, alloc_3dsd, stations_echo, statnamed, ne3dd, xed, yed, sled, sfed,
-                            stai3dd1, stai3dd2, stai3dd3, "3D DENSITY RECORDING STATION  "},
+                            stai3dd1, stai3dd2, stai3dd3, "3D DENSITY RECORDING STATION  ", "3D DENSITY"},
                        I3DSD);
 
     const OutputGroup velocity{"3D velocity station", I3DSV, to3dsvs, to3dsvf, nspo3dsv, nto3dsvs,
                                nto3dsvf, ndset3dsv, n3dsv, i3dsvrec};
     read_output_group(in, velocity, statim, false);
     read_station_group(in, {nsta3dv, mnsta3dv, alloc_3dsv, stations_echo, statnamev3d, ne3dv, xe3dv, ye3dv, sle3dv,
-                            sfe3dv, stai3dv1, stai3dv2, stai3dv3, "3D VELOCITY RECORDING STATION "},
+                            sfe3dv, stai3dv1, stai3dv2, stai3dv3, "3D VELOCITY RECORDING STATION ", "3D VELOCITY"},
                        I3DSV);
 
     const OutputGroup turbulence{"3D turbulence station", I3DST, to3dsts, to3dstf, nspo3dst, nto3dsts,
                                  nto3dstf, ndset3dst, n3dst, i3dstrec};
     read_output_group(in, turbulence, statim, false);
     read_station_group(in, {nsta3dt, mnsta3dt, alloc_3dst, turbulence_echo, statnamet, ne3dt, xet, yet, slet, sfet,
-                            stai3dt1, stai3dt2, stai3dt3, "3D TURBULENCE REC. STATION    "},
+                            stai3dt1, stai3dt2, stai3dt3, "3D TURBULENCE REC. STATION    ", "3D TURBULENCE"},
                        I3DST);
 
     read_output_group(in, {"3D fulldomain density", I3DGD, to3dgds, to3dgdf, nspo3dgd, nto3dgds, nto3dgdf,
@@ -363,18 +388,21 @@ void read_boundary_options(io::TextReader& in) {
         io::read_values(in, global::rbctimeinc);
         require_positive_interval(in, "RBCTIMEINC", global::rbctimeinc);
         io::read_values(in, global::bcstatim);
+        hyloma::require_finite(in, "BCSTATIM", global::bcstatim);
         write_log(io::format(elevation, global::rbctimeinc));
     } else if (RES_BC_FLAG == 2) {
         io::read_values(in, global::rbctimeinc, global::sbctimeinc);
         require_positive_interval(in, "RBCTIMEINC", global::rbctimeinc);
         require_positive_interval(in, "SBCTIMEINC", global::sbctimeinc);
         io::read_values(in, global::bcstatim, global::sbcstatim);
+        hyloma::require_finite(in, {{"BCSTATIM", global::bcstatim}, {"SBCSTATIM", global::sbcstatim}});
         write_log(io::format(salinity, global::rbctimeinc, global::sbctimeinc));
     } else if (RES_BC_FLAG == 3) {
         io::read_values(in, global::rbctimeinc, global::tbctimeinc);
         require_positive_interval(in, "RBCTIMEINC", global::rbctimeinc);
         require_positive_interval(in, "TBCTIMEINC", global::tbctimeinc);
         io::read_values(in, global::bcstatim, global::tbcstatim);
+        hyloma::require_finite(in, {{"BCSTATIM", global::bcstatim}, {"TBCSTATIM", global::tbcstatim}});
         write_log(io::format(temperature, global::rbctimeinc, global::tbctimeinc));
         temperature_records = true;
     } else if (RES_BC_FLAG == 4) {
@@ -383,12 +411,15 @@ void read_boundary_options(io::TextReader& in) {
         require_positive_interval(in, "SBCTIMEINC", global::sbctimeinc);
         require_positive_interval(in, "TBCTIMEINC", global::tbctimeinc);
         io::read_values(in, global::bcstatim, global::sbcstatim, global::tbcstatim);
+        hyloma::require_finite(in, {{"BCSTATIM", global::bcstatim}, {"SBCSTATIM", global::sbcstatim},
+                                    {"TBCSTATIM", global::tbcstatim}});
         write_log(io::format(both, global::rbctimeinc, global::sbctimeinc, global::tbctimeinc));
         temperature_records = true;
     }
     if (temperature_records && BCFLAG_TEMP != 0) {
         io::read_values(in, global::ttbctimeinc, global::ttbcstatim);
         require_positive_interval(in, "TTBCTIMEINC", global::ttbctimeinc);
+        hyloma::require_finite(in, "TTBCSTATIM", global::ttbcstatim);
         static const io::Format top("(/,5X,'Read in the top temperature                   boundary condition "
                                     "every', E9.2 ,'                   seconds.')");
         write_log(io::format(top, global::ttbctimeinc));
@@ -397,6 +428,7 @@ void read_boundary_options(io::TextReader& in) {
 
 void read_sponge(io::TextReader& in) {
     io::read_values(in, global::SPONGEDIST);
+    hyloma::require_finite(in, "SPONGEDIST", global::SPONGEDIST);
     static const io::Format echo("(/,5x,'SPONGEDIST = ',E9.2)");
     write_log(io::format(echo, global::SPONGEDIST));
     if (global::SPONGEDIST >= 0.0) global::outputsponge = true;
@@ -441,14 +473,17 @@ void read_equation_of_state(io::TextReader& in) {
 void read_transport(io::TextReader& in) {
     using namespace global_3dvs;
     io::read_values(in, nlsd, nvsd);
+    hyloma::require_finite(in, {{"NLSD", nlsd}, {"NVSD", nvsd}});
     static const io::Format salinity("(/,5X,'Salinity Lateral Diffusion Coefficient = ',E9.2,        'Salinity "
                                      "Vertical Diffusion Coefficient = ',E9.2)");
     write_log(io::format(salinity, nlsd, nvsd));
     io::read_values(in, nltd, nvtd);
+    hyloma::require_finite(in, {{"NLTD", nltd}, {"NVTD", nvtd}});
     static const io::Format temperature("(/,5X,'Temperature Lateral Diffusion Coefficient = ',        "
                                         "E9.2,'Temperature Vertical Diffusion Coefficient = ',E9.2)");
     write_log(io::format(temperature, nltd, nvtd));
     io::read_values(in, ALP4);
+    hyloma::require_finite(in, "ALP4", ALP4);
     static const io::Format weight("(/,5X,'3D TIME STEPPING COEFFS ALP4 = ',E9.2)");
     write_log(io::format(weight, ALP4));
     dtalp4 = delt * ALP4;

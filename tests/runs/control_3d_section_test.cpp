@@ -282,6 +282,7 @@ TEST(Control3DSection, ValuesThatAreNotAllowedStopTheRun) {
     const std::string closing = "\n !!!!!! EXECUTION WILL NOW BE TERMINATED !!!!!!\n\n\n";
     const Section zero_interval = section_with([](Section& s) { s.intervals = "0.0 7200.0 10800.0\n0.0 0.5 1.0\n"; });
     const Section negative_top = section_with([](Section& s) { s.top = "-1800.0 0.25\n"; });
+    const Section not_a_number = section_with([](Section& s) { s.sponge = "NaN"; });
     const std::vector<Case> cases = {
         {"IDEN differs from the earlier one", "4", section_with([](Section& s) { s.iden = "2"; }),
          "ERROR: read_input_3D: Both IDEN values must be the same.\n" + terminating},
@@ -305,6 +306,10 @@ TEST(Control3DSection, ValuesThatAreNotAllowedStopTheRun) {
         {"last level not 1", "4", section_with([](Section& s) { s.levels = "-1.0\n-0.6\n0.0\n0.5\n0.999999\n"; }),
          invalid_3d_entry + " Error reading in the vertical finite element grid\n The last point in the finite element grid "
                  "must = a (1) : run terminated\n\n" + terminating},
+        {"levels that do not increase", "4", section_with([](Section& s) { s.levels = "-1.0\n0.2\n0.1\n0.5\n1.0\n"; }),
+         invalid_3d_entry + " Error reading in the vertical finite element grid\n Level 3 of the finite element grid "
+                            "(0.10000000000000001) must lie above level 2 (0.20000000000000001) : run terminated\n\n" +
+             terminating},
         {"eddy viscosity option 12", "4", section_with([](Section& s) { s.viscosity = "12 1.0e-5 0.25"; }),
          "     IEVC =  12  EVMin =  0.10000000E-04  EVCon =  0.25000000E+00\n" + invalid_3d_entry +
              "\n      IEVC MUST BE 0,1,10,11,20,21,22,23,30,31,32,33,40,41,42,43,50,51\n" + terminating},
@@ -322,6 +327,14 @@ TEST(Control3DSection, ValuesThatAreNotAllowedStopTheRun) {
          }),
          invalid_3d_entry + "\n      Z0B AND Z0S MUST BE > 0 WITH IEVC = 50 OR 51 (Z0S = -0.10000E-02, Z0B =  0.25000E-02)\n" +
              terminating},
+        {"a negative number of 3D stations", "4",
+         section_with([](Section& s) { s.outputs = "1 0.1 0.9 10\n-2\n" + s.outputs.substr(s.outputs.find("30.0")); }),
+         "\n      Output will be written at      -2 stations.\n" + invalid_3d_entry +
+             "\n      THE NUMBER OF 3D DENSITY STATIONS MUST NOT BE NEGATIVE (-2)\n" + terminating},
+        {"a sponge distance that is not a number", "4", not_a_number,
+         invalid_value + " SPONGEDIST =                       NaN\n\n Your selection of SPONGEDIST (a UNIT 15 input "
+                         "parameter) on line " + line_of(not_a_number, "NaN") + " of file ./fort.15 is not a finite "
+                         "number\n" + closing + terminating},
         {"boundary option differs from IDEN", "4", section_with([](Section& s) { s.boundary = "2 1 1"; }),
          "     RES_BC_FLAG =   2     BCFLAG_LNM =   1     BCFLAG_TEMP =   1\n"
          "ERROR: read_input_3D: The value of RES_BC_FLAG must be the same as the value of IDEN.\n" +

@@ -76,7 +76,7 @@ void read_guarded(io::TextReader& in, T&... values) {
     hyloma_mod::HYLOMA_Terminate();
 }
 
-// --- Steps 2 to 5: IDEN, the bottom and surface, the time weights ----------------
+// --- IDEN, the bottom and surface, the time weights ----------------
 
 void read_density_option(io::TextReader& in) {
     std::int32_t iden = 0;
@@ -121,7 +121,7 @@ void read_time_weights(io::TextReader& in) {
     dt1malp3 = delt * (1.0 - Alp3);
 }
 
-// --- Steps 6 to 9: the vertical grid -------------------------------------------------
+// --- The vertical grid -------------------------------------------------
 
 void read_grid_size(io::TextReader& in) {
     using global_3dvs::igc;
@@ -193,7 +193,7 @@ void set_up_grid(io::TextReader& in) {
     for (int k = 1; k <= NFEN; ++k) write_log(io::list_line(k, global_3dvs::sigma(k)));
 }
 
-// --- Steps 10 to 12: the eddy viscosity -------------------------------------------------
+// --- The eddy viscosity -------------------------------------------------
 
 bool turbulence_closure() { return global_3dvs::IEVC == 50 || global_3dvs::IEVC == 51; }
 
@@ -234,7 +234,7 @@ void read_eddy_viscosity(io::TextReader& in) {
     }
 }
 
-// --- Step 13: the six output groups ------------------------------------------------------
+// --- The six output groups ------------------------------------------------------
 
 // The timing of one 3D output series and, for a station series, its group.
 struct OutputGroup {
@@ -341,7 +341,7 @@ void read_outputs(io::TextReader& in, double statim) {
                       statim, false);
 }
 
-// --- Steps 14 to 17: the baroclinic boundary options --------------------------------------
+// --- The baroclinic boundary options --------------------------------------
 
 // A record interval of a 3D forcing file, read just now: the sets would
 // never advance without a positive one.
@@ -468,7 +468,7 @@ void read_equation_of_state(io::TextReader& in) {
     }
 }
 
-// --- Step 19: the transport of salinity and temperature -------------------------------------
+// --- The transport of salinity and temperature -------------------------------------
 
 void read_transport(io::TextReader& in) {
     using namespace global_3dvs;

@@ -344,7 +344,7 @@ void read_harmonics_hotstart_solver(io::TextReader& in) {
 
     // The 3D section follows the solver line in a 3D run; nothing after it
     // is read.
-    if (global::C3D) read_input_3D(global::STATIM, global::nt);
+    if (global::C3D) read_input_3D(global::STATIM);
 }
 
 void finish_input() {

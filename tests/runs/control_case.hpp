@@ -57,6 +57,15 @@ inline const std::string default_end_rows =
     "0 0 0 0                     ! NHASE NHASV NHAGE NHAGV\n0 0                     ! NHSTAR NHSINC\n"
     "1 0 1.0e-5 25                     ! ITITER ISLDIA CONVCR ITMAX\n";
 
+// The 3D section of a barotropic 3D run that follows the solver line, as
+// whole lines: IDEN 0, no slip, three uniform levels, a constant eddy
+// viscosity and every 3D output off with no 3D stations.
+inline const std::string barotropic_3d_section =
+    "0                     ! IDEN\n0 0.0                     ! ISLIP KP\n0.001 0.001                     ! Z0S Z0B\n"
+    "0.5 0.5 0.5                     ! ALP1 ALP2 ALP3\n1 3                     ! IGC NFEN\n"
+    "1 1.0e-6 0.01                     ! IEVC EVMIN EVCON\n"
+    "0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0 0.0 0.0 0\n0 0.0 0.0 0\n";
+
 // The fixed rows 1 to 32, as written in "fort.15". Empty optional rows
 // (IDEN, the TAU0 bounds, the meteorological line) are left out of the
 // file; met holds whole lines, each ending in a line end.

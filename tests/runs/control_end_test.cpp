@@ -3,7 +3,7 @@
 // every log section in order, the parameter summary box line by line, the
 // echo of the harmonic analysis lines of a run that analyses, the refusal
 // of NetCDF requests after the box, one ERROR for each request this version
-// cannot run, the 3D run refused at its section, and the lines after the
+// cannot run, the 3D run refused once its section is read, and the lines after the
 // solver line left unread.
 #include <gtest/gtest.h>
 
@@ -231,14 +231,15 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     EXPECT_TRUE(r.out.ends_with(refusals)) << r.out;
 }
 
-TEST(ControlEnd, ThreeDimensionalRunIsRefusedAtItsSection) {
-    auto r = run_3x3(control_file(rows_with([](Rows& r) { r.im = "1"; })));
+TEST(ControlEnd, ThreeDimensionalRunIsRefusedAtTheEndOfInput) {
+    // The whole 3D section is read first; the run stops after the summary.
+    auto r = run_3x3(control_file(rows_with([](Rows& r) { r.im = "1"; }), barotropic_3d_section));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(r.log.ends_with(solver + "ERROR: read_input_3D: The three-dimensional solution (IM = 1) is not "
-                                         "available in this version of the program; the run stops.\n" +
-                                terminating))
+    EXPECT_TRUE(r.log.ends_with(box({no_wind, no_means, consistent,
+                                     " *   the model will be set up for a 3D-VS run,       *\n", iterative}) +
+                                unbuilt("The three-dimensional solution (IM = 1)")))
         << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
-    EXPECT_EQ(summary_box(r.log), "");
+    EXPECT_NE(r.log.find("\n 3D SOLUTION INFORMATION\n"), std::string::npos);
 }
 
 TEST(ControlEnd, ReadingStopsAtTheSolverLine) {

@@ -312,10 +312,10 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
         EXPECT_TRUE(r.log.ends_with(started));
     }
     {
-        // A 3D code is decoded and echoed, then refused once the rows are read.
+        // A 3D code is decoded and echoed, then refused once the input is read.
         Rows rows;
         rows.im = "611111";
-        auto r = run_control(control_file(rows));
+        auto r = run_control(control_file(rows, barotropic_3d_section));
         EXPECT_NE(r.log.find("     HYLOMA is configured for a 2DDI run using\n"
                              "     the new GWCE routine and:\n"
                              "     HYLOMA is configured for a Barotropic 3D run using: New GWCE and velocity based "
@@ -323,9 +323,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "         Kolar-Gray, flux based lateral stress in GWCE\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with("ERROR: read_input_3D: The three-dimensional solution (IM = 611111) is not "
-                                    "available in this version of the program; the run stops.\n" +
-                                    terminating));
+        EXPECT_TRUE(r.log.ends_with(unbuilt("The three-dimensional solution (IM = 611111)"))) << r.log;
     }
     {
         Rows rows;

@@ -50,6 +50,7 @@ std::string record_text(int unit, std::string_view what, int k, int count) {
 // The work buffers of one read of many values: the targets are set up
 // once for the largest read, so the time step's reads claim no memory.
 struct ReadBuffer {
+    std::string title;
     std::vector<io::ListTarget> targets;
     std::vector<double> values;
     std::vector<std::int32_t> nodes;
@@ -73,10 +74,9 @@ struct ReadBuffer {
 
 ReadBuffer buffer;
 
-// The title line that starts a record set.
+// The title line that starts a record set, never interpreted.
 void read_title(io::TextReader& in, int unit) {
-    std::string title;
-    const io::ReadResult r = io::try_read_text(in, 80, title);
+    const io::ReadResult r = io::try_read_text(in, 80, buffer.title);
     if (r.status != io::read_ok) refuse_record(in, r, "title line of record set " + std::to_string(set_count(unit)));
 }
 

@@ -7,8 +7,8 @@
 // subdomain control file, and opens the time-series output files; with
 // meteorological forcing, it opens the met input and fills its first two
 // levels, the wave radiation stress input with its first two records, and
-// the ice concentration input with its first two levels. Forcing that this
-// version refuses at input (3D) needs no start state here.
+// the ice concentration input with its first two levels. A 3D run then
+// starts its 3D state (coldstart_3d).
 #include "cstart/cstart.hpp"
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "bathymetry/bathymetry.hpp"
 #include "boundaries/boundaries.hpp"
 #include "boundaries/flux_forcing.hpp"
+#include "cstart/coldstart_3d.hpp"
 #include "cstart/output.hpp"
 #include "global/global.hpp"
 #include "gwce/gwce.hpp"
@@ -243,4 +244,7 @@ void coldstart() {
 
     // The time-series output files, created and headed.
     open_cold_start_output_files();
+
+    // The 3D state of a 3D run, last.
+    if (C3D) coldstart_3D();
 }

@@ -524,6 +524,9 @@ void initHeatFluxOutput3D() {
     static const io::Format line2("(1X,I10,1X,I10,1X,E15.7,I10,1X,I10,1X,I3)");
     using namespace global_3dvs;
     if (std::abs(I3DGD) != 1 || (global::IDEN != 3 && global::IDEN != 4) || global::BCFLAG_TEMP == 0) return;
+    // A node density file continued after a hot start continues its heat
+    // flux file too, as it stands.
+    if (global::IHOT != 0 && I3DGD > 0) return;
     const std::string path = file_path(heat_flux_unit);
     open_or_stop(heat_flux_unit, path, io::units::Status::Replace, io::units::Action::Write);
     io::units::write_line(heat_flux_unit, global_io::header_line1());

@@ -25,7 +25,9 @@ void initOutput3D(std::int32_t unit, std::int32_t specifier, std::int32_t data_s
 
 // Creates "fort.47" in the output directory with its two header lines when
 // the node density series is text, IDEN is 3 or 4 and the run has a surface
-// heat flux (BCFLAG_TEMP not 0); does nothing otherwise.
+// heat flux (BCFLAG_TEMP not 0); does nothing otherwise, nor after a hot
+// start that continues the node density file (I3DGD = 1): its heat flux
+// file goes on as it stands.
 void initHeatFluxOutput3D();
 
 // At the end of 3D step `step` (model time `time`, seconds), after the new

@@ -179,23 +179,27 @@ TEST_F(Output3D, SwitchedOffSeriesMakesNoFile) {
 
 TEST_F(Output3D, HeatFluxHeaderOnlyBesideATextNodeDensityWithAHeatFlux) {
     struct Case {
-        int i3dgd, iden, bcflag_temp;
+        int i3dgd, iden, bcflag_temp, ihot;
         bool written;
     };
-    for (const Case& c : std::vector<Case>{{1, 3, 1, true},
-                                           {-1, 4, 2, true},
-                                           {2, 3, 1, false},
-                                           {1, -3, 1, false},
-                                           {1, 2, 1, false},
-                                           {1, 4, 0, false}}) {
+    for (const Case& c : std::vector<Case>{{1, 3, 1, 0, true},
+                                           {-1, 4, 2, 0, true},
+                                           {-1, 3, 3, 67, true},
+                                           // Continued after a hot start.
+                                           {1, 3, 1, 67, false},
+                                           {2, 3, 1, 0, false},
+                                           {1, -3, 1, 0, false},
+                                           {1, 2, 1, 0, false},
+                                           {1, 4, 0, 0, false}}) {
         std::filesystem::remove(dir / "fort.47");
+        global::IHOT = c.ihot;
         global_3dvs::I3DGD = c.i3dgd;
         global::IDEN = c.iden;
         global::BCFLAG_TEMP = c.bcflag_temp;
         global_3dvs::ndset3dgd = 10;
         global_3dvs::nspo3dgd = 60;
         write_output::initHeatFluxOutput3D();
-        ASSERT_EQ(std::filesystem::exists(dir / "fort.47"), c.written) << c.i3dgd << " " << c.iden;
+        ASSERT_EQ(std::filesystem::exists(dir / "fort.47"), c.written) << c.i3dgd << " " << c.iden << " " << c.ihot;
         if (!c.written) continue;
         EXPECT_EQ(file(47),
                   " a 3D output run                   run 7                     four nodes              \n"

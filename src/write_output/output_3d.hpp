@@ -5,7 +5,8 @@
 //
 // The 3D cold start and the 3D hot start create or position each series
 // through initOutput3D and write the two header lines of "fort.47" through
-// initHeatFluxOutput3D.
+// initHeatFluxOutput3D; the vertical solution appends the data sets of each
+// step through writeOutput3D.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,17 @@ void initOutput3D(std::int32_t unit, std::int32_t specifier, std::int32_t data_s
 
 // Creates "fort.47" in the output directory with its two header lines when
 // the node density series is text, IDEN is 3 or 4 and the run has a surface
-// heat flux (BCFLAG_TEMP not 0); does nothing otherwise.
+// heat flux (BCFLAG_TEMP not 0); does nothing otherwise, nor after a hot
+// start that continues the node density file (I3DGD = 1): its heat flux
+// file goes on as it stands.
 void initHeatFluxOutput3D();
+
+// At the end of 3D step `step` (model time `time`, seconds), after the new
+// fields have become current and before the step's hot start file: counts
+// the step in the window of each series, in the order 41 to 46, and appends
+// a data set to every series whose count reaches its interval, the station
+// series with their values interpolated first; "fort.47" goes with a text
+// node density data set.
+void writeOutput3D(double time, std::int32_t step);
 
 }  // namespace write_output

@@ -35,6 +35,7 @@
 #pragma once
 
 #include <span>
+#include <type_traits>
 
 #include "fem/element.hpp"
 #include "global/global.hpp"
@@ -151,6 +152,26 @@ T patch_laplacian(T sum_of_terms, double A) {
 template <class T>
 T patch_mean(T sum, double A) {
     return A == 0.0 ? T{} : sum / A;
+}
+
+// The patch gradient at node i of the nodal field f (f(n) real or complex:
+// an array, or a function of the node) over the taking-part elements of
+// its patch, A their sum of A2.
+template <class T>
+struct PatchGradient {
+    T x{};
+    T y{};
+};
+template <class Field>
+auto patch_gradient(std::span<const PatchElement> elements, double A, int i, const Field& f) {
+    using T = std::remove_cvref_t<decltype(f(i))>;
+    T sx{}, sy{};
+    for (const PatchElement& p : elements) {
+        const T values[3] = {f(i), f(p.b), f(p.a)};
+        sx += sum_cx(p, values);
+        sy += sum_cy(p, values);
+    }
+    return PatchGradient<T>{patch_mean(sx, A), patch_mean(sy, A)};
 }
 
 // The height of a level at sigma s of a node of depth H and still-water

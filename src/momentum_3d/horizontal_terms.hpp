@@ -30,6 +30,8 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
+#include <span>
 
 #include "fem/patch.hpp"
 #include "runtime/arrays.hpp"
@@ -51,6 +53,12 @@ struct NodeGather {
     hyloma::Array2<Complex> aux;  // biharmonic_auxiliary_var
     hyloma::Array2<Complex> dx;   // d_dx_q_nodes
     hyloma::Array2<Complex> dy;   // d_dy_q_nodes
+
+    // The taking-part elements, for the patch gradients of the node's
+    // other fields (fem::patch_gradient).
+    std::span<const fem::PatchElement> patch() const {
+        return {elements.data(), static_cast<std::size_t>(count)};
+    }
 };
 
 // The gathered node of the momentum solution; its storage is taken at the

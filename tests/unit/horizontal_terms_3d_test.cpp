@@ -80,6 +80,12 @@ TEST_F(HorizontalTerms3D, AVelocityLinearInXYAndHeightHasItsExactGradientAndNoLa
         EXPECT_NEAR(std::abs(global_3dvs::d_dy_q_nodes(5, k) - cy), 0.0, 1.0e-13 * std::abs(cy)) << k;
         EXPECT_NEAR(std::abs(global_3dvs::biharmonic_auxiliary_var(5, k)), 0.0, 1.0e-16) << k;
     }
+    // The gathered patch gives the exact gradient of any linear nodal field.
+    const auto& g = momentum_3d::gather_horizontal_terms(5);
+    const auto depth_like = [](int n) { return 7.0 + 0.03 * mesh::X(n) - 0.02 * mesh::Y(n); };
+    const auto gradient = fem::patch_gradient(g.patch(), g.A, 5, depth_like);
+    EXPECT_NEAR(gradient.x, 0.03, 1.0e-15);
+    EXPECT_NEAR(gradient.y, -0.02, 1.0e-15);
     // The step starts the viscosity afresh.
     for (int n = 1; n <= mesh::NP; ++n)
         for (int k = 1; k <= nfen; ++k) EXPECT_EQ(global_3dvs::biharmonic_viscosity_modified_leith(n, k), 0.0);

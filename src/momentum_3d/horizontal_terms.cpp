@@ -91,17 +91,19 @@ PatchDerivatives patch_derivatives(const NodeGather& g, const hyloma::Array2<Com
 }
 
 // The patch of node i into the gather, and, when an element takes part,
-// the tables of the given fields at the heights of its levels in a column
-// of depth H.
-void gather(int i, double H, bool with_derivatives) {
+// the tables at the heights of its levels in a column of depth H: of the
+// old velocity for the first pass, of the three first-pass fields for the
+// terms (their advection reads the velocity along the sigma surface).
+void gather(int i, double H, bool first_pass) {
     using namespace global_3dvs;
     keep_work_storage();
     NodeGather& g = momentum_3d::node_gather;
     g.node = i;
     g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
     if (g.count == 0) return;
-    own_levels(q, i, g.q);
-    if (with_derivatives) {
+    if (first_pass) {
+        own_levels(q, i, g.q);
+    } else {
         own_levels(biharmonic_auxiliary_var, i, g.aux);
         own_levels(d_dx_q_nodes, i, g.dx);
         own_levels(d_dy_q_nodes, i, g.dy);
@@ -109,8 +111,10 @@ void gather(int i, double H, bool with_derivatives) {
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
         const int m = mesh::neitab(i, slot);
         meet_levels(i, H, m);
-        neighbour_levels(q, m, g.q, slot);
-        if (!with_derivatives) continue;
+        if (first_pass) {
+            neighbour_levels(q, m, g.q, slot);
+            continue;
+        }
         neighbour_levels(biharmonic_auxiliary_var, m, g.aux, slot);
         neighbour_levels(d_dx_q_nodes, m, g.dx, slot);
         neighbour_levels(d_dy_q_nodes, m, g.dy, slot);
@@ -133,7 +137,7 @@ void horizontal_derivatives_of_q() {
     //    heights of its levels in its old, unbounded column.
     for (int i = 1; i <= mesh::NP; ++i) {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
-        gather(i, H, false);
+        gather(i, H, true);
         const NodeGather& g = node_gather;
         if (g.count == 0) continue;
         // 3. The gradient and the Laplacian of each level.
@@ -151,7 +155,7 @@ void horizontal_derivatives_of_q() {
 const NodeGather& gather_horizontal_terms(int i) {
     // The old column bounded by h0, as every explicit term of the node.
     const double H1 = std::max(global::h0, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    gather(i, H1, true);
+    gather(i, H1, false);
     return node_gather;
 }
 

@@ -49,7 +49,7 @@ struct NodeGather {
     int count = 0;     // taking-part elements
     double A = 0.0;    // their sum of twice the areas
     hyloma::Array1<fem::PatchElement> elements;
-    hyloma::Array2<Complex> q;    // the old velocity
+    hyloma::Array2<Complex> q;    // the old velocity (first pass only)
     hyloma::Array2<Complex> aux;  // biharmonic_auxiliary_var
     hyloma::Array2<Complex> dx;   // d_dx_q_nodes
     hyloma::Array2<Complex> dy;   // d_dy_q_nodes

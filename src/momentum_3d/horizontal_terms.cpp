@@ -51,8 +51,8 @@ void meet_levels(int i, double H, int m) {
     }
 }
 
-// Column slot of the table: node i's own level values (slot 1), or the
-// profile of field at neighbour m read at the sigma values of meet_levels.
+// One slot of a table: node i's own level values (slot 1), or the profile
+// of the field at neighbour m read at the sigma values of meet_levels.
 void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
 }

@@ -13,8 +13,31 @@
 //   x    += S ((y_b - y_a) f_i + (y_a - y_i) f_b + (y_i - y_b) f_a),
 //   y    += (x_a - x_b) f_i + (x_i - x_a) f_b + (x_b - x_i) f_a,
 // and the patch gradient is (x, y) / area, 0 without any area.
+//
+// The terms of the 3D momentum equation gather the patch once per node
+// (wet_patch): each taking-part element with its coefficients cx, cy of the
+// nodes (i, b, a), cx = the x-derivative weights times S and cy the
+// y-derivative weights, so that sum cx f = A2 df/dx and sum cy f = A2 df/dy:
+//   node i:  cx = (y_b - y_a) S,  cy = x_a - x_b,
+//   node b:  cx = (y_a - y_i) S,  cy = x_i - x_a,
+//   node a:  cx = (y_i - y_b) S,  cy = x_b - x_i.
+// Over the patch sum A of the elements' A2:
+//   gradient   (sum_e sum cx f) / A,  (sum_e sum cy f) / A,
+//   Laplacian  -3 (sum_e (cx_i sum cx f + cy_i sum cy f) / A2_e) / A,
+// the weak Laplacian divided by the lumped mass A / 6 of the node; both 0
+// when no element takes part.
+//
+// Values at equal height: level k of node n stands at
+// z = (sigma_k + 1) H / 2 - DP_n above the datum, H a depth of node n that
+// each term names; a neighbour m is read at that height, at
+// sigma = 2 (z + DP_m) / (ifnlfa eta_m + DP_m) - 1, by linear interpolation
+// of its profile.
 #pragma once
 
+#include <span>
+#include <type_traits>
+
+#include "fem/element.hpp"
 #include "global/global.hpp"
 #include "mesh/mesh.hpp"
 
@@ -48,5 +71,122 @@ struct PatchSums {
     double dx() const { return area == 0.0 ? 0.0 : x / area; }
     double dy() const { return area == 0.0 ? 0.0 : y / area; }
 };
+
+// One taking-part element of the patch of node i: its number, the nodes a
+// and b with their slots in the row of mesh::neitab, twice its area, and
+// the coefficients of its nodes in the order (i, b, a).
+struct PatchElement {
+    int e = 0;
+    int a = 0;
+    int b = 0;
+    int slot_a = 0;
+    int slot_b = 0;
+    double area = 0.0;
+    double cx[3] = {};
+    double cy[3] = {};
+};
+
+// The element e of the patch of node i between the neighbours of the slots
+// slot_a and slot_b, with its coefficients.
+inline PatchElement patch_coefficients(int e, int i, int slot_a, int slot_b) {
+    using mesh::X;
+    using mesh::Y;
+    PatchElement p;
+    p.e = e;
+    p.slot_a = slot_a;
+    p.slot_b = slot_b;
+    const int a = p.a = mesh::neitab(i, slot_a);
+    const int b = p.b = mesh::neitab(i, slot_b);
+    p.area = mesh::areas(e);
+    const double s = (mesh::sfac(i) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
+    p.cx[0] = (Y(b) - Y(a)) * s;
+    p.cx[1] = (Y(a) - Y(i)) * s;
+    p.cx[2] = (Y(i) - Y(b)) * s;
+    p.cy[0] = X(a) - X(b);
+    p.cy[1] = X(i) - X(a);
+    p.cy[2] = X(b) - X(i);
+    return p;
+}
+
+// The taking-part elements of the patch of node i, in the order of its
+// neighbour list, into out (room for MNEI elements); the count, and in A
+// the patch sum of their A2. A node without an edge neighbour has no patch.
+inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
+    A = 0.0;
+    int count = 0;
+    const int nn = mesh::nneigh(i);
+    if (nn < 2) return 0;
+    for (int m = 3; m <= nn + 1; ++m) {
+        const int e = patch_element(i, m);
+        const int slot_b = patch_slot(i, m);
+        if (!patch_element_takes_part(e, i, mesh::neitab(i, m - 1), mesh::neitab(i, slot_b))) continue;
+        out[count] = patch_coefficients(e, i, m - 1, slot_b);
+        A += out[count].area;
+        ++count;
+    }
+    return count;
+}
+
+// sum cx f and sum cy f of the values f at the nodes (i, b, a) of an element
+// (real, or complex with both parts alike).
+template <class T>
+T sum_cx(const PatchElement& p, const T f[3]) {
+    return p.cx[0] * f[0] + p.cx[1] * f[1] + p.cx[2] * f[2];
+}
+template <class T>
+T sum_cy(const PatchElement& p, const T f[3]) {
+    return p.cy[0] * f[0] + p.cy[1] * f[1] + p.cy[2] * f[2];
+}
+
+// The weak Laplacian term of one element, (cx_i sum cx f + cy_i sum cy f) /
+// A2; the patch Laplacian is -3 times their sum over the patch, over A.
+template <class T>
+T laplacian_term(const PatchElement& p, const T f[3]) {
+    return (p.cx[0] * sum_cx(p, f) + p.cy[0] * sum_cy(p, f)) / p.area;
+}
+template <class T>
+T patch_laplacian(T sum_of_terms, double A) {
+    return A == 0.0 ? T{} : -3.0 * sum_of_terms / A;
+}
+// A patch sum over A, 0 when no element takes part.
+template <class T>
+T patch_mean(T sum, double A) {
+    return A == 0.0 ? T{} : sum / A;
+}
+
+// The patch gradient at node i of the nodal field f (f(n) real or complex:
+// an array, or a function of the node) over the taking-part elements of
+// its patch, A their sum of A2.
+template <class T>
+struct PatchGradient {
+    T x{};
+    T y{};
+};
+template <class Field>
+auto patch_gradient(std::span<const PatchElement> elements, double A, int i, const Field& f) {
+    using T = std::remove_cvref_t<decltype(f(i))>;
+    T sx{}, sy{};
+    for (const PatchElement& p : elements) {
+        const T values[3] = {f(i), f(p.b), f(p.a)};
+        sx += sum_cx(p, values);
+        sy += sum_cy(p, values);
+    }
+    return PatchGradient<T>{patch_mean(sx, A), patch_mean(sy, A)};
+}
+
+// The height of a level at sigma s of a node of depth H and still-water
+// depth dp, above the datum.
+inline double level_height(double s, double H, double dp) { return (s + 1.0) * H / 2.0 - dp; }
+
+// The sigma at which the column of node m, its surface at eta, reaches the
+// height z. A column of no depth is met at its surface from above its bed
+// and at its bottom otherwise, so its end values are read and nothing is
+// divided by zero.
+inline double sigma_at_height(double z, int m, double eta) {
+    const double depth = total_depth(eta, mesh::DP(m));
+    const double above_bed = z + mesh::DP(m);
+    if (depth == 0.0) return above_bed > 0.0 ? 1.0 : -1.0;
+    return 2.0 * above_bed / depth - 1.0;
+}
 
 }  // namespace fem

@@ -1,0 +1,220 @@
+// The explicit horizontal terms of the 3D momentum equation; see
+// horizontal_terms.hpp.
+#include "momentum_3d/horizontal_terms.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
+#include "momentum_3d/work_storage.hpp"
+#include "vertical/interpolation.hpp"
+
+namespace {
+
+using momentum_3d::keep_storage;
+using momentum_3d::Complex;
+using momentum_3d::NodeGather;
+
+// A node's profile of one field and the sigma values at which a neighbour
+// meets the node's levels: one column each, kept from step to step.
+hyloma::Array1<Complex> profile;
+hyloma::Array1<double> neighbour_sigma;
+
+void keep_work_storage() {
+    const int mnei = mesh::neitab.size(2);
+    const int nfen = global_3dvs::NFEN;
+    NodeGather& g = momentum_3d::node_gather;
+    keep_storage(g.elements, "momentum_3d_patch", mnei);
+    keep_storage(g.q, "momentum_3d_q_at_height", mnei, nfen);
+    keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
+    keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
+    keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
+    keep_storage(profile, "momentum_3d_profile", nfen);
+    keep_storage(neighbour_sigma, "momentum_3d_neighbour_sigma", nfen);
+}
+
+std::span<const double> levels() {
+    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+// The sigma values at which the old column of neighbour m meets the levels
+// of node i, whose column has the depth H.
+void meet_levels(int i, double H, int m) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
+        neighbour_sigma(k) = fem::sigma_at_height(z, m, global::eta1(m));
+    }
+}
+
+// One slot of a table: node i's own level values (slot 1), or the profile
+// of the field at neighbour m read at the sigma values of meet_levels.
+void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
+}
+void neighbour_levels(const hyloma::Array2<Complex>& field, int m, hyloma::Array2<Complex>& table, int slot) {
+    const int nfen = global_3dvs::NFEN;
+    for (int k = 1; k <= nfen; ++k) profile(k) = field(m, k);
+    const std::span<const Complex> column{profile.data(), static_cast<std::size_t>(nfen)};
+    for (int k = 1; k <= nfen; ++k)
+        table(slot, k) = vertical::interpolate_in_sigma(levels(), column, neighbour_sigma(k), k);
+}
+
+// The values of a table at the nodes (i, b, a) of a patch element, level k.
+void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k, Complex f[3]) {
+    f[0] = table(1, k);
+    f[1] = table(p.slot_b, k);
+    f[2] = table(p.slot_a, k);
+}
+
+// The patch gradient and Laplacian of a table at level k.
+struct PatchDerivatives {
+    Complex dx;
+    Complex dy;
+    Complex laplacian;
+};
+PatchDerivatives patch_derivatives(const NodeGather& g, const hyloma::Array2<Complex>& table, int k) {
+    Complex sx{}, sy{}, sl{};
+    for (int n = 1; n <= g.count; ++n) {
+        const fem::PatchElement& p = g.elements(n);
+        Complex f[3];
+        element_values(table, p, k, f);
+        sx += fem::sum_cx(p, f);
+        sy += fem::sum_cy(p, f);
+        sl += fem::laplacian_term(p, f);
+    }
+    return {fem::patch_mean(sx, g.A), fem::patch_mean(sy, g.A), fem::patch_laplacian(sl, g.A)};
+}
+
+// The patch of node i into the gather, and, when an element takes part,
+// the tables at the heights of its levels in a column of depth H: of the
+// old velocity for the first pass, of the three first-pass fields for the
+// terms (their advection reads the velocity along the sigma surface).
+void gather(int i, double H, bool first_pass) {
+    using namespace global_3dvs;
+    keep_work_storage();
+    NodeGather& g = momentum_3d::node_gather;
+    g.node = i;
+    g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
+    if (g.count == 0) return;
+    if (first_pass) {
+        own_levels(q, i, g.q);
+    } else {
+        own_levels(biharmonic_auxiliary_var, i, g.aux);
+        own_levels(d_dx_q_nodes, i, g.dx);
+        own_levels(d_dy_q_nodes, i, g.dy);
+    }
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+        const int m = mesh::neitab(i, slot);
+        meet_levels(i, H, m);
+        if (first_pass) {
+            neighbour_levels(q, m, g.q, slot);
+            continue;
+        }
+        neighbour_levels(biharmonic_auxiliary_var, m, g.aux, slot);
+        neighbour_levels(d_dx_q_nodes, m, g.dx, slot);
+        neighbour_levels(d_dy_q_nodes, m, g.dy, slot);
+    }
+}
+
+}  // namespace
+
+namespace momentum_3d {
+
+void horizontal_derivatives_of_q() {
+    using namespace global_3dvs;
+    // 1. The four fields start empty every step: a node without a wet
+    //    element keeps zeros.
+    d_dx_q_nodes.fill(Complex{});
+    d_dy_q_nodes.fill(Complex{});
+    biharmonic_auxiliary_var.fill(Complex{});
+    biharmonic_viscosity_modified_leith.fill(0.0);
+    // 2. Every node: its patch and its neighbours' old velocity at the
+    //    heights of its levels in its old, unbounded column.
+    for (int i = 1; i <= mesh::NP; ++i) {
+        const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
+        gather(i, H, true);
+        const NodeGather& g = node_gather;
+        if (g.count == 0) continue;
+        // 3. The gradient and the Laplacian of each level.
+        for (int k = 1; k <= NFEN; ++k) {
+            const PatchDerivatives d = patch_derivatives(g, g.q, k);
+            d_dx_q_nodes(i, k) = d.dx;
+            d_dy_q_nodes(i, k) = d.dy;
+            biharmonic_auxiliary_var(i, k) = d.laplacian;
+        }
+    }
+    // The gather of the first pass is not a node's gather of the terms.
+    node_gather.node = 0;
+}
+
+const NodeGather& gather_horizontal_terms(int i) {
+    // The old column bounded by h0, as every explicit term of the node.
+    const double H1 = std::max(global::h0, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    gather(i, H1, false);
+    return node_gather;
+}
+
+Complex horizontal_advection(const NodeGather& g, int k) {
+    const int i = g.node;
+    const double switches = global::ifnlct * global::sponge(i);
+    if (g.count == 0 || switches == 0.0) return {};
+    // Level-k values of the element's own nodes: the advection runs along
+    // the sigma surface.
+    const auto& q = global_3dvs::q;
+    Complex sum{};
+    for (int n = 1; n <= g.count; ++n) {
+        const fem::PatchElement& p = g.elements(n);
+        const Complex f[3] = {q(i, k), q(p.b, k), q(p.a, k)};
+        const double U = (f[0].real() + f[1].real() + f[2].real()) / 3.0;
+        const double V = (f[0].imag() + f[1].imag() + f[2].imag()) / 3.0;
+        sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    }
+    return global::ifnlct * global::sponge(i) * sum / g.A;
+}
+
+SecondDerivatives second_derivatives(const NodeGather& g, int k) {
+    Complex xx{}, yy{}, xy{};
+    for (int n = 1; n <= g.count; ++n) {
+        const fem::PatchElement& p = g.elements(n);
+        Complex dx[3], dy[3];
+        element_values(g.dx, p, k, dx);
+        element_values(g.dy, p, k, dy);
+        xx += fem::sum_cx(p, dx);
+        yy += fem::sum_cy(p, dy);
+        xy += fem::sum_cx(p, dy);
+    }
+    return {fem::patch_mean(xx, g.A), fem::patch_mean(yy, g.A), fem::patch_mean(xy, g.A)};
+}
+
+double modified_leith_viscosity(const SecondDerivatives& d, double A) {
+    // 2.5^6 under the root makes the coefficient 2.5^3; 8 pi^3 below.
+    constexpr double coefficient_squared = 244.140625;
+    constexpr double eight_pi_cubed = 248.05021353956445;
+    constexpr double least = 0.01;
+    const double u_xx = d.xx.real(), v_xx = d.xx.imag();
+    const double u_yy = d.yy.real(), v_yy = d.yy.imag();
+    const double u_xy = d.xy.real(), v_xy = d.xy.imag();
+    const double vorticity_gradient = std::sqrt((v_xx - u_xy) * (v_xx - u_xy) + (v_xy - u_yy) * (v_xy - u_yy));
+    const double divergence_gradient = std::sqrt((u_xx + v_xy) * (u_xx + v_xy) + (u_xy + v_yy) * (u_xy + v_yy));
+    const double delta = std::sqrt(A / 2.0);
+    const double delta2 = delta * delta;
+    const double delta5 = delta2 * delta2 * delta;
+    const double nu = std::sqrt(coefficient_squared * divergence_gradient * divergence_gradient +
+                                coefficient_squared * vorticity_gradient * vorticity_gradient) *
+                      delta5 / eight_pi_cubed;
+    return std::max(nu, least);
+}
+
+Complex biharmonic_friction(const NodeGather& g, int k) {
+    if (g.count == 0) return {};
+    const double nu = modified_leith_viscosity(second_derivatives(g, k), g.A);
+    global_3dvs::biharmonic_viscosity_modified_leith(g.node, k) = nu;
+    return nu * patch_derivatives(g, g.aux, k).laplacian;
+}
+
+}  // namespace momentum_3d

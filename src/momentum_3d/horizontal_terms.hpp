@@ -1,0 +1,98 @@
+// The explicit horizontal terms of the 3D momentum equation, taken from the
+// old velocity global_3dvs::q = u + i v at node i and level k: the
+// horizontal advection along the sigma surface and the biharmonic lateral
+// friction with its modified Leith viscosity. The vertical momentum
+// solution calls, once per step, horizontal_derivatives_of_q before it
+// builds any node's system, and then, for each node it solves,
+// gather_horizontal_terms before the node's level loop and the two term
+// functions at every level; both terms enter the right side of the node's
+// system with the baroclinic gradient, as -dt (bpg + ADV_k + BH_k).
+//
+// Over the wet patch of node i (fem/patch.hpp: coefficients cx, cy, patch
+// sum A), with neighbours read at the height of level k of node i:
+//   first pass, heights from H = ifnlfa eta1_i + DP_i:
+//     d_dx_q_nodes, d_dy_q_nodes   = patch gradient of q,
+//     biharmonic_auxiliary_var L   = patch Laplacian of q;
+//   per node, heights from H1 = max(h0, ifnlfa eta1_i + DP_i):
+//     ADV_k = ifnlct sponge_i sum_e (Ubar sum cx q + Vbar sum cy q) / A,
+//       q, Ubar, Vbar the level-k values of the element's nodes
+//       (horizontal_advection);
+//     q_xx = sum sum cx Dx / A, q_yy = sum sum cy Dy / A,
+//     q_xy = sum sum cx Dy / A, Dx, Dy the first-pass derivatives;
+//     nu = max(0.01, 2.5^3 sqrt(g_delta^2 + g_zeta^2) Delta^5 / (8 pi^3)),
+//       g_zeta = |grad(v_x - u_y)|, g_delta = |grad(u_x + v_y)|,
+//       Delta = sqrt(A / 2) (modified_leith_viscosity);
+//     BH_k = nu times the patch Laplacian of L (biharmonic_friction).
+// Every neighbour is read at its old depth ifnlfa eta1 + DP; a height below
+// its bottom takes its bottom value, above its surface its surface value. A
+// node with no wet element around it (A = 0) gets zero derivatives, zero
+// terms and keeps a zero viscosity.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <span>
+
+#include "fem/patch.hpp"
+#include "runtime/arrays.hpp"
+
+namespace momentum_3d {
+
+using Complex = std::complex<double>;
+
+// The patch of one node and its neighbours' values at the heights of the
+// node's levels, gathered once for the node's level loop. The tables are
+// (MNEI, NFEN): slot 1 is the node's own level-k value, slot j the value
+// of the neighbour in slot j of its mesh::neitab row.
+struct NodeGather {
+    int node = 0;
+    int count = 0;     // taking-part elements
+    double A = 0.0;    // their sum of twice the areas
+    hyloma::Array1<fem::PatchElement> elements;
+    hyloma::Array2<Complex> q;    // the old velocity (first pass only)
+    hyloma::Array2<Complex> aux;  // biharmonic_auxiliary_var
+    hyloma::Array2<Complex> dx;   // d_dx_q_nodes
+    hyloma::Array2<Complex> dy;   // d_dy_q_nodes
+
+    // The taking-part elements, for the patch gradients of the node's
+    // other fields (fem::patch_gradient).
+    std::span<const fem::PatchElement> patch() const {
+        return {elements.data(), static_cast<std::size_t>(count)};
+    }
+};
+
+// The gathered node of the momentum solution; its storage is taken at the
+// first gather and kept.
+inline NodeGather node_gather;
+
+// The first pass of a step: zeroes the four work fields of the horizontal
+// terms and stores, for every node and level, the patch gradient and the
+// patch Laplacian of the old velocity at equal height.
+void horizontal_derivatives_of_q();
+
+// Gathers node i for its level loop, after the first pass of the step.
+const NodeGather& gather_horizontal_terms(int i);
+
+// ADV_k of the gathered node: 0 when global::ifnlct or the node's sponge
+// factor is 0, or when no element takes part.
+Complex horizontal_advection(const NodeGather& g, int k);
+
+// The second derivatives of q at level k of the gathered node from the
+// first-pass derivatives at equal height.
+struct SecondDerivatives {
+    Complex xx;
+    Complex yy;
+    Complex xy;
+};
+SecondDerivatives second_derivatives(const NodeGather& g, int k);
+
+// The modified Leith viscosity (m^4/s) of second derivatives d over a patch
+// of sum A, at least 0.01.
+double modified_leith_viscosity(const SecondDerivatives& d, double A);
+
+// BH_k of the gathered node; stores the viscosity in
+// global_3dvs::biharmonic_viscosity_modified_leith(i, k). Without a taking-
+// part element it is 0 and the viscosity is left alone.
+Complex biharmonic_friction(const NodeGather& g, int k);
+
+}  // namespace momentum_3d

@@ -34,7 +34,7 @@ void warn_roughness_once(const std::string& what) {
     roughness_warned = true;
     global::allmessage(global::WARNING, what + " is not positive; the bottom roughness length Z0B = " +
                                             global::d2a(global_3dvs::Z0B) +
-                                            " is used there and at every such node from now on.");
+                                            " is used in its place, there and at every such node (reported once).");
 }
 
 }  // namespace

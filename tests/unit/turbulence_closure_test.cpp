@@ -181,7 +181,7 @@ TEST_F(EddyViscosityColumn, ARoughnessThatIsNotPositiveIsReplacedByZ0BWithOneWar
     EXPECT_NEAR(g3::evtot(1), f_kappa * ub * 0.02, 1e-15);
     EXPECT_EQ(count_of(log(), "WARNING"), 1) << log();
     EXPECT_NE(log().find("The bottom roughness length 0 at node 2 is not positive; the bottom roughness length Z0B = "
-                         "0.004 is used"),
+                         "0.004 is used in its place"),
               std::string::npos)
         << log();
 

@@ -27,7 +27,7 @@ set(layer_5_name "mesh, boundaries and element operators")
 set(layer_5 mesh boundaries fem vertical)
 set(layer_6_name "physics modules, forcing and output")
 set(layer_6 nodalattr gwce momentum wetdry weir bathymetry scalar subdomain harm baroclinic_3d momentum_3d
-            turbulence_3d
+            turbulence_3d transport_3d
             wind vortex owiwind owi_ice rs2 global_io write_output)
 set(layer_7_name "time step and the hot start file")
 set(layer_7 timestep hotstart_file)

@@ -22,6 +22,7 @@
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
+#include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
 #include "support/columns_setup.hpp"
 #include "turbulence_3d/eddy_viscosity.hpp"
@@ -228,6 +229,56 @@ TEST_F(VerticalSolution, OneStepOfAUniformColumnTurnsByTheWeightedCoriolisFactor
         const Complex expected = (C0 * q0 - dt * (c.bpg + G)) / C1;
         for (int n : {1, 5, 9})
             for (int k = 1; k <= g3::NFEN; ++k) EXPECT_NEAR(std::abs(g3::q(n, k) - expected), 0.0, 1.0e-14) << n;
+        reset();
+    }
+}
+
+TEST_F(VerticalSolution, VerticalAdvectionCarriesTheShearThroughTheSigmaSurfaces) {
+    // A sheared column q = a sigma on a flat bed, no viscosity, no rotation,
+    // a frictionless slipping bed. A uniform flow w0 through the sigma
+    // surfaces moves the whole profile by one step of advection,
+    // q' = q - dt w0 dq/dz with dq/dz = a / (H / 2); a vertical velocity
+    // that only follows the rising surface carries nothing through them,
+    // and the advection switch, the sponge or the advection-state attribute
+    // turn the term off.
+    struct Case {
+        const char* name;
+        bool rising;      // the surface rises and w follows the levels
+        int ifnlct;
+        double sponge;
+        bool shallow;     // the advection-state attribute deeper than the bed
+        bool carried;
+    };
+    const Case cases[] = {
+        {"through the levels", false, 1, 1.0, false, true},
+        {"with the levels", true, 1, 1.0, false, false},
+        {"switched off", false, 0, 1.0, false, false},
+        {"in the sponge", false, 1, 0.0, false, false},
+        {"shallower than the attribute", false, 1, 1.0, true, false},
+    };
+    const double H = 8.0, dt = 120.0, w0 = 2.0e-4, rise = 1.0e-5;
+    const Complex a{0.2, -0.1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_flat(H, 6, dt, 0.0);
+        g3::IEVC = 0;
+        g3::ISlip = 1;
+        global::ifnlct = global::ifnlcte = c.ifnlct;
+        global::sponge.fill(c.sponge);
+        nodalattributes::loadadvectionstate = c.shallow;
+        nodalattributes::advectionstate.fill(H + 1.0);
+        for (int n = 1; n <= mesh::NP; ++n) {
+            if (c.rising) global::eta2(n) = rise * dt;
+            for (int k = 1; k <= g3::NFEN; ++k) {
+                g3::q(n, k) = a * g3::sigma(k);
+                g3::wz(n, k) = c.rising ? (g3::sigma(k) + 1.0) / 2.0 * rise : w0;
+            }
+        }
+        march(1);
+        const Complex shift = c.carried ? dt * w0 * a / (H / 2.0) : Complex{};
+        for (int k = 1; k <= g3::NFEN; ++k)
+            EXPECT_NEAR(std::abs(g3::q(5, k) - (a * g3::sigma(k) - shift)), 0.0, 1.0e-15) << k;
+        if (c.shallow) EXPECT_EQ(global::ifnlct, 0);
         reset();
     }
 }

@@ -63,7 +63,7 @@ inline double SPONGEDIST = -1.0;
 inline hyloma::ControlGroup records_3d_controls{
     "global: 3D boundary records", RES_BC_FLAG, BCFLAG_LNM, BCFLAG_TEMP, rbctimeinc, sbctimeinc, tbctimeinc,
     ttbctimeinc, bcstatim, sbcstatim, tbcstatim, ttbcstatim, rivbctiminc, rivbcstatim, rbctime1, rbctime2,
-    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, sbcratio, tbcratio, bcrivratio,
-    SPONGEDIST};
+    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, sbcratio,
+    tbcratio, bcrivratio, SPONGEDIST};
 
 }  // namespace global

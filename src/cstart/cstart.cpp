@@ -24,6 +24,7 @@
 #include "cstart/coldstart_3d.hpp"
 #include "cstart/output.hpp"
 #include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
 #include "io/format.hpp"
@@ -130,9 +131,11 @@ void mark_initially_dry_nodes() {
 // equations.
 void start_meteorological_forcing() {
     using namespace global;
+    using namespace global_3dvs;
+    const bool output_3d = I3DSD != 0 || I3DSV != 0 || I3DST != 0 || I3DGD != 0 || I3DGV != 0 || I3DGT != 0;
     const bool hydrodynamic_output = NOUTE != 0 || NOUTV != 0 || NOUTC != 0 || NOUTGE != 0 || NOUTGV != 0 ||
                                      noutgc != 0 || harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 ||
-                                     harm::NHAGV != 0;
+                                     harm::NHAGV != 0 || output_3d;
     if (!hydrodynamic_output && (NOUTM != 0 || NOUTGW != 0)) {
         const std::string text =
             " INFO: Only meteorological output was requested. HYLOMA\n will not solve the GWCE or momentum equations.";

@@ -231,13 +231,19 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
     EXPECT_TRUE(r.out.ends_with(refusals)) << r.out;
 }
 
-TEST(ControlEnd, ThreeDimensionalRunIsRefusedAtTheEndOfInput) {
+TEST(ControlEnd, ThreeDimensionalRunWithHotStartFilesIsRefusedAtTheEndOfInput) {
     // The whole 3D section is read first; the run stops after the summary.
-    auto r = run_3x3(control_file(rows_with([](Rows& r) { r.im = "1"; }), barotropic_3d_section));
+    auto r = run_3x3(control_file(rows_with([](Rows& r) {
+                                      r.im = "1";
+                                      r.end_rows = "0 ! NFREQ\n0.0 0.0 0 0.0 ! THAS THAF NHAINC FMV\n"
+                                                   "0 0 0 0 ! NHASE NHASV NHAGE NHAGV\n67 10 ! NHSTAR NHSINC\n"
+                                                   "1 0 1.0e-5 25 ! ITITER ISLDIA CONVCR ITMAX\n";
+                                  }),
+                                  barotropic_3d_section));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(r.log.ends_with(box({no_wind, no_means, consistent,
                                      " *   the model will be set up for a 3D-VS run,       *\n", iterative}) +
-                                unbuilt("The three-dimensional solution (IM = 1)")))
+                                unbuilt("Hot start files of a three-dimensional run (NHSTAR = 67)")))
         << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
     EXPECT_NE(r.log.find("\n 3D SOLUTION INFORMATION\n"), std::string::npos);
 }

@@ -47,6 +47,13 @@ inline double ttbctime2 = 0.0;
 inline double rivbctime1 = 0.0;
 inline double rivbctime2 = 0.0;
 
+// How far the model time has come from the older to the newer record set,
+// as a fraction of the interval: the weight of the newer set in the values
+// of the current time (above 1 when a step runs past the newer set).
+inline double sbcratio = 0.0;
+inline double tbcratio = 0.0;
+inline double bcrivratio = 0.0;
+
 // Distance scale of the sponge layer along the elevation boundaries, in the
 // units of the mesh; negative for none.
 inline double SPONGEDIST = -1.0;
@@ -56,6 +63,7 @@ inline double SPONGEDIST = -1.0;
 inline hyloma::ControlGroup records_3d_controls{
     "global: 3D boundary records", RES_BC_FLAG, BCFLAG_LNM, BCFLAG_TEMP, rbctimeinc, sbctimeinc, tbctimeinc,
     ttbctimeinc, bcstatim, sbcstatim, tbcstatim, ttbcstatim, rivbctiminc, rivbcstatim, rbctime1, rbctime2,
-    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, SPONGEDIST};
+    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, sbcratio,
+    tbcratio, bcrivratio, SPONGEDIST};
 
 }  // namespace global

@@ -1,9 +1,364 @@
+// The first half of a 3D step: at every node one complex tridiagonal system
+// over the sigma levels gives the new horizontal velocity qkp1 = u + i v,
+// which is then smoothed horizontally. vssol calls it after the continuity
+// solve and the wetting and drying of the step, with global::eta2 already
+// the new surface and global_3dvs::btp the barotropic head.
+//
+// With q the old and q' the new velocity of node i, M = inm the consistent
+// mass matrix and K = KM the stiffness of the eddy viscosity profile over
+// the levels, h1 = H1 / 2 and h2 = H2 / 2 the old and new half depths:
+//
+//   (C1 M + dtalp3 K / h2^2) q'
+//     = M (C0 q - dt (bpg + ADV + BH))             old level, Coriolis
+//       - dt (VA + lvn G)                           vertical advection,
+//                                                   barotropic gradient
+//       - dt1malp3 K q / h1^2                       explicit viscosity
+//       + bottom and surface rows
+//
+//   C1 = 1 + i f dt Alp1, C0 = 1 - i f dt (1 - Alp1), G = grad btp,
+//   VA_k = ifnlct sponge (M(k,1) (2 w_k + w_k-1) dq_k-1
+//                          + M(k,3) (2 w_k + w_k+1) dq_k) / h1,
+//   dq_k = (q_k+1 - q_k) / (sigma_k+1 - sigma_k), w the sigma-relative
+//   vertical velocity, ADV and BH the horizontal terms
+//   (horizontal_terms.hpp).
+//
+// The bed is q'(1) = 0 without slip (ISlip 0), else the friction
+// tk (Alp2 q'(1) / h2 + (1 - Alp2) q(1) / h1) on the bottom row; the surface
+// row gains dt (tau2 / h2 + tau1 / h1) / 2 from the kinematic wind stress.
+// A node with no wet element is at rest; a node on a flow boundary of class
+// 10 to 19 takes the uniform profile -(QN / H2) (cos + i sin) of its
+// specified flow; at a node on a flow boundary of class 0 to 9 the rows are
+// turned so that the normal component is -QN / H2 at every level and the
+// tangential rows solve for the tangential component.
 #include "momentum_3d/vertical_solution.hpp"
 
-#include "global/unbuilt.hpp"
+#include <algorithm>
+#include <complex>
+#include <span>
+
+#include "boundaries/boundaries.hpp"
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum_3d/gaussian_filter.hpp"
+#include "momentum_3d/horizontal_terms.hpp"
+#include "momentum_3d/work_storage.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "sizes/sizes.hpp"
+#include "turbulence_3d/eddy_viscosity.hpp"
+#include "vertical/tridiagonal.hpp"
+
+namespace {
+
+using momentum_3d::Complex;
+using momentum_3d::keep_storage;
+using momentum_3d::NodeGather;
+
+constexpr Complex imaginary_unit{0.0, 1.0};
+
+// The system of the node being solved and its level terms, kept from node
+// to node and from step to step.
+hyloma::Array1<Complex> lower, diagonal, upper, rhs;
+hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
+hyloma::Array1<double> omega;
+hyloma::Array2<double> KM;
+
+void keep_scratch() {
+    const int n = global_3dvs::NFEN;
+    keep_storage(lower, "vertical_solution_lower", n);
+    keep_storage(diagonal, "vertical_solution_diagonal", n);
+    keep_storage(upper, "vertical_solution_upper", n);
+    keep_storage(rhs, "vertical_solution_rhs", n);
+    keep_storage(vertical_advection_term, "vertical_solution_va", n);
+    keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
+    keep_storage(advection_term, "vertical_solution_adv", n);
+    keep_storage(biharmonic_term, "vertical_solution_bh", n);
+    keep_storage(omega, "vertical_solution_omega", n);
+    keep_storage(KM, "vertical_solution_km", n, 3);
+}
+
+// The depths of node i: the old one H1 for the explicit terms, the new one
+// H2 for the implicit terms, both at least h0, and the half depths that
+// divide. A half depth that is not positive (h0 not positive and a column
+// of no depth) is replaced by h0 / 2, as the half depth of a column at the
+// dry limit.
+struct NodeDepths {
+    double H1 = 0.0;
+    double H2 = 0.0;
+    double half1 = 0.0;
+    double half2 = 0.0;
+};
+double dividing_half_depth(double H) { return H / 2.0 > 0.0 ? H / 2.0 : global::h0 / 2.0; }
+NodeDepths node_depths(int i) {
+    NodeDepths d;
+    d.H1 = std::max(global::h0, global::ifnlfa * global::eta1(i) + mesh::DP(i));
+    d.H2 = std::max(global::h0, global::ifnlfa * global::eta2(i) + mesh::DP(i));
+    d.half1 = dividing_half_depth(d.H1);
+    d.half2 = dividing_half_depth(d.H2);
+    return d;
+}
+
+// The advection switch of node i: off where the still-water depth is below
+// the node's advection-state attribute, else the run's setting.
+void switch_advection(int i) {
+    if (!nodalattributes::loadadvectionstate) return;
+    global::ifnlct = mesh::DP(i) < nodalattributes::advectionstate(i) ? 0 : global::ifnlcte;
+}
+
+// A node is wet when at least one of its elements and all three of that
+// element's nodes are wet.
+bool has_wet_element(int i) {
+    for (int m = 1; m <= sizes::MNEI; ++m) {
+        const int e = mesh::neitabele(i, m);
+        if (e == 0) continue;
+        const int product = global::nodecode(mesh::nm(e, 1)) * global::nodecode(mesh::nm(e, 2)) *
+                            global::nodecode(mesh::nm(e, 3)) * global::noff(e);
+        if (product != 0) return true;
+    }
+    return false;
+}
+
+// The flow-boundary entry of node i (0 when it has none) and its class.
+int flow_boundary_entry(int i) { return std::max(mesh::lbarray_pointer(i), 0); }
+bool specified_flow_without_slip(int p) { return p > 0 && boundaries::lbcodei(p) >= 10 && boundaries::lbcodei(p) <= 19; }
+bool flow_boundary_with_slip(int p) { return p > 0 && boundaries::lbcodei(p) >= 0 && boundaries::lbcodei(p) <= 9; }
+
+// A dry column: every level at rest.
+void rest_rows() {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        lower(k) = upper(k) = rhs(k) = Complex{};
+        diagonal(k) = Complex{1.0, -1.0};
+    }
+}
+
+// The specified flow of entry p at every level: (sin + i cos) q = -i QN / H2,
+// that is q = -(QN / H2) (cos + i sin), normal to the boundary.
+void specified_flow_rows(int p, double H2) {
+    const double QN = global_3dvs::qnormsp1(p);
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        lower(k) = upper(k) = Complex{};
+        diagonal(k) = Complex{boundaries::siii(p), boundaries::csii(p)};
+        rhs(k) = -imaginary_unit * QN / H2;
+    }
+}
+
+// KM from the eddy viscosity profile: the stiffness of the linear elements
+// between the levels with each element's mean viscosity.
+void viscosity_matrix() {
+    using global_3dvs::evtot;
+    using global_3dvs::sigma;
+    const int n = global_3dvs::NFEN;
+    double below = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        const double above = k < n ? (evtot(k) + evtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k)) : 0.0;
+        KM(k, 1) = -below;
+        KM(k, 2) = below + above;
+        KM(k, 3) = -above;
+        below = above;
+    }
+}
+
+// The patch gradients of the node's still-water depth, of its mean surface
+// zeta = ifnlfa (eta1 + eta2) / 2 over the step, and of the barotropic head.
+struct NodeGradients {
+    double dp_x = 0.0, dp_y = 0.0;
+    double zeta_x = 0.0, zeta_y = 0.0;
+    Complex G;
+};
+NodeGradients node_gradients(const NodeGather& g, int i) {
+    const auto depth = [](int n) { return mesh::DP(n); };
+    const auto zeta = [](int n) { return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0; };
+    const auto head = [](int n) { return global_3dvs::btp(n); };
+    const auto dp = fem::patch_gradient(g.patch(), g.A, i, depth);
+    const auto zt = fem::patch_gradient(g.patch(), g.A, i, zeta);
+    const auto bt = fem::patch_gradient(g.patch(), g.A, i, head);
+    return {dp.x, dp.y, zt.x, zt.y, Complex{bt.x, bt.y}};
+}
+
+// The velocity through the sigma surfaces of each level: the vertical
+// velocity less the rise of the level with the surface and the flow along
+// the sloping level.
+void sigma_relative_velocity(int i, const NodeGradients& d) {
+    using global_3dvs::sigma;
+    const double rise = (global::eta2(i) - global::eta1(i)) / global_3dvs::delt;
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        const double up = (sigma(k) + 1.0) / 2.0, down = (sigma(k) - 1.0) / 2.0;
+        const Complex q = global_3dvs::q(i, k);
+        omega(k) = global_3dvs::wz(i, k) - up * rise - (up * d.zeta_x + down * d.dp_x) * q.real() -
+                   (up * d.zeta_y + down * d.dp_y) * q.imag();
+    }
+}
+
+// dq_k of the old profile, between levels k and k + 1.
+Complex level_slope(int i, int k) {
+    using global_3dvs::sigma;
+    return (global_3dvs::q(i, k + 1) - global_3dvs::q(i, k)) / (sigma(k + 1) - sigma(k));
+}
+
+// VA_k, off with the advection switch or the sponge.
+Complex vertical_advection(int i, int k, double half1) {
+    using global_3dvs::inm;
+    const double switches = global::ifnlct * global::sponge(i);
+    if (switches == 0.0) return {};
+    const int n = global_3dvs::NFEN;
+    Complex sum{};
+    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * level_slope(i, k - 1);
+    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * level_slope(i, k);
+    return switches * sum / half1;
+}
+
+// VV_k = (K q)_k / h1^2 of the old profile.
+Complex explicit_vertical_viscosity(int i, int k, double half1) {
+    const int n = global_3dvs::NFEN;
+    Complex sum{};
+    if (k > 1) sum += KM(k, 1) * global_3dvs::q(i, k - 1);
+    sum += KM(k, 2) * global_3dvs::q(i, k);
+    if (k < n) sum += KM(k, 3) * global_3dvs::q(i, k + 1);
+    return sum / (half1 * half1);
+}
+
+// R_k: the old velocity turned by the explicit part of the Coriolis term,
+// less the baroclinic gradient and the horizontal terms.
+Complex old_level_load(int i, int k, Complex C0) {
+    return C0 * global_3dvs::q(i, k) -
+           global_3dvs::delt * (global_3dvs::bpg(i, k) + advection_term(k) + biharmonic_term(k));
+}
+
+// The rows of the interior equation: the mass matrix with the implicit
+// Coriolis factor and the implicit viscosity, and their right side.
+void momentum_rows(int i, double f, const NodeDepths& d, const Complex& G) {
+    using namespace global_3dvs;
+    const int n = NFEN;
+    const Complex C1 = 1.0 + f * idtalp1;
+    const Complex C0 = 1.0 - f * idt1malp1;
+    const double d3 = dtalp3 / (d.half2 * d.half2);
+    for (int k = 1; k <= n; ++k) {
+        lower(k) = KM(k, 1) * d3 + C1 * inm(k, 1);
+        diagonal(k) = KM(k, 2) * d3 + C1 * inm(k, 2);
+        upper(k) = KM(k, 3) * d3 + C1 * inm(k, 3);
+        Complex r{};
+        if (k > 1) r += inm(k, 1) * old_level_load(i, k - 1, C0);
+        r += inm(k, 2) * old_level_load(i, k, C0);
+        if (k < n) r += inm(k, 3) * old_level_load(i, k + 1, C0);
+        rhs(k) = r - delt * (vertical_advection_term(k) + lvn(k) * G) - dt1malp3 * explicit_viscosity_term(k);
+    }
+}
+
+// No slip: the bottom level at rest. Its diagonal is real, so that at a
+// flow-boundary node the turned row keeps the bed at rest along the
+// boundary too.
+void no_slip_bottom_row() {
+    lower(1) = upper(1) = rhs(1) = Complex{};
+    diagonal(1) = Complex{1.0, 0.0};
+}
+
+// The bottom friction tk q(1) of a slipping bed, Alp2 on the new level.
+void bottom_friction(int i, const NodeDepths& d) {
+    using namespace global_3dvs;
+    lower(1) = Complex{};
+    diagonal(1) += global::tk(i) * dtalp2 / d.half2;
+    rhs(1) -= dt1malp2 * global::tk(i) * q(i, 1) / d.half1;
+}
+
+// The kinematic wind stress on the surface row, half old and half new.
+void surface_stress(int i, const NodeDepths& d) {
+    const int n = global_3dvs::NFEN;
+    const Complex tau2{global::wsx2(i), global::wsy2(i)};
+    const Complex tau1{global::wsx1(i), global::wsy1(i)};
+    upper(n) = Complex{};
+    rhs(n) += global_3dvs::delt * 0.5 * (tau2 / d.half2 + tau1 / d.half1);
+}
+
+// At a flow-boundary node that lets the flow slip along it: each row is
+// turned so that its imaginary part fixes the normal component u cos + v sin
+// at Qn = -QN / H2, and its real part is the row's tangential momentum, the
+// Coriolis coupling carried by the imaginary parts of the coefficients.
+void rotate_to_flow_boundary(int p, double H2) {
+    const double c = boundaries::csii(p), s = boundaries::siii(p);
+    const double Qn = -global_3dvs::qnormsp1(p) / H2;
+    const Complex turn{s, c};
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        const Complex a = lower(k), b = diagonal(k), u = upper(k), r = rhs(k);
+        lower(k) = a.real() * turn;
+        diagonal(k) = b.real() * turn;
+        upper(k) = u.real() * turn;
+        rhs(k) = Complex{r.real() * s - r.imag() * c + (a.imag() + b.imag() + u.imag()) * Qn,
+                         (a.real() + b.real() + u.real()) * Qn};
+    }
+}
+
+// The rows of a wet node that is not held by a specified flow.
+void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
+    using namespace global_3dvs;
+    // The eddy viscosity of the column from the previous step's depth mean
+    // and bottom stress, and its stiffness matrix.
+    const bool wind = global::NWS != 0;
+    const double z0 = turbulence_3d::bottom_roughness(i, d.H2);
+    eddyvis(d.H2, uu(i), vv(i), wind ? global::wsx1(i) : 0.0, wind ? global::wsy1(i) : 0.0, bsx(i), bsy(i), i, it,
+            z0);
+    viscosity_matrix();
+    // The slopes of the bed, the surface and the head over the node's wet
+    // patch, and the flow through the sigma surfaces.
+    const NodeGather& g = momentum_3d::gather_horizontal_terms(i);
+    const NodeGradients grad = node_gradients(g, i);
+    sigma_relative_velocity(i, grad);
+    // The explicit terms of every level.
+    for (int k = 1; k <= NFEN; ++k) {
+        vertical_advection_term(k) = vertical_advection(i, k, d.half1);
+        explicit_viscosity_term(k) = explicit_vertical_viscosity(i, k, d.half1);
+        advection_term(k) = momentum_3d::horizontal_advection(g, k);
+        biharmonic_term(k) = momentum_3d::biharmonic_friction(g, k);
+    }
+    // The rows, the bed, the surface; then the turn at a boundary.
+    momentum_rows(i, global::corif(i), d, grad.G);
+    if (ISlip == 0)
+        no_slip_bottom_row();
+    else
+        bottom_friction(i, d);
+    surface_stress(i, d);
+    if (flow_boundary_with_slip(p)) rotate_to_flow_boundary(p, 2.0 * d.half2);
+}
+
+// The solution of node i into qkp1, with the viscosity and diffusivity
+// profiles last formed.
+void solve_and_store(int i) {
+    using namespace global_3dvs;
+    const int n = NFEN;
+    const auto size = static_cast<std::size_t>(n);
+    tridiag({lower.data(), size}, {diagonal.data(), size}, {upper.data(), size}, {rhs.data(), size},
+            {global_3dvs::gamma.data(), size}, n);
+    for (int k = 1; k <= n; ++k) {
+        qkp1(i, k) = global_3dvs::gamma(k);
+        ev(i, k) = evtot(k);
+        dv(i, k) = ntvtot(k);
+    }
+}
+
+}  // namespace
 
 namespace momentum_3d {
 
-void solve_vertical_momentum(std::int32_t, double) { hyloma::refuse_unbuilt_feature("The three-dimensional solution"); }
+void solve_vertical_momentum(std::int32_t it, double) {
+    keep_scratch();
+    // 1. The equal-height derivatives and Laplacian of the old velocity at
+    //    every node and level, which the biharmonic term of each node reads.
+    horizontal_derivatives_of_q();
+    // 2. One column system per node.
+    for (int i = 1; i <= mesh::NP; ++i) {
+        switch_advection(i);
+        const NodeDepths d = node_depths(i);
+        const int p = flow_boundary_entry(i);
+        if (!has_wet_element(i))
+            rest_rows();
+        else if (specified_flow_without_slip(p))
+            specified_flow_rows(p, 2.0 * d.half2);
+        else
+            wet_node_rows(i, it, d, p);
+        solve_and_store(i);
+    }
+    // 3. The new velocity smoothed horizontally.
+    gaussian_filter_complex(mesh::X, mesh::Y, mesh::neitab, mesh::nneigh, global_3dvs::qkp1, mesh::NP,
+                            global_3dvs::NFEN, sizes::MNEI);
+}
 
 }  // namespace momentum_3d

@@ -1,0 +1,110 @@
+// The vertical velocity from continuity; see vertical_velocity.hpp.
+#include "momentum_3d/vertical_velocity.hpp"
+
+#include <algorithm>
+#include <complex>
+#include <span>
+
+#include "fem/element.hpp"
+#include "fem/patch.hpp"
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum_3d/work_storage.hpp"
+
+namespace {
+
+using Complex = std::complex<double>;
+using Gradient = fem::PatchGradient<double>;
+
+// The wet patch of the node and the divergence of each level, kept from
+// step to step.
+hyloma::Array1<fem::PatchElement> patch;
+hyloma::Array1<double> divergence;
+
+// The elements around node i that are wet: their three nodes wet and the
+// element itself on.
+int wet_element_count(int i) {
+    int count = 0;
+    for (int m = 1; m <= mesh::neitabele.size(2); ++m) {
+        const int e = mesh::neitabele(i, m);
+        if (e == 0) continue;
+        const int product = global::nodecode(mesh::nm(e, 1)) * global::nodecode(mesh::nm(e, 2)) *
+                            global::nodecode(mesh::nm(e, 3)) * global::noff(e);
+        if (product != 0) ++count;
+    }
+    return count;
+}
+
+// The kinematic condition at the bed z = -DP.
+double bed_velocity(Complex q1, const Gradient& dDP) { return -(q1.real() * dDP.x + q1.imag() * dDP.y); }
+
+// The two parts of the rise of w from level k - 1 to level k: the
+// divergence along the sigma surfaces over the layer's height, and the
+// shear of one velocity part across the sloping sigma surfaces (its slope
+// dzeta2 + (sm - 1) / 2 dH in that direction).
+double layer_divergence(int k, double H2) {
+    const auto& sigma = global_3dvs::sigma;
+    return (divergence(k - 1) + divergence(k)) * (sigma(k) - sigma(k - 1)) * 0.5 * (H2 / 2.0);
+}
+double sloping_shear(int k, double part_below, double part, double dzeta, double dH) {
+    const auto& sigma = global_3dvs::sigma;
+    const double sm = (sigma(k - 1) + sigma(k)) / 2.0;
+    return (part - part_below) * (dzeta + (sm - 1.0) / 2.0 * dH);
+}
+
+// What the surface value lacks of the kinematic surface condition.
+double surface_residual(int i, Complex qN, double wN, const Gradient& dzeta) {
+    return dzeta.x * qN.real() + dzeta.y * qN.imag() + (global::eta2(i) - global::eta1(i)) / global_3dvs::delt - wN;
+}
+
+void column_velocity(int i) {
+    using namespace global_3dvs;
+    const int n = NFEN;
+    // 1. The patch gradients of the bed, the new surface and each level's
+    //    velocity along its sigma surface.
+    double A = 0.0;
+    const int count = fem::wet_patch(i, {patch.data(), patch.size()}, A);
+    const std::span<const fem::PatchElement> elements{patch.data(), static_cast<std::size_t>(count)};
+    const Gradient dDP = fem::patch_gradient(elements, A, i, [](int m) { return mesh::DP(m); });
+    const Gradient dzeta =
+        fem::patch_gradient(elements, A, i, [](int m) { return global::ifnlfa * global::eta2(m); });
+    const Gradient dH{dDP.x + dzeta.x, dDP.y + dzeta.y};
+    for (int k = 1; k <= n; ++k) {
+        const auto d = fem::patch_gradient(elements, A, i, [k](int m) { return qkp1(m, k); });
+        divergence(k) = d.x.real() + d.y.imag();
+    }
+    // 2. Up from the bed through every layer.
+    const double H2 = std::max(global::h0, fem::total_depth(global::eta2(i), mesh::DP(i)));
+    wzkp1(i, 1) = bed_velocity(qkp1(i, 1), dDP);
+    for (int k = 2; k <= n; ++k) {
+        const Complex below = qkp1(i, k - 1), here = qkp1(i, k);
+        wzkp1(i, k) = wzkp1(i, k - 1) - layer_divergence(k, H2) +
+                      sloping_shear(k, below.real(), here.real(), dzeta.x, dH.x) +
+                      sloping_shear(k, below.imag(), here.imag(), dzeta.y, dH.y);
+    }
+    // 3. The surface condition closes the column.
+    const double R = surface_residual(i, qkp1(i, n), wzkp1(i, n), dzeta);
+    for (int k = 1; k <= n; ++k) wzkp1(i, k) += ((sigma(k) + 1.0) / 2.0) * R;
+}
+
+}  // namespace
+
+namespace momentum_3d {
+
+void vertical_velocity_from_continuity() {
+    using namespace global_3dvs;
+    keep_storage(patch, "momentum_3d_continuity_patch", mesh::neitab.size(2));
+    keep_storage(divergence, "momentum_3d_divergence", NFEN);
+    for (int i = 1; i <= mesh::NP; ++i) {
+        // A node whose elements are all dry is at rest; one with no element
+        // at all still meets the surface condition.
+        if (wet_element_count(i) == 0 && mesh::nodele(i) != 0) {
+            for (int k = 1; k <= NFEN; ++k) wzkp1(i, k) = 0.0;
+            continue;
+        }
+        column_velocity(i);
+    }
+}
+
+}  // namespace momentum_3d

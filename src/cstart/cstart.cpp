@@ -248,6 +248,14 @@ void coldstart() {
     // The time-series output files, created and headed.
     open_cold_start_output_files();
 
-    // The 3D state of a 3D run, last.
-    if (C3D) coldstart_3D();
+    // The 3D state of a 3D run, last. Its vertical solution reads the
+    // surface stress of both levels in every step; without meteorological
+    // or wave forcing nothing ever fills them, so they start, and stay, at
+    // zero.
+    if (C3D) {
+        if (NWS == 0 && NRS == 0) {
+            for (int n = 1; n <= mesh::NP; ++n) wsx1(n) = wsy1(n) = wsx2(n) = wsy2(n) = 0.0;
+        }
+        coldstart_3D();
+    }
 }

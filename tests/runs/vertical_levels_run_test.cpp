@@ -5,11 +5,13 @@
 // 0.025 m/s at the surface for tau = 1e-4 m^2/s^2, H = 10 m, nu = 0.01 m^2/s,
 // against the surface slope 3 tau / (2 g H) that the bed stress of the
 // profile leaves for the pressure gradient to balance (the wind alone would
-// need only tau / (g H)). And the tide of the closed-end channel, run with
+// need only tau / (g H)). The tide of the closed-end channel, run with
 // nearly uniform profiles, is the tide of the depth-integrated run of the
-// same channel.
+// same channel; and a tide on a beach wets and dries it, keeping depths and
+// volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -182,6 +184,50 @@ TEST(VerticalLevelsRun, TideOfTheClosedEndChannelIsTheTideOfTheDepthIntegratedRu
     EXPECT_NEAR(three_d.u.amplitude / two_d.u.amplitude, 1.0, 0.02) << three_d.u.amplitude;
     EXPECT_NEAR(three_d.eta.phase, two_d.eta.phase, 3.0 * pi / 180.0);
     EXPECT_NEAR(three_d.u.phase, two_d.u.phase, 3.0 * pi / 180.0);
+}
+
+TEST(VerticalLevelsRun, TideOnABeachWetsAndDriesAndKeepsItsVolume) {
+    // The beach of the 2D wetting runs, its bed rising from 5 m below the
+    // datum to 1.5 m above it over 2 km, under a tide of 1 m and an hour's
+    // period, now with five levels and the log-law bed: the shoreline moves
+    // both ways, no depth falls below zero, and over whole cycles the volume
+    // follows the flow through the open boundary.
+    constexpr double pi = 3.141592653589793;
+    const Basin bay{21, 4, 2000.0, 300.0, basin_case::beach, true};
+    control_case::Rows r = basin_case::wetting_rows();
+    r.im = "1";
+    r.dramp = "0.02";
+    r.rnday = "0.125";
+    r.tides = basin_case::tide_rows(bay, 2.0 * pi / 3600.0, 1.0);
+    TempDir dir;
+    const basin_case::ProbeRun run =
+        basin_case::run_probe(dir, bay, control_case::control_file(r, section("2 0.0", 0.001, 5, 0.01, 0.0, 0)),
+                              bay.node(10, 1));
+    ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+    ASSERT_EQ(run.steps.size(), 2161u);
+
+    int least = run.steps.front().wet, most = least;
+    for (const basin_case::Step& s : run.steps) {
+        least = std::min(least, s.wet);
+        most = std::max(most, s.wet);
+        ASSERT_GE(s.min_depth, 0.0) << "step " << s.it;
+    }
+    EXPECT_LT(least, 16 * 4 - 4);
+    EXPECT_GT(most, 16 * 4 + 4);
+
+    const double dt = 5.0;
+    const int cycle = 720;
+    double outflow = 0.0, lowest = 0.0, highest = 0.0;
+    for (std::size_t k = cycle + 1; k < run.steps.size(); ++k) {
+        outflow += 0.5 * dt * (run.steps[k - 1].outflow + run.steps[k].outflow);
+        const double change = run.steps[k].eta_integral - run.steps[cycle].eta_integral;
+        lowest = std::min(lowest, change);
+        highest = std::max(highest, change);
+    }
+    const double prism = highest - lowest;
+    EXPECT_GT(prism, 5.0e5);
+    const double change = run.steps.back().eta_integral - run.steps[cycle].eta_integral;
+    EXPECT_LT(std::fabs(change + outflow) / prism, 0.03) << change << " " << outflow << " of " << prism;
 }
 
 }  // namespace

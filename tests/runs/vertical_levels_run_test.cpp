@@ -7,8 +7,8 @@
 // profile leaves for the pressure gradient to balance (the wind alone would
 // need only tau / (g H)). The tide of the closed-end channel, run with
 // nearly uniform profiles, is the tide of the depth-integrated run of the
-// same channel; and a tide on a beach wets and dries it, keeping depths and
-// volume.
+// same channel, as is the response of a closed sea to the equilibrium tide;
+// and a tide on a beach wets and dries it, keeping depths and volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +184,39 @@ TEST(VerticalLevelsRun, TideOfTheClosedEndChannelIsTheTideOfTheDepthIntegratedRu
     EXPECT_NEAR(three_d.u.amplitude / two_d.u.amplitude, 1.0, 0.02) << three_d.u.amplitude;
     EXPECT_NEAR(three_d.eta.phase, two_d.eta.phase, 3.0 * pi / 180.0);
     EXPECT_NEAR(three_d.u.phase, two_d.u.phase, 3.0 * pi / 180.0);
+}
+
+TEST(VerticalLevelsRun, EquilibriumTideMovesTheWaterAsInTheDepthIntegratedRun) {
+    // A closed sea on the sphere, 2 degrees by 1 at 35 N and 20 m deep,
+    // moved by the M2 equilibrium tide alone; the surface at a corner,
+    // fitted over the second day, in the 3D run of nearly uniform profiles
+    // against the 2D run.
+    constexpr double m2 = 1.405189e-4;
+    const Basin sea{11, 6, 2.0, 1.0, [](double, double) { return 20.0; }, false, -1, -79.0, 35.0};
+    const int corner = sea.node(10, 5);
+    auto fit = [&](const std::string& im, const std::string& tail) {
+        control_case::Rows r = linear_channel::rows();
+        r.im = im;
+        r.ics = "2";
+        r.ntip = "1";
+        r.centre = "-79.0 35.0";
+        r.dtdp = "120.0";
+        r.dramp = "0.5";
+        r.rnday = "2.0";
+        r.tides = "1                     ! NTIF\nM2\n0.242334 0.000140518902509 0.693 1.0 0.0\n" +
+                  control_case::default_tides.substr(control_case::default_tides.find('\n') + 1);
+        TempDir dir;
+        const basin_case::ProbeRun run = basin_case::run_probe(dir, sea, control_case::control_file(r, tail), corner);
+        EXPECT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+        return basin_case::fit_harmonic(run.steps, m2, 86400.0, 2.0 * 86400.0);
+    };
+    const basin_case::Harmonic two_d = fit("0", "");
+    const basin_case::Harmonic three_d = fit("1", section("2 0.0", 1.0e-10, 11, 0.05, 0.0, 0));
+    // The 2D run's 5.9 mm at 53 degrees, met by the 3D run to 0.1% and 0.1
+    // degree; the potential taken with the wrong sign would turn it round.
+    EXPECT_GT(two_d.amplitude, 5.0e-3);
+    EXPECT_NEAR(three_d.amplitude / two_d.amplitude, 1.0, 0.02);
+    EXPECT_NEAR(three_d.phase, two_d.phase, 3.0 * 3.141592653589793 / 180.0);
 }
 
 TEST(VerticalLevelsRun, TideOnABeachWetsAndDriesAndKeepsItsVolume) {

@@ -8,6 +8,8 @@
 // need only tau / (g H)). The tide of the closed-end channel, run with
 // nearly uniform profiles, is the tide of the depth-integrated run of the
 // same channel, as is the response of a closed sea to the equilibrium tide;
+// an air pressure difference tilts the surface by the inverse barometer and
+// leaves the water at rest;
 // and a tide on a beach wets and dries it, keeping depths and volume.
 #include <gtest/gtest.h>
 
@@ -135,6 +137,47 @@ TEST(VerticalLevelsRun, SteadyWindOverAClosedChannelGivesTheNoSlipProfileAndItsS
     EXPECT_NEAR(expected_slope, 1.53e-6, 0.005e-6);
     EXPECT_NEAR(slope, expected_slope, 0.03 * expected_slope) << slope;
 
+}
+
+TEST(VerticalLevelsRun, PressureDifferenceAlongAClosedChannelGivesTheInverseBarometerAtRest) {
+    // The closed channel under no wind and an air pressure that rises by
+    // 0.1 m of water from end to end: the surface settles 0.1 m lower at the
+    // high pressure, the water at rest at every level.
+    const Basin channel{11, 3, 10000.0, 2000.0, [](double, double) { return 10.0; }, false};
+    const int np = channel.nx * channel.ny;
+    control_case::Rows r = linear_channel::rows();
+    r.im = "1";
+    r.dtdp = "30.0";
+    r.rnday = "0.5";
+    r.dramp = "0.1";
+    r.tau0 = "0.005";
+    r.nws = "2";
+    r.met = "86400.0                     ! WTIMINC\n";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    r.outputs = off + none + off + none + off + none + "1 0.4 1000.0 120 ! NOUTGE\n" + off + off;
+    r.tides = basin_case::tide_rows(channel, 0.0, 0.0);
+    std::string fort22;
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < channel.nx; ++i)
+            for (int j = 0; j < channel.ny; ++j)
+                fort22 += std::to_string(channel.node(i, j)) + " 0.0 0.0 " + std::to_string(10.0 + 0.01 * i) + "\n";
+    TempDir dir;
+    write_file(dir / "fort.14", basin_case::mesh_text(channel));
+    write_file(dir / "fort.15", control_case::control_file(r, section("0 0.0", 0.001, 11, 0.01, 0.4, 120)));
+    write_file(dir / "fort.22", fort22);
+    const auto run = testing_support::run_program(dir.path(), {});
+    const std::string log = read_file(dir / "fort.16");
+    ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
+
+    const std::string fort63 = read_file(dir / "fort.63");
+    const std::vector<double> near = last_data_set_line(fort63, np, channel.node(0, 1));
+    const std::vector<double> far = last_data_set_line(fort63, np, channel.node(10, 1));
+    ASSERT_EQ(near.size(), 1u) << fort63.substr(0, 2000);
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_NEAR(far[0] - near[0], -0.1, 0.002);
+    const std::vector<double> uvw = last_data_set_line(read_file(dir / "fort.45"), np, channel.node(5, 1));
+    ASSERT_EQ(uvw.size(), 33u);
+    for (int k = 0; k < 11; ++k) EXPECT_NEAR(uvw[3 * k], 0.0, 1.0e-4) << "level " << k + 1;
 }
 
 TEST(VerticalLevelsRun, TideOfTheClosedEndChannelIsTheTideOfTheDepthIntegratedRun) {

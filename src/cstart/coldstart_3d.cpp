@@ -131,15 +131,6 @@ void set_up_output_files() {
     initOutput3D(46, I3DGT, ndset3dgt, np, global::np_g, nspo3dgt, 3, i3dgtrec);
 }
 
-// The depth mean of one column of sigma-t by the trapezoid rule over the
-// sigma levels, from the bottom up; sigma spans a height of 2.
-double depth_mean_sigma_t(int i) {
-    using namespace global_3dvs;
-    double sum = 0.0;
-    for (int k = 2; k <= NFEN; ++k) sum += 0.5 * (sigt(i, k - 1) + sigt(i, k)) * (sigma(k) - sigma(k - 1));
-    return 0.5 * sum;
-}
-
 }  // namespace
 
 std::int32_t density_values_per_level() {
@@ -177,7 +168,7 @@ void vsstup() {
     global::ScopedSource source("vsstup");
     using namespace global;
     if (IDEN != 0) calc_sigmat_3D();
-    for (int i = 1; i <= mesh::NP; ++i) dasigt(i) = CBaroclinic ? depth_mean_sigma_t(i) : 0.0;
+    for (int i = 1; i <= mesh::NP; ++i) dasigt(i) = CBaroclinic ? vertical::depth_mean_sigma_t(i) : 0.0;
     InmINT();
     LVnInt();
 }

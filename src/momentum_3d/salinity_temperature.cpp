@@ -11,6 +11,7 @@
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
 #include "transport_3d/transport.hpp"
+#include "vertical/fegrids.hpp"
 
 namespace {
 
@@ -86,15 +87,6 @@ void copy_field(Array2<double>& to, const Array2<double>& from) {
         for (int i = 1; i <= mesh::NP; ++i) to(i, k) = from(i, k);
 }
 
-// The depth mean of sigma-t of node i by the trapezoid rule over sigma,
-// which spans a height of 2.
-double depth_mean_sigma_t(int i) {
-    using namespace global_3dvs;
-    double sum = 0.0;
-    for (int k = 1; k < NFEN; ++k) sum += (sigma(k + 1) - sigma(k)) * (sigt(i, k) + sigt(i, k + 1)) / 2.0;
-    return 0.5 * sum;
-}
-
 }  // namespace
 
 namespace momentum_3d {
@@ -127,7 +119,7 @@ void advance_salinity_and_temperature(double T) {
     if (a == 3 || a == 4) copy_field(temp, tempkp1);
     // 4. The density of the new fields and its depth mean.
     if (iden > 1) calc_sigmat_3D();
-    for (int i = 1; i <= mesh::NP; ++i) global::dasigt(i) = depth_mean_sigma_t(i);
+    for (int i = 1; i <= mesh::NP; ++i) global::dasigt(i) = vertical::depth_mean_sigma_t(i);
 }
 
 }  // namespace momentum_3d

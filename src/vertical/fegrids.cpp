@@ -128,3 +128,14 @@ void InmINT() {
     global::ScopedSource source("InmINT");
     vertical::mass_matrix({global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)}, global_3dvs::inm);
 }
+
+namespace vertical {
+
+double depth_mean_sigma_t(int i) {
+    using namespace global_3dvs;
+    double sum = 0.0;
+    for (int k = 2; k <= NFEN; ++k) sum += 0.5 * (sigt(i, k - 1) + sigt(i, k)) * (sigma(k) - sigma(k - 1));
+    return 0.5 * sum;
+}
+
+}  // namespace vertical

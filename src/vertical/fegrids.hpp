@@ -34,3 +34,12 @@ void fegrids(int igc, double depth);
 void LVnInt();
 // inm from sigma: the consistent vertical mass matrix.
 void InmINT();
+
+namespace vertical {
+
+// The depth mean of the sigma-t column of node i by the trapezoid rule over
+// the sigma levels, from the bottom up (sigma spans a height of 2); 0 with
+// fewer than two levels.
+double depth_mean_sigma_t(int i);
+
+}  // namespace vertical

@@ -10,7 +10,8 @@
 // same channel, as is the response of a closed sea to the equilibrium tide;
 // an air pressure difference tilts the surface by the inverse barometer and
 // leaves the water at rest;
-// and a tide on a beach wets and dries it, keeping depths and volume.
+// and a tide on a beach wets and dries it, keeping depths and volume. A run
+// whose only output besides the wind is a 3D file still solves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +179,37 @@ TEST(VerticalLevelsRun, PressureDifferenceAlongAClosedChannelGivesTheInverseBaro
     const std::vector<double> uvw = last_data_set_line(read_file(dir / "fort.45"), np, channel.node(5, 1));
     ASSERT_EQ(uvw.size(), 33u);
     for (int k = 0; k < 11; ++k) EXPECT_NEAR(uvw[3 * k], 0.0, 1.0e-4) << "level " << k + 1;
+}
+
+TEST(VerticalLevelsRun, ThreeDimensionalOutputAloneIsNotAMeteorologyOnlyRun) {
+    // Wind output and the 3D velocity file, no 2D hydrodynamic output: the
+    // run still solves its equations, and the wind moves the surface level.
+    const Basin channel{11, 3, 10000.0, 2000.0, [](double, double) { return 10.0; }, false};
+    const int np = channel.nx * channel.ny;
+    control_case::Rows r = linear_channel::rows();
+    r.im = "1";
+    r.dtdp = "30.0";
+    r.rnday = "0.05";
+    r.dramp = "0.0";
+    r.nws = "2";
+    r.met = "86400.0                     ! WTIMINC\n";
+    const std::string off = "0 0.0 0.0 0\n", none = "0\n";
+    r.outputs = off + none + off + none + off + none + off + off + "1 0.0 1000.0 144 ! NOUTGW\n";
+    r.tides = basin_case::tide_rows(channel, 0.0, 0.0);
+    std::string fort22;
+    for (int set = 0; set < 3; ++set)
+        for (int n = 1; n <= np; ++n) fort22 += std::to_string(n) + " 1.0e-4 0.0 10.0\n";
+    TempDir dir;
+    write_file(dir / "fort.14", basin_case::mesh_text(channel));
+    write_file(dir / "fort.15", control_case::control_file(r, section("0 0.0", 0.001, 5, 0.01, 0.0, 144)));
+    write_file(dir / "fort.22", fort22);
+    const auto run = testing_support::run_program(dir.path(), {});
+    const std::string log = read_file(dir / "fort.16");
+    ASSERT_EQ(run.status, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0) << run.err;
+    EXPECT_EQ(log.find("Only meteorological output"), std::string::npos);
+    const std::vector<double> uvw = last_data_set_line(read_file(dir / "fort.45"), np, channel.node(5, 1));
+    ASSERT_EQ(uvw.size(), 15u);
+    EXPECT_GT(uvw[12], 1.0e-3);
 }
 
 TEST(VerticalLevelsRun, TideOfTheClosedEndChannelIsTheTideOfTheDepthIntegratedRun) {

@@ -24,6 +24,7 @@
 #include "cstart/coldstart_3d.hpp"
 #include "cstart/output.hpp"
 #include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
 #include "io/format.hpp"
@@ -130,9 +131,11 @@ void mark_initially_dry_nodes() {
 // equations.
 void start_meteorological_forcing() {
     using namespace global;
+    using namespace global_3dvs;
+    const bool output_3d = I3DSD != 0 || I3DSV != 0 || I3DST != 0 || I3DGD != 0 || I3DGV != 0 || I3DGT != 0;
     const bool hydrodynamic_output = NOUTE != 0 || NOUTV != 0 || NOUTC != 0 || NOUTGE != 0 || NOUTGV != 0 ||
                                      noutgc != 0 || harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 ||
-                                     harm::NHAGV != 0;
+                                     harm::NHAGV != 0 || output_3d;
     if (!hydrodynamic_output && (NOUTM != 0 || NOUTGW != 0)) {
         const std::string text =
             " INFO: Only meteorological output was requested. HYLOMA\n will not solve the GWCE or momentum equations.";
@@ -245,6 +248,14 @@ void coldstart() {
     // The time-series output files, created and headed.
     open_cold_start_output_files();
 
-    // The 3D state of a 3D run, last.
-    if (C3D) coldstart_3D();
+    // The 3D state of a 3D run, last. Its vertical solution reads the
+    // surface stress of both levels in every step; without meteorological
+    // or wave forcing nothing ever fills them, so they start, and stay, at
+    // zero.
+    if (C3D) {
+        if (NWS == 0 && NRS == 0) {
+            for (int n = 1; n <= mesh::NP; ++n) wsx1(n) = wsy1(n) = wsx2(n) = wsy2(n) = 0.0;
+        }
+        coldstart_3D();
+    }
 }

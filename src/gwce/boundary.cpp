@@ -7,7 +7,8 @@
 //   or (esbin1(K) + RAT (esbin2(K) - esbin1(K))) rampelev from "fort.19",
 //   or the recorded value of a subdomain run (subdomain::enforceecb),
 //   + geoidoffset (not with a recorded value)
-//   + (101300 / (g 1000) - pr2) rampmete + dwlc,
+//   + (101300 / (g 1000) - pr2) rampmete + dwlc + lnm_bc (the level of no
+//   motion of a 3D baroclinic run),
 // each addition only when its switch is on. The elevation-specified rows of
 // the load then make the solve return the imposed change eta_b - eta(k).
 //
@@ -26,6 +27,7 @@
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
 #include "global/global.hpp"
+#include "global/records_3d.hpp"
 #include "gwce/gwce.hpp"
 #include "runtime/stop.hpp"
 #include "io/list_input.hpp"
@@ -113,6 +115,11 @@ void set_elevation_boundary_values(double timeloc, double timeh) {
     if (usingdynamicwaterlevelcorrection) {
         for (int K = 1; K <= neta; ++K)
             eta2(nbd(K)) = eta2(nbd(K)) + dynamicwaterlevelcorrection1(nbd(K));
+    }
+
+    // The level of no motion of a 3D baroclinic run, by boundary entry.
+    if (RES_BC_FLAG != 0 && CBaroclinic && boundaries::nope >= 1 && BCFLAG_LNM >= 1) {
+        for (int K = 1; K <= neta; ++K) eta2(nbd(K)) = eta2(nbd(K)) + lnm_bc(K);
     }
 }
 

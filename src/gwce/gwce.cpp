@@ -10,12 +10,15 @@
 // with m = ((1/DT - avg tau0/2) A2/2 / DT) / 12, s = g avg DP / (2 A2),
 // Gx2 = Dx eta(k), Gx1 = Dx eta(k-1) (0 in the lumped form),
 // T = (Dx tau0 QXbar + Dy tau0 QYbar) / 6, and the momentum forcing vector
-//   MX = WX + f QYbar - FA Dx(eta^2) - PH Dx P - BX + LSX - BCX + avg(tau0 QX) + AX,
-//   MY = WY - f QXbar - FA Dy(eta^2) - PH Dy P - BY + LSY - BCY + avg(tau0 QY) + AY,
+//   MX = WX + f QYbar - FA Dx(eta^2) - PH Dx P - BX + LSX [- ifnlct DX] - BCX + avg(tau0 QX) + AX,
+//   MY = WY - f QXbar - FA Dy(eta^2) - PH Dy P - BY + LSY [- ifnlct DY] - BCY + avg(tau0 QY) + AY,
 // term by term: W surface_stress, f Qbar coriolis, FA = g ifnlfa / (2 A2)
 // finite_amplitude, PH = g avg H / A2 with P = pr - tip - dwlc
-// surface_pressure_gradient, B bottom_friction, LS lateral_stress (the
-// Kolar-Gray or a two-part form), BC baroclinic, avg(tau0 Q) tau0_flux,
+// surface_pressure_gradient, B bottom_friction (with vertical levels
+// bottom_stress_3d, the mean of bsx1, bsy1), LS lateral_stress (the
+// Kolar-Gray or a two-part form), D momentum_dispersion (only with vertical
+// levels: DX = (Dx duu1 + Dy duv1) / A2, DY = (Dx duv1 + Dy dvv1) / A2),
+// BC baroclinic, avg(tau0 Q) tau0_flux,
 // A advection (the NC, C1 or C2 form). Bars are element means and H is the
 // total depth ifnlfa eta + DP; eta is level k, ETAS the previous change and
 // Q, U, V the flux and velocity of level k, all as they are on entry. Each
@@ -359,9 +362,37 @@ inline Vec2<R> advection(const LoadElement<R>& el) {
     return advection_nc(el) + advection_c1(el) + advection_c2(el);
 }
 
+// -B of a run with vertical levels: the mean bottom stress that the
+// vertical solution of the last step left in bsx1, bsy1.
+template <class R>
+inline Vec2<R> bottom_stress_3d(const LoadElement<R>& el) {
+    return {-element_mean(global::bsx1, el.geo), -element_mean(global::bsy1, el.geo)};
+}
+
+// -ifnlct D of a run with vertical levels: the divergence of the
+// depth-integrated momentum dispersion of the vertical profile,
+// ((Dx duu + Dy duv) / A2, (Dx duv + Dy dvv) / A2).
+template <class R>
+inline Vec2<R> momentum_dispersion(const LoadElement<R>& el) {
+    R uu[3], uv[3], vv[3];
+    fem::node_values(global::duu1.data(), el.geo, uu);
+    fem::node_values(global::duv1.data(), el.geo, uv);
+    fem::node_values(global::dvv1.data(), el.geo, vv);
+    const fem::ElementLanes<R>& g = el.geo;
+    return {-(el.nlct * ((fem::Dx(g, uu) + fem::Dy(g, uv)) / g.A2)),
+            -(el.nlct * ((fem::Dx(g, uv) + fem::Dy(g, vv)) / g.A2))};
+}
+
 // MV, the momentum forcing vector of the element: its terms in their order.
+// With vertical levels the bottom stress comes from the vertical solution
+// and the dispersion of its profile joins in after the lateral stress.
 template <class R>
 inline Vec2<R> momentum_forcing_vector(const LoadElement<R>& el) {
+    if (global::C3D) {
+        return surface_stress(el) + coriolis(el) + finite_amplitude(el) + surface_pressure_gradient(el) +
+               bottom_stress_3d(el) + lateral_stress(el) + momentum_dispersion(el) + baroclinic(el) +
+               tau0_flux(el) + advection(el);
+    }
     return surface_stress(el) + coriolis(el) + finite_amplitude(el) + surface_pressure_gradient(el) +
            bottom_friction(el) + lateral_stress(el) + baroclinic(el) + tau0_flux(el) + advection(el);
 }

@@ -112,6 +112,12 @@ void apply2dinternalwavedrag(int NP, const hyloma::Array1<double>& TK, const hyl
     }
 }
 
+double bottom_roughness_length(int i, double H, double G, double Z0B) {
+    if (loadz0b_var) return z0b_var(i);
+    if (loadmanningsn) return H * std::exp(-(1.0 + von_karman * std::pow(H, 1.0 / 6.0) / (manningsn(i) * std::sqrt(G))));
+    return Z0B;
+}
+
 void apply3dbottomfriction(const hyloma::Array2<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
                            const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
                            int NP, hyloma::Array1<double>& TK, int, double Z0B) {
@@ -119,12 +125,7 @@ void apply3dbottomfriction(const hyloma::Array2<std::complex<double>>& Q, const 
         const double H = IFNLFA * ETA(i) + DP(i);
         // 1. Height of the level above the bed and the bed roughness.
         const double z = std::fabs((SIGMA(2) - SIGMA(1)) / 2.0 * H);
-        double z0 = Z0B;
-        if (loadz0b_var) {
-            z0 = z0b_var(i);
-        } else if (loadmanningsn) {
-            z0 = H * std::exp(-(1.0 + von_karman * std::pow(H, 1.0 / 6.0) / (manningsn(i) * std::sqrt(G))));
-        }
+        const double z0 = bottom_roughness_length(i, H, G, Z0B);
         // 2. The log-law drag coefficient and the bed speed.
         const double root = von_karman / std::log((z + z0) / z0);
         FRIC(i) = root * root;

@@ -291,6 +291,11 @@ void apply2dbottomfriction(const hyloma::Array1<double>& UU, const hyloma::Array
 void apply2dinternalwavedrag(int NP, const hyloma::Array1<double>& TK, const hyloma::Array1<double>& UU,
                              const hyloma::Array1<double>& VV, const hyloma::Array1<double>& DP,
                              hyloma::Array2<double>& TKM);
+// The bed roughness length z0 (m) of node i at total depth H: the
+// z0b_var attribute where it is loaded, else from Manning's n where that is
+// loaded, H exp(-(1 + 0.41 H^(1/6) / (n sqrt(G)))), else the single value
+// Z0B.
+double bottom_roughness_length(int i, double H, double G, double Z0B);
 // The log-law bottom drag of a run with vertical levels: Q(node, level) the
 // velocity u + i v (level 1 at the bed), SIGMA(level) from -1 at the bed,
 // Z0B the bottom roughness length where no attribute gives one. Writes the

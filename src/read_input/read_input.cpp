@@ -15,6 +15,7 @@
 
 #include "boundaries/boundaries.hpp"
 #include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "io/format.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -34,6 +35,27 @@ namespace {
 constexpr int log_unit = 16;
 constexpr int control_unit = 15;
 
+// The parts of a run with vertical levels that this version does not
+// have: a barotropic run with the vertical velocity solution runs; the
+// stress-based solution, the transport of salinity and temperature with
+// its density (a baroclinic run), the 3D passive scalar and the 3D block
+// of the hot start file do not.
+void list_unbuilt_3d(std::vector<std::string>& features) {
+    using namespace global;
+    if (!C3D) return;
+    const std::string im = "IM = " + std::to_string(IM);
+    if (!C3DVS) features.push_back("The stress-based three-dimensional solution (" + im + ")");
+    if (CBaroclinic) {
+        features.push_back("The baroclinic three-dimensional solution (" + im + ", IDEN = " + std::to_string(IDEN) +
+                           ")");
+    }
+    if (global_3dvs::C3D_PTrans) features.push_back("The three-dimensional passive scalar transport (" + im + ")");
+    if (IHOT != 0) features.push_back("A hot start of a three-dimensional run (IHOT = " + std::to_string(IHOT) + ")");
+    if (NHSTAR != 0) {
+        features.push_back("Hot start files of a three-dimensional run (NHSTAR = " + std::to_string(NHSTAR) + ")");
+    }
+}
+
 }  // namespace
 
 namespace read_input_steps {
@@ -42,7 +64,7 @@ std::vector<std::string> unbuilt_requests() {
     std::vector<std::string> features;
     list_unbuilt_forcing(features);
     hstart::listForcingWithoutRestart(features);
-    if (global::C3D) features.push_back("The three-dimensional solution (IM = " + std::to_string(global::IM) + ")");
+    list_unbuilt_3d(features);
     // Parts of the hydrodynamic core that this version does not have. A 2D
     // baroclinic run takes its density from the sigma-t field alone: no
     // equation of state turns salinity or temperature into density, and no

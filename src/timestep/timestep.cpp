@@ -8,10 +8,15 @@
 // harmonic analysis and hot start, and reports on the screen. Each part reads
 // what the earlier parts of the same step wrote, so the order is fixed.
 //
+// A run with vertical levels takes its bottom drag from the bed velocity
+// of its levels, and after the 2D equations hands the surface term to the
+// vertical solution (vssol), which writes the new depth means, fluxes,
+// bottom stress and dispersion terms that the next continuity step reads.
+//
 // Features the input refuses in this version (meteorological input other
-// than the node-list files, wave and ice forcing, the 3D solution) cannot
-// reach a step; their places in the order stop the
-// run with an ERROR should one ever be reached.
+// than the node-list files, wave and ice forcing) cannot reach a step;
+// their places in the order stop the run with an ERROR should one ever be
+// reached.
 #include <algorithm>
 #include "timestep/timestep.hpp"
 
@@ -21,10 +26,10 @@
 
 #include "baroclinic_3d/pressure_gradient.hpp"
 #include "bathymetry/bathymetry.hpp"
-#include "baroclinic_3d/pressure_gradient.hpp"
 #include "boundaries/boundaries.hpp"
 #include "boundaries/flux_forcing.hpp"
 #include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "gwce/gwce.hpp"
 #include "harm/harm.hpp"
 #include "hotstart_file/write_hotstart.hpp"
@@ -34,12 +39,13 @@
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "momentum/momentum.hpp"
+#include "momentum_3d/vssol.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "owi_ice/owi_ice.hpp"
 #include "scalar/scalar.hpp"
 #include "subdomain/subdomain.hpp"
+#include "timestep/coupling_3d.hpp"
 #include "timestep/forcing.hpp"
-#include "global/unbuilt.hpp"
 #include "wetdry/wetdry.hpp"
 #include "wind/radiation_stress.hpp"
 #include "wind/wind.hpp"
@@ -261,12 +267,16 @@ void timestep(int& it) {
     if (std::abs(NDDT) == 1 || std::abs(NDDT) == 2) bathymetry::update_time_varying_bathymetry();
 
     // Bottom friction and internal tide drag from the level-1 velocity
-    // and the depth of this step.
+    // and the depth of this step; with vertical levels, the log-law drag
+    // of the bed velocity.
     if (C2DDI) {
         nodalattributes::apply2dbottomfriction(uu1, vv1, mesh::DP, eta2, g, ifnlfa, mesh::NP, tk);
         nodalattributes::apply2dinternalwavedrag(mesh::NP, tk, uu1, vv1, mesh::DP, tkm);
     }
-    if (C3D) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
+    if (C3D) {
+        nodalattributes::apply3dbottomfriction(global_3dvs::q, global_3dvs::sigma, mesh::DP, eta2, g, ifnlfa,
+                                               mesh::NP, tk, global_3dvs::NFEN, global_3dvs::Z0B);
+    }
 
     // Boundary flux levels, then the ramps of this step's time.
     shift_boundary_fluxes();
@@ -280,6 +290,9 @@ void timestep(int& it) {
 
     // The hydrodynamics, unless the run follows the meteorology only.
     if (!metonly) {
+        // Level-of-no-motion boundary values of a 3D baroclinic run.
+        hyloma::update_level_of_no_motion();
+
         // Tidal potential of the new level.
         if (CTIP) hyloma::add_tidal_potential();
 
@@ -303,8 +316,12 @@ void timestep(int& it) {
         wetdry::computewettinganddrying(it);
         momentum::solvemomentumeq();
 
-        // Vertical solution and passive scalar.
-        if (C3DVS) hyloma::refuse_unbuilt_feature("The three-dimensional solution");
+        // Vertical solution, driven by the surface term of the step, and
+        // passive scalar.
+        if (C3DVS) {
+            hyloma::set_surface_term();
+            vssol(it, TimeLoc);
+        }
         if (C2D_PTrans) scalar_trans_2D(it, TimeLoc);
     }
 

@@ -7,18 +7,27 @@
 //
 // The barrier count reads global::nibnodecode, which the barrier fluxes of
 // the step set; a subdomain run imposes the recorded codes of its boundary
-// nodes. The 3D bottom stress belongs to a feature the input refuses in
-// this version. While a changing bed moves through its transition,
-// elements that stand deep enough are wetted whole.
+// nodes. While a changing bed moves through its transition, elements that
+// stand deep enough are wetted whole.
+//
+// A node wetted in a depth-integrated run sets the friction coefficient
+// of the flow that wets it; in a run with vertical levels it sets the
+// bottom stress bsx1, bsy1 that the next continuity step reads, from the
+// bed velocity of the wet node by the run's bottom condition (ISlip): the
+// viscous stress of the lowest layer (no slip), the linear slip KP q1, the
+// log-law quadratic slip, and for ISlip 3 the drag tk q1 that the vertical
+// solution uses.
 #include "wetdry/wetdry.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/element.hpp"
 #include "global/global.hpp"
 #include "global/records.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
@@ -50,6 +59,55 @@ double friction_factor(double H) {
     return ifnlbf + ifhybf * std::pow(1.0 + std::pow(nodalattributes::hbreak / H, ftheta), fgamma / ftheta);
 }
 
+// The von Karman constant of the log-law bed.
+constexpr double von_karman = 0.41;
+
+// The total depth ifnlfa eta2 + DP of the friction laws at node n.
+double friction_depth(int n) { return fem::total_depth(global::eta2(n), mesh::DP(n)); }
+
+// The bed roughness length of node n, of total depth Hf, in a run with
+// vertical levels.
+double roughness_length(int n, double Hf) {
+    return nodalattributes::bottom_roughness_length(n, Hf, global::g, global_3dvs::Z0B);
+}
+
+// The kinematic bottom stress bsx + i bsy at node n of a run with vertical
+// levels, from its two lowest levels q1, q2, its total depth Hf and bed
+// roughness z0, by the bottom condition:
+//   no slip (0): ev(1) (q2 - q1) / (sigma2 - sigma1) / (Hf / 2), the
+//     viscous stress of the lowest layer, its sigma gradient turned into
+//     a vertical one;
+//   linear slip (1): KP q1;
+//   quadratic slip (2): |q1| max(0.0025, min(1, Cd)) q1 with the log-law
+//     coefficient Cd = (0.41 / ln((z1 + z0) / z0))^2 at the height z1 of
+//     the lowest layer's middle;
+//   3: tk q1, the drag the vertical solution applies.
+std::complex<double> bed_stress(int n, double Hf, double z0) {
+    using namespace global_3dvs;
+    const std::complex<double> q1 = q(n, 1);
+    const std::complex<double> q2 = q(n, 2);
+    const double layer = sigma(2) - sigma(1);
+    switch (ISlip) {
+    case 0:
+        return evtot(1) * (q2 - q1) / layer / (Hf * 0.5);
+    case 1:
+        return KP * q1;
+    case 2: {
+        const double z1 = std::fabs(layer * 0.5 * Hf);
+        const double root = von_karman / std::log((z1 + z0) / z0);
+        const double c = std::abs(q1) * std::max(0.0025, std::min(1.0, root * root));
+        return c * q1;
+    }
+    default:
+        return global::tk(n) * q1;
+    }
+}
+
+void store_bed_stress(int n, std::complex<double> B) {
+    global::bsx1(n) = B.real();
+    global::bsy1(n) = B.imag();
+}
+
 // Whether any node receives barrier flow this step: only barrier runs set
 // the node flags.
 bool barrier_flow() { return boundaries::nfluxib == 1 || boundaries::nfluxibp == 1; }
@@ -78,6 +136,21 @@ void wet_from_neighbour(int e) {
     const double DELETA = std::max(0.0, eta2(s) - eta2(d));
     const double H = water_column(s);
 
+    // With vertical levels: the mean velocity of a log-law profile that the
+    // head drives; the dry node takes the bed stress of the supplying one.
+    if (C3D) {
+        const double z0 = roughness_length(s, friction_depth(s));
+        const double VEL =
+            ((z0 + H) * std::log((z0 + H) / z0) - H) * std::sqrt(g * H * DELETA / DIST) / (von_karman * H);
+        if (VEL > velmin) {
+            nnodecode(d) = 1;
+            const std::complex<double> B = bed_stress(s, friction_depth(s), z0);
+            store_bed_stress(s, B);
+            store_bed_stress(d, B);
+        }
+        return;
+    }
+
     // The velocity the head drives against the friction of a flow at
     // velmin; the friction of the supplying node follows the flow.
     if (!C2DDI) return;
@@ -98,15 +171,25 @@ void wet_from_neighbour(int e) {
 // the friction of a flow at velmin.
 void wet_during_bathymetry_change() {
     using namespace global;
-    if (!C2DDI) return;
+    if (!C2DDI && !C3D) return;
     for (int e = 1; e <= mesh::NE; ++e) {
         const int k[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
         if (nodecode(k[0]) + nodecode(k[1]) + nodecode(k[2]) > 2) continue;
         if (nnodecode(k[0]) + nnodecode(k[1]) + nnodecode(k[2]) > 2) continue;
         if (water_column(k[0]) < hoff || water_column(k[1]) < hoff || water_column(k[2]) < hoff) continue;
-        for (const int n : k) {
+        for (int p = 0; p < 3; ++p) {
+            const int n = k[p];
             if (nnodecode(n) == 1) continue;
             nnodecode(n) = 1;
+            // With vertical levels the node's own bed stress, stored at it
+            // and at the node before it in the element.
+            if (C3D) {
+                const double Hf = friction_depth(n);
+                const std::complex<double> B = bed_stress(n, Hf, roughness_length(n, Hf));
+                store_bed_stress(n, B);
+                store_bed_stress(k[(p + 2) % 3], B);
+                continue;
+            }
             const double H = water_column(n);
             tk(n) = drag_coefficient(n) * (nodalattributes::iflinbf + friction_factor(H) * velmin / H);
             tkm(1, n) = tk(n);

@@ -169,7 +169,7 @@ TEST(Control3DSection, BaroclinicSectionEchoesEveryLine) {
         "     3D TIME STEPPING COEFFS ALP4 =  0.60E+00\n";
     EXPECT_EQ(section_echo(r.log), expected);
     // Read whole, the run is refused only at the end of input.
-    EXPECT_TRUE(r.log.ends_with(unbuilt("The three-dimensional solution (IM = 21)"))) << r.log;
+    EXPECT_TRUE(r.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = 4)"))) << r.log;
 }
 
 TEST(Control3DSection, EchoesThatFollowTheOptions) {
@@ -254,7 +254,8 @@ TEST(Control3DSection, EchoesThatFollowTheOptions) {
         const std::string echo = section_echo(r.log);
         for (const std::string& text : c.shown) EXPECT_NE(echo.find(text), std::string::npos) << text << "\n" << echo;
         for (const std::string& text : c.absent) EXPECT_EQ(echo.find(text), std::string::npos) << text;
-        EXPECT_TRUE(r.log.ends_with(unbuilt("The three-dimensional solution (IM = 21)"))) << r.log;
+        EXPECT_TRUE(r.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = " + c.iden + ")")))
+            << r.log;
     }
 }
 
@@ -262,12 +263,13 @@ TEST(Control3DSection, BarotropicSectionHasNoBoundaryOptions) {
     // IM 1: IDEN 0 is the first line, and after the six outputs nothing of
     // the baroclinic lines is read; the line after them would be refused as
     // an RES_BC_FLAG otherwise.
+    // The input is accepted: the cold start follows.
     auto r = run_3d(barotropic_3d_section + "not a parameter line\n", "", "1");
-    EXPECT_EQ(r.status, 1) << r.err;
     const std::string echo = section_echo(r.log);
     EXPECT_EQ(echo.find("RES_BC_FLAG"), std::string::npos) << echo;
     EXPECT_EQ(echo.find("SPONGEDIST"), std::string::npos) << echo;
-    EXPECT_TRUE(r.log.ends_with(unbuilt("The three-dimensional solution (IM = 1)"))) << r.log;
+    EXPECT_EQ(r.log.find("not available in this version"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("ELEVATION SPECIFIED INFORMATION READ FROM UNIT 19"), std::string::npos) << r.log;
 }
 
 TEST(Control3DSection, ValuesThatAreNotAllowedStopTheRun) {
@@ -397,7 +399,8 @@ TEST(Control3DSection, SurfaceHeatFluxNeedsAnElevationBoundary) {
     EXPECT_EQ(fine.status, 1) << fine.err;
     EXPECT_NE(section_echo(fine.log).find("BCFLAG_TEMP =   0\n\n     SPONGEDIST =  0.10E+03\n"), std::string::npos)
         << fine.log;
-    EXPECT_TRUE(fine.log.ends_with(unbuilt("The three-dimensional solution (IM = 21)"))) << fine.log;
+    EXPECT_TRUE(fine.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = -3)")))
+        << fine.log;
 }
 
 TEST(Control3DSection, GuardedLinesReportTheirReadFailures) {

@@ -312,7 +312,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
         EXPECT_TRUE(r.log.ends_with(started));
     }
     {
-        // A 3D code is decoded and echoed, then refused once the input is read.
+        // A barotropic 3D code is decoded and echoed, and the run steps.
         Rows rows;
         rows.im = "611111";
         auto r = run_control(control_file(rows, barotropic_3d_section));
@@ -323,7 +323,7 @@ TEST(ControlFile, ModelTypeEchoAndDensityForcing) {
                              "         Kolar-Gray, flux based lateral stress in GWCE\n"),
                   std::string::npos)
             << r.log;
-        EXPECT_TRUE(r.log.ends_with(unbuilt("The three-dimensional solution (IM = 611111)"))) << r.log;
+        EXPECT_NE(r.log.find("Begin timestepping."), std::string::npos) << r.log;
     }
     {
         Rows rows;

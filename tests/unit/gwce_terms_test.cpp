@@ -200,6 +200,19 @@ void general_flow() {
     }
 }
 
+// A run with vertical levels: the 3D results that the continuity load
+// reads, all zero to begin with.
+void set_vertical_levels() {
+    using namespace global;
+    C2DDI = false;
+    C3D = true;
+    hyloma::allocate(bsx1, "bsx1", mesh::NP, 0.0);
+    hyloma::allocate(bsy1, "bsy1", mesh::NP, 0.0);
+    hyloma::allocate(duu1, "duu1", mesh::NP, 0.0);
+    hyloma::allocate(duv1, "duv1", mesh::NP, 0.0);
+    hyloma::allocate(dvv1, "dvv1", mesh::NP, 0.0);
+}
+
 // A shear u = 0.2 + 0.001 y across a steady cross-flow v = 0.1, and a
 // solid-body rotation at 0.001 rad/s about (250, 180).
 const Field shear_u = [](double, double y) { return 0.2 + 0.001 * y; };
@@ -367,6 +380,40 @@ const std::vector<TermCase>& term_cases() {
              }
              return Vec{-Triangle::mean(bx), -Triangle::mean(by)};
          }},
+        // With vertical levels the bottom stress is the one the vertical
+        // solution left, whatever the friction tensor holds.
+        {"bottom stress of the vertical levels", 1,
+         [] {
+             set_vertical_levels();
+             general_flow();
+             tkm.fill(0.004);
+             set(bsx1, [](double x, double y) { return 2.0e-4 + 1.0e-7 * x - 3.0e-7 * y; });
+             set(bsy1, [](double x, double y) { return -1.0e-4 + 4.0e-7 * x + 2.0e-7 * y; });
+         },
+         [](const Triangle& t) { return Vec{-Triangle::mean(t.at(bsx1)), -Triangle::mean(t.at(bsy1))}; }},
+        {"momentum dispersion of the vertical profile", 1,
+         [] {
+             set_vertical_levels();
+             ifnlct = 1;
+             set(duu1, [](double x, double y) { return 0.02 + 3.0e-5 * x + 1.0e-5 * y; });
+             set(duv1, [](double x, double y) { return -0.01 + 2.0e-5 * x - 4.0e-5 * y; });
+             set(dvv1, [](double x, double y) { return 0.03 - 1.0e-5 * x + 5.0e-5 * y; });
+         },
+         [](const Triangle& t) {
+             const Vec guu = t.gradient(t.at(duu1)), guv = t.gradient(t.at(duv1)), gvv = t.gradient(t.at(dvv1));
+             return Vec{-(guu.x + guv.y), -(guv.x + gvv.y)};
+         }},
+        // Without the advective terms the dispersion of the profile is left
+        // out too.
+        {"momentum dispersion without advection", 1,
+         [] {
+             set_vertical_levels();
+             ifnlct = 0;
+             set(duu1, [](double x, double y) { return 0.02 + 3.0e-5 * x + 1.0e-5 * y; });
+             set(dvv1, [](double x, double y) { return 0.03 - 1.0e-5 * x + 5.0e-5 * y; });
+             set(etas, previous_change);
+         },
+         [](const Triangle&) { return Vec{}; }},
         {"lateral stress, Kolar-Gray", 1,
          [] {
              CGWCE_LS_KGQ = true;

@@ -46,6 +46,9 @@ inline double ttbctime1 = 0.0;
 inline double ttbctime2 = 0.0;
 inline double rivbctime1 = 0.0;
 inline double rivbctime2 = 0.0;
+// Interpolation weight of the surface heat flux between its two record sets
+// at the time of the last temperature step.
+inline double ttbcratio = 0.0;
 
 // Distance scale of the sponge layer along the elevation boundaries, in the
 // units of the mesh; negative for none.
@@ -56,6 +59,6 @@ inline double SPONGEDIST = -1.0;
 inline hyloma::ControlGroup records_3d_controls{
     "global: 3D boundary records", RES_BC_FLAG, BCFLAG_LNM, BCFLAG_TEMP, rbctimeinc, sbctimeinc, tbctimeinc,
     ttbctimeinc, bcstatim, sbcstatim, tbcstatim, ttbcstatim, rivbctiminc, rivbcstatim, rbctime1, rbctime2,
-    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, SPONGEDIST};
+    sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, ttbcratio, SPONGEDIST};
 
 }  // namespace global

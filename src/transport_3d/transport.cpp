@@ -24,13 +24,19 @@ using momentum_3d::keep_storage;
 // allocate nothing; every call sets what it reads.
 struct Work {
     hyloma::Array2<double> faces;  // B, (NP, NFEN)
+    // The old field, its Laplacian and the old velocity with the levels of
+    // a node side by side, (NFEN, NP): the passes read whole columns of
+    // every neighbour, which the node-first fields hold NP values apart.
+    hyloma::Array2<double> c_columns;
+    hyloma::Array2<double> l_columns;
+    hyloma::Array2<global_3dvs::Complex> q_columns;
     hyloma::Array1<fem::PatchElement> elements;
     int count = 0;   // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
     // Values at the heights of the node's levels, (MNEI, NFEN): slot 1 the
     // node's own, slot j the neighbour of slot j of its neitab row.
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> profile;
+    hyloma::Array1<double> z;  // heights of the node's levels
     // The node's system and its level terms, (NFEN).
     hyloma::Array1<double> lower, diagonal, upper, right;
     hyloma::Array1<double> e;      // diffusion coefficients of the intervals
@@ -46,7 +52,10 @@ void keep_work_storage() {
     keep_storage(work.faces, "trans_3d_faces", np, nfen);
     keep_storage(work.elements, "trans_3d_patch", mnei);
     keep_storage(work.at_height, "trans_3d_at_height", mnei, nfen);
-    keep_storage(work.profile, "trans_3d_profile", nfen);
+    keep_storage(work.c_columns, "trans_3d_c_columns", nfen, np);
+    keep_storage(work.l_columns, "trans_3d_l_columns", nfen, np);
+    keep_storage(work.q_columns, "trans_3d_q_columns", nfen, np);
+    keep_storage(work.z, "trans_3d_heights", nfen);
     keep_storage(work.lower, "trans_3d_lower", nfen);
     keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
     keep_storage(work.upper, "trans_3d_upper", nfen);
@@ -70,22 +79,37 @@ void gather_patch(int i) {
 }
 std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
 
-// The field f at the heights of the levels of node i in a column of depth
-// H: its own level values, and each neighbour's old profile (depth
-// ifnlfa eta1 + DP, not bounded) read at those heights.
-void values_at_height(const hyloma::Array2<double>& f, int i, double H) {
+// The column of node n of a level-side-by-side field.
+std::span<const double> profile(const hyloma::Array2<double>& columns, int n) {
+    return {&columns(1, n), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+// The field (columns, NFEN x NP) at the heights of the levels of node i in
+// a column of depth H: its own level values, and each neighbour's old
+// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights.
+void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) work.at_height(1, k) = f(i, k);
+    for (int k = 1; k <= nfen; ++k) {
+        work.at_height(1, k) = columns(k, i);
+        work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
+    }
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
         const int m = mesh::neitab(i, slot);
-        for (int k = 1; k <= nfen; ++k) work.profile(k) = f(m, k);
-        const std::span<const double> p{work.profile.data(), static_cast<std::size_t>(nfen)};
+        const std::span<const double> p = profile(columns, m);
         for (int k = 1; k <= nfen; ++k) {
-            const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-            const double s = fem::sigma_at_height(z, m, global::eta1(m));
+            const double s = fem::sigma_at_height(work.z(k), m, global::eta1(m));
             work.at_height(slot, k) = vertical::interpolate_in_sigma(levels(), p, s, k);
         }
     }
+}
+
+// The old field and velocity with their levels side by side.
+void old_columns(const hyloma::Array2<double>& C) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        for (int n = 1; n <= mesh::NP; ++n) {
+            work.c_columns(k, n) = C(n, k);
+            work.q_columns(k, n) = global_3dvs::q(n, k);
+        }
 }
 
 // The patch Laplacian at level k of the values gathered at equal height.
@@ -100,14 +124,15 @@ double laplacian_at_height(int k) {
 
 // L = the patch Laplacian of C at equal height, heights from the old
 // unbounded depth; 0 where no element takes part.
-void laplacian_field(const hyloma::Array2<double>& C) {
+void laplacian_field() {
     auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
     L.fill(0.0);
+    work.l_columns.fill(0.0);
     for (int i = 1; i <= mesh::NP; ++i) {
         gather_patch(i);
         if (work.count == 0) continue;
-        values_at_height(C, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = laplacian_at_height(k);
+        values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = laplacian_at_height(k);
     }
 }
 
@@ -157,8 +182,9 @@ void sigma_relative_velocity(int i) {
     for (int k = 1; k <= NFEN; ++k) {
         const double up = (sigma(k) + 1.0) / 2.0;
         const double down = (sigma(k) - 1.0) / 2.0;
-        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * q(i, k).real() -
-                   (up * zeta.y + down * dp.y) * q(i, k).imag();
+        const global_3dvs::Complex u = work.q_columns(k, i);
+        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u.real() -
+                        (up * zeta.y + down * dp.y) * u.imag();
     }
 }
 
@@ -188,15 +214,16 @@ double explicit_diffusion(const hyloma::Array2<double>& C, int i, int k, double 
 
 // A_k: the old velocity of level k along the sigma level, each element
 // with the mean velocity and the values of its own nodes.
-double horizontal_advection(const hyloma::Array2<double>& C, int i, int k) {
+double horizontal_advection(int i, int k) {
     const double switches = global::ifnlct * global::sponge(i);
     if (work.count == 0 || switches == 0.0) return 0.0;
-    const auto& q = global_3dvs::q;
+    const auto& C = work.c_columns;
+    const auto& q = work.q_columns;
     double sum = 0.0;
     for (const fem::PatchElement& p : patch()) {
-        const double f[3] = {C(i, k), C(p.b, k), C(p.a, k)};
-        const double U = (q(i, k).real() + q(p.b, k).real() + q(p.a, k).real()) / 3.0;
-        const double V = (q(i, k).imag() + q(p.b, k).imag() + q(p.a, k).imag()) / 3.0;
+        const double f[3] = {C(k, i), C(k, p.b), C(k, p.a)};
+        const double U = (q(k, i).real() + q(k, p.b).real() + q(k, p.a).real()) / 3.0;
+        const double V = (q(k, i).imag() + q(k, p.b).imag() + q(k, p.a).imag()) / 3.0;
         sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
     }
     return switches * sum / work.S;
@@ -237,8 +264,8 @@ void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical)
     sigma_relative_velocity(i);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
     //    of the bounded old column.
-    if (work.count > 0) values_at_height(biharmonic_auxiliary_var_salortemp, i, std::max(global::h0, H_old));
-    for (int k = 1; k <= NFEN; ++k) work.R(k) = C(i, k) - dt * (horizontal_advection(C, i, k) + biharmonic_mixing(i, k));
+    if (work.count > 0) values_at_height(work.l_columns, i, std::max(global::h0, H_old));
+    for (int k = 1; k <= NFEN; ++k) work.R(k) = C(i, k) - dt * (horizontal_advection(i, k) + biharmonic_mixing(i, k));
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows.
@@ -265,7 +292,8 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     keep_work_storage();
     // 1. The Laplacian of the old field at equal height, for the
     //    biharmonic mixing of every node.
-    laplacian_field(C);
+    old_columns(C);
+    laplacian_field();
     // 2. Inflow through the elevation boundaries.
     work.faces.fill(0.0);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);

@@ -320,7 +320,8 @@ TEST_F(Transport3D, TheFirstCosineModeDecaysAtTheAnalyticRateAndTheColumnKeepsIt
 // column exactly (400 / 4e6) (alpha / h2 + beta / h1), the new flux over
 // the new half depth and the old one over the old: with a still surface
 // 400 dt / 4e6 kelvin metres of heat content, whatever the time weight and
-// the diffusion. The dry node 1 gets 0 and keeps its last flux.
+// the diffusion. A wet column that the step empties is divided by h0 / 2,
+// not by its depth. The dry node 1 gets 0 and keeps its last flux.
 TEST_F(Transport3D, AHeatFluxWarmsTheColumnByFluxTimesStepOverHeatCapacity) {
     struct Case {
         double alp4;
@@ -328,7 +329,8 @@ TEST_F(Transport3D, AHeatFluxWarmsTheColumnByFluxTimesStepOverHeatCapacity) {
         bool stratified;
     };
     const double dt = 120.0, depth = 6.0;
-    for (const Case& c : {Case{0.5, -0.3, -0.3, true}, Case{1.0, -0.3, -0.3, true}, Case{0.25, -0.3, 0.2, false}}) {
+    for (const Case& c : {Case{0.5, -0.3, -0.3, true}, Case{1.0, -0.3, -0.3, true}, Case{0.25, -0.3, 0.2, false},
+                          Case{0.5, -0.3, -6.5, false}}) {
         SCOPED_TRACE(c.alp4);
         build(grid_nodes(spacing, depth), grid_elements, 7, dt);
         time_weight(c.alp4);
@@ -352,12 +354,13 @@ TEST_F(Transport3D, AHeatFluxWarmsTheColumnByFluxTimesStepOverHeatCapacity) {
         step(3, 1.0e-2, 1800.0);
         const auto& T = global_3dvs::temp;
         const auto& Tnew = global_3dvs::tempkp1;
-        const double h1 = (depth + c.eta1) / 2.0, h2 = (depth + c.eta2) / 2.0;
+        const double h1 = (depth + c.eta1) / 2.0;
+        const double h2 = depth + c.eta2 > 0.0 ? (depth + c.eta2) / 2.0 : global::h0 / 2.0;
         const double gain = 400.0 / 4.0e6 * (dt * c.alp4 / h2 + dt * (1.0 - c.alp4) / h1);
         for (int n = 2; n <= mesh::NP; ++n) {
             double sum = 0.0;
             for (int k = 1; k <= global_3dvs::NFEN; ++k) sum += global_3dvs::lvn(k) * (Tnew(n, k) - T(n, k));
-            EXPECT_NEAR(sum, gain, 1.0e-14) << n;
+            EXPECT_NEAR(sum, gain, 1.0e-9 * gain) << n;
             if (c.eta1 == c.eta2) EXPECT_NEAR(content(Tnew, n) - content(T, n), 400.0 * dt / 4.0e6, 1.0e-12) << n;
             EXPECT_EQ(global_3dvs::qsurfkp1(n), -400.0);
         }

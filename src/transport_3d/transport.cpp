@@ -45,6 +45,27 @@ struct Work {
 };
 Work work;
 
+// Where a neighbour's column meets the height of a level of the node: the
+// value there is p[lo] + w (p[hi] - p[lo]) of the neighbour's profile p, or
+// p[lo] itself where hi = lo (the ends, and a height at a level).
+struct Reading {
+    int lo = 0;
+    int hi = 0;
+    double w = 0.0;
+};
+
+// The readings of every node's neighbours at the heights of its levels in
+// its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
+// fields of a step and for both passes of a call, formed again when the
+// old surface or the bed has moved.
+struct Readings {
+    hyloma::Array2<Reading> at;
+    hyloma::Array1<double> eta1;  // the old surface and the bed they were formed for
+    hyloma::Array1<double> dp;
+    bool formed = false;
+};
+Readings readings;
+
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
@@ -56,6 +77,12 @@ void keep_work_storage() {
     keep_storage(work.l_columns, "trans_3d_l_columns", nfen, np);
     keep_storage(work.q_columns, "trans_3d_q_columns", nfen, np);
     keep_storage(work.z, "trans_3d_heights", nfen);
+    // New storage holds no readings yet.
+    const int rows = (mnei - 1) * nfen;
+    if (!readings.at.allocated() || readings.at.size(1) != rows || readings.at.size(2) != np) readings.formed = false;
+    keep_storage(readings.at, "trans_3d_readings", rows, np);
+    keep_storage(readings.eta1, "trans_3d_readings_eta1", np);
+    keep_storage(readings.dp, "trans_3d_readings_dp", np);
     keep_storage(work.lower, "trans_3d_lower", nfen);
     keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
     keep_storage(work.upper, "trans_3d_upper", nfen);
@@ -84,22 +111,67 @@ std::span<const double> profile(const hyloma::Array2<double>& columns, int n) {
     return {&columns(1, n), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// The field (columns, NFEN x NP) at the heights of the levels of node i in
-// a column of depth H: its own level values, and each neighbour's old
-// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights.
-void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
+// The linear interpolation in sigma of vertical::interpolate_in_sigma at s,
+// the search from level start, as a reading.
+Reading reading_at(double s, int start) {
+    const std::span<const double> sigma = levels();
+    const int n = static_cast<int>(sigma.size());
+    if (s <= -1.0) return {0, 0, 0.0};
+    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
+    const int e = vertical::bracket_level(sigma, s, start);
+    if (s == sigma[e]) return {e, e, 0.0};
+    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+}
+double read(std::span<const double> p, const Reading& r) {
+    return r.hi == r.lo ? p[r.lo] : p[r.lo] + r.w * (p[r.hi] - p[r.lo]);
+}
+int reading_row(int slot, int k) { return (slot - 2) * global_3dvs::NFEN + k; }
+
+// The readings of the neighbours of node i for the heights of its levels in
+// a column of depth H, into row r(slot, k) of column c of out.
+template <class Out>
+void form_readings(int i, double H, const Out& out) {
     const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) {
-        work.at_height(1, k) = columns(k, i);
-        work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-    }
+    for (int k = 1; k <= nfen; ++k) work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
         const int m = mesh::neitab(i, slot);
-        const std::span<const double> p = profile(columns, m);
-        for (int k = 1; k <= nfen; ++k) {
-            const double s = fem::sigma_at_height(work.z(k), m, global::eta1(m));
-            work.at_height(slot, k) = vertical::interpolate_in_sigma(levels(), p, s, k);
-        }
+        for (int k = 1; k <= nfen; ++k) out(slot, k, reading_at(fem::sigma_at_height(work.z(k), m, global::eta1(m)), k));
+    }
+}
+
+// Every node's readings in its old unbounded column, unless they were
+// formed for the present old surface and bed.
+void keep_readings_current() {
+    bool current = readings.formed;
+    for (int n = 1; n <= mesh::NP && current; ++n)
+        current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
+    if (current) return;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)),
+                      [i](int slot, int k, const Reading& r) { readings.at(reading_row(slot, k), i) = r; });
+        readings.eta1(i) = global::eta1(i);
+        readings.dp(i) = mesh::DP(i);
+    }
+    readings.formed = true;
+}
+
+// The field (columns, NFEN x NP) at the heights of the levels of node i in
+// a column of depth H: its own level values, and each neighbour's old
+// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights. The
+// kept readings serve the old unbounded column; any other depth forms its
+// own.
+void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
+    const int nfen = global_3dvs::NFEN;
+    for (int k = 1; k <= nfen; ++k) work.at_height(1, k) = columns(k, i);
+    if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        form_readings(i, H, [&columns, i](int slot, int k, const Reading& r) {
+            work.at_height(slot, k) = read(profile(columns, mesh::neitab(i, slot)), r);
+        });
+        return;
+    }
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+        const std::span<const double> p = profile(columns, mesh::neitab(i, slot));
+        for (int k = 1; k <= nfen; ++k) work.at_height(slot, k) = read(p, readings.at(reading_row(slot, k), i));
     }
 }
 
@@ -293,6 +365,7 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     // 1. The Laplacian of the old field at equal height, for the
     //    biharmonic mixing of every node.
     old_columns(C);
+    keep_readings_current();
     laplacian_field();
     // 2. Inflow through the elevation boundaries.
     work.faces.fill(0.0);

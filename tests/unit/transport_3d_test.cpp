@@ -209,7 +209,7 @@ TEST_F(Transport3D, HorizontalAdvectionMovesALinearFieldAndItsSwitchesStopIt) {
 // velocity w: the advection along the tilted levels and the velocity
 // across them cancel but for w, so each level of the middle node takes the
 // value at its new height less w dt b (the ends of the column as the
-// inside).
+// inside), step after step.
 TEST_F(Transport3D, AFieldStratifiedInHeightMovesOnlyWithTheVerticalVelocityAndTheLevels) {
     std::vector<MeshNode> nodes = grid_nodes(spacing, 0.0);
     for (MeshNode& n : nodes) n.depth = 10.0 + 0.01 * n.x + 0.005 * n.y;
@@ -225,10 +225,18 @@ TEST_F(Transport3D, AFieldStratifiedInHeightMovesOnlyWithTheVerticalVelocityAndT
     auto old_height = [](int n, int k) {
         return (global_3dvs::sigma(k) + 1.0) * (global::eta1(n) + mesh::DP(n)) / 2.0 - mesh::DP(n);
     };
-    for (int n = 1; n <= mesh::NP; ++n)
-        for (int k = 1; k <= NFEN; ++k) sal(n, k) = 30.0 + b * old_height(n, k);
-    step(2);
-    for (int k = 1; k <= NFEN; ++k) EXPECT_NEAR(salkp1(5, k), 30.0 + b * height(5, k) - w * dt * b, 1.0e-12) << k;
+    // A second step from the new surface: the columns have moved.
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (int n = 1; n <= mesh::NP; ++n)
+            for (int k = 1; k <= NFEN; ++k) sal(n, k) = 30.0 + b * old_height(n, k);
+        step(2);
+        for (int k = 1; k <= NFEN; ++k)
+            EXPECT_NEAR(salkp1(5, k), 30.0 + b * height(5, k) - w * dt * b, 1.0e-12) << pass << " " << k;
+        for (int n = 1; n <= mesh::NP; ++n) {
+            global::eta1(n) = global::eta2(n);
+            global::eta2(n) += 0.1;
+        }
+    }
 }
 
 // --- Horizontal mixing ------------------------------------------------------------------
@@ -238,11 +246,15 @@ TEST_F(Transport3D, AFieldStratifiedInHeightMovesOnlyWithTheVerticalVelocityAndT
 // sigma level.
 TEST_F(Transport3D, TheLaplacianIsTakenAtEqualHeight) {
     build(skewed_grid(), grid_elements, 5, 30.0);
-    for (int n = 1; n <= mesh::NP; ++n) global::eta1(n) = global::eta2(n) = 0.3;
-    fill_field(3, [](int n, int k) { return 12.0 + 0.8 * height(n, k); });
-    step(3);
-    const auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) EXPECT_NEAR(L(5, k), 0.0, 1.0e-14) << k;
+    // Again once the surface has risen: the levels meet the neighbours
+    // elsewhere.
+    for (const double eta : {0.3, 0.9}) {
+        for (int n = 1; n <= mesh::NP; ++n) global::eta1(n) = global::eta2(n) = eta;
+        fill_field(3, [](int n, int k) { return 12.0 + 0.8 * height(n, k); });
+        step(3);
+        const auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) EXPECT_NEAR(L(5, k), 0.0, 1.0e-14) << eta << " " << k;
+    }
 }
 
 // The biharmonic mixing lowers a spike in proportion to the viscosity and

@@ -373,7 +373,9 @@ TEST_F(Transport3D, AHeatFluxWarmsTheColumnByFluxTimesStepOverHeatCapacity) {
             double sum = 0.0;
             for (int k = 1; k <= global_3dvs::NFEN; ++k) sum += global_3dvs::lvn(k) * (Tnew(n, k) - T(n, k));
             EXPECT_NEAR(sum, gain, 1.0e-9 * gain) << n;
-            if (c.eta1 == c.eta2) EXPECT_NEAR(content(Tnew, n) - content(T, n), 400.0 * dt / 4.0e6, 1.0e-12) << n;
+            if (c.eta1 == c.eta2) {
+                EXPECT_NEAR(content(Tnew, n) - content(T, n), 400.0 * dt / 4.0e6, 1.0e-12) << n;
+            }
             EXPECT_EQ(global_3dvs::qsurfkp1(n), -400.0);
         }
         for (int k = 1; k <= global_3dvs::NFEN; ++k) EXPECT_EQ(Tnew(1, k), 0.0);

@@ -526,6 +526,34 @@ TEST_F(Transport3D, InflowFacesPullTowardTheBoundaryValueAndOutflowFacesAddNothi
     }
 }
 
+// Each level of a face takes the means over the level and the one above,
+// the surface level those of the two top levels: with boundary values
+// 20 + 2k entering through 3-6-9, the column of node 6 gains
+// 3 dt / S_6 sum_k 2 q_n (30 - (b(k) + b(k + 1)) / 2) lvn(k) / 2, k + 1
+// at most N.
+TEST_F(Transport3D, AFaceLevelTakesTheMeansOfItsLevelPair) {
+    const double dt = 40.0, qn = -0.5;
+    build(grid_nodes(spacing, 10.0), grid_elements, 4, dt, 3);
+    using namespace global_3dvs;
+    boundaries::nope = 1;
+    boundaries::neta = 3;
+    segments(boundaries::nvdll, "nvdll", boundaries::nbdv, {{3, 6, 9}});
+    for (int p = 1; p <= 3; ++p)
+        for (int k = 1; k <= NFEN; ++k) ressal(p, k) = 20.0 + 2.0 * k;
+    q.fill(Complex(qn, 0.0));
+    fill_field(2, [](int, int) { return 30.0; });
+    step(2);
+    double gain = 0.0, expected = 0.0;
+    for (int k = 1; k <= NFEN; ++k) {
+        gain += lvn(k) * (salkp1(6, k) - 30.0);
+        const int k1 = std::min(k, NFEN - 1);
+        const double mean = (ressal(2, k1) + ressal(2, k1 + 1)) / 2.0;
+        expected += 2.0 * qn * (30.0 - mean) * lvn(k) / 2.0;
+    }
+    const double S6 = 2.0 * spacing * spacing;
+    EXPECT_NEAR(gain, 3.0 * dt * expected / S6, 1.0e-12);
+}
+
 // --- Small routines ---------------------------------------------------------------------
 
 TEST(Transport3DTools, CrossproductGivesTheUnitNormalOfTwoVectors) {

@@ -67,19 +67,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("basin_step_bench_" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(dir);
-    bench::write_basin_mesh(dir / "fort.14", nx, ny, 100000.0 / (nx - 1), 50000.0 / (ny - 1),
-                            [](double) { return 10.0; });
-    bench::BasinControl control;
-    control.im = lumped ? 111112 : 0;
-    control.nolibf = 0;
-    control.friction = 0.0002;
-    control.nolifa = 1;
-    control.dt = dt;
-    control.dramp = 0.02;
-    control.tau0 = 0.0002;
-    control.advection = 0;
     const int steps = warm + timed;
-    bench::write_basin_control(dir / "fort.15", ny, steps, control);
+    bench::write_speed_basin(dir, nx, ny, dt, lumped ? 111112 : 0, steps);
     std::filesystem::current_path(dir);
 
     double total = 0.0, fastest = 1e300, cpu_total = 0.0, cpu_fastest = 1e300;

@@ -46,6 +46,9 @@ inline double ttbctime1 = 0.0;
 inline double ttbctime2 = 0.0;
 inline double rivbctime1 = 0.0;
 inline double rivbctime2 = 0.0;
+// Interpolation weight of the surface heat flux between its two record sets
+// at the time of the last temperature step.
+inline double ttbcratio = 0.0;
 
 // How far the model time has come from the older to the newer record set,
 // as a fraction of the interval: the weight of the newer set in the values
@@ -64,6 +67,6 @@ inline hyloma::ControlGroup records_3d_controls{
     "global: 3D boundary records", RES_BC_FLAG, BCFLAG_LNM, BCFLAG_TEMP, rbctimeinc, sbctimeinc, tbctimeinc,
     ttbctimeinc, bcstatim, sbcstatim, tbcstatim, ttbcstatim, rivbctiminc, rivbcstatim, rbctime1, rbctime2,
     sbctime1, sbctime2, tbctime1, tbctime2, ttbctime1, ttbctime2, rivbctime1, rivbctime2, sbcratio,
-    tbcratio, bcrivratio, SPONGEDIST};
+    tbcratio, bcrivratio, ttbcratio, SPONGEDIST};
 
 }  // namespace global

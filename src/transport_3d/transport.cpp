@@ -1,7 +1,388 @@
+// The salinity and temperature transport of a 3D run; see transport.hpp.
 #include "transport_3d/transport.hpp"
 
-#include "global/unbuilt.hpp"
+#include <algorithm>
+#include <span>
 
-void trans_3d(const hyloma::Array2<double>&, double, double, hyloma::Array2<double>&, int, double) {
-    hyloma::refuse_unbuilt_feature("The salinity and temperature transport of a 3D run");
+#include "fem/element.hpp"
+#include "fem/patch.hpp"
+#include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
+#include "mesh/mesh.hpp"
+#include "momentum_3d/work_storage.hpp"
+#include "nodalattr/nodalattr.hpp"
+#include "transport_3d/boundary_faces.hpp"
+#include "transport_3d/surface_heat_flux.hpp"
+#include "transport_3d/tridag2.hpp"
+#include "vertical/interpolation.hpp"
+
+namespace {
+
+using momentum_3d::keep_storage;
+
+// The work of one call, kept from the first call on so that the time steps
+// allocate nothing; every call sets what it reads.
+struct Work {
+    hyloma::Array2<double> faces;  // B, (NP, NFEN)
+    // The old field, its Laplacian and the old velocity with the levels of
+    // a node side by side, (NFEN, NP): the passes read whole columns of
+    // every neighbour, which the node-first fields hold NP values apart.
+    hyloma::Array2<double> c_columns;
+    hyloma::Array2<double> l_columns;
+    hyloma::Array2<global_3dvs::Complex> q_columns;
+    hyloma::Array1<fem::PatchElement> elements;
+    int count = 0;   // taking-part elements of the node
+    double S = 0.0;  // their sum of twice the areas
+    // Values at the heights of the node's levels, (MNEI, NFEN): slot 1 the
+    // node's own, slot j the neighbour of slot j of its neitab row.
+    hyloma::Array2<double> at_height;
+    hyloma::Array1<double> z;  // heights of the node's levels
+    // The node's system and its level terms, (NFEN).
+    hyloma::Array1<double> lower, diagonal, upper, right;
+    hyloma::Array1<double> e;      // diffusion coefficients of the intervals
+    hyloma::Array1<double> omega;  // sigma-relative vertical velocity
+    hyloma::Array1<double> R;      // C - dt T
+};
+Work work;
+
+// Where a neighbour's column meets the height of a level of the node: the
+// value there is p[lo] + w (p[hi] - p[lo]) of the neighbour's profile p, or
+// p[lo] itself where hi = lo (the ends, and a height at a level).
+struct Reading {
+    int lo = 0;
+    int hi = 0;
+    double w = 0.0;
+};
+
+// The readings of every node's neighbours at the heights of its levels in
+// its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
+// fields of a step and for both passes of a call, formed again when the
+// old surface or the bed has moved.
+struct Readings {
+    hyloma::Array2<Reading> at;
+    hyloma::Array1<double> eta1;  // the old surface and the bed they were formed for
+    hyloma::Array1<double> dp;
+    bool formed = false;
+};
+Readings readings;
+
+void keep_work_storage() {
+    const int np = mesh::NP;
+    const int nfen = global_3dvs::NFEN;
+    const int mnei = mesh::neitab.size(2);
+    keep_storage(work.faces, "trans_3d_faces", np, nfen);
+    keep_storage(work.elements, "trans_3d_patch", mnei);
+    keep_storage(work.at_height, "trans_3d_at_height", mnei, nfen);
+    keep_storage(work.c_columns, "trans_3d_c_columns", nfen, np);
+    keep_storage(work.l_columns, "trans_3d_l_columns", nfen, np);
+    keep_storage(work.q_columns, "trans_3d_q_columns", nfen, np);
+    keep_storage(work.z, "trans_3d_heights", nfen);
+    // New storage holds no readings yet.
+    const int rows = (mnei - 1) * nfen;
+    if (!readings.at.allocated() || readings.at.size(1) != rows || readings.at.size(2) != np) readings.formed = false;
+    keep_storage(readings.at, "trans_3d_readings", rows, np);
+    keep_storage(readings.eta1, "trans_3d_readings_eta1", np);
+    keep_storage(readings.dp, "trans_3d_readings_dp", np);
+    keep_storage(work.lower, "trans_3d_lower", nfen);
+    keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
+    keep_storage(work.upper, "trans_3d_upper", nfen);
+    keep_storage(work.right, "trans_3d_right", nfen);
+    keep_storage(work.e, "trans_3d_diffusion", nfen);
+    keep_storage(work.omega, "trans_3d_omega", nfen);
+    keep_storage(work.R, "trans_3d_explicit", nfen);
+}
+
+std::span<const double> levels() {
+    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+template <class T>
+std::span<T> column(hyloma::Array1<T>& a) {
+    return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+// The wet patch of node i into the work.
+void gather_patch(int i) {
+    work.count = fem::wet_patch(i, {work.elements.data(), work.elements.size()}, work.S);
+}
+std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
+
+// The column of node n of a level-side-by-side field.
+std::span<const double> profile(const hyloma::Array2<double>& columns, int n) {
+    return {&columns(1, n), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+// The linear interpolation in sigma of vertical::interpolate_in_sigma at s,
+// the search from level start, as a reading.
+Reading reading_at(double s, int start) {
+    const std::span<const double> sigma = levels();
+    const int n = static_cast<int>(sigma.size());
+    if (s <= -1.0) return {0, 0, 0.0};
+    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
+    const int e = vertical::bracket_level(sigma, s, start);
+    if (s == sigma[e]) return {e, e, 0.0};
+    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+}
+double read(std::span<const double> p, const Reading& r) {
+    return r.hi == r.lo ? p[r.lo] : p[r.lo] + r.w * (p[r.hi] - p[r.lo]);
+}
+int reading_row(int slot, int k) { return (slot - 2) * global_3dvs::NFEN + k; }
+
+// The readings of the neighbours of node i for the heights of its levels in
+// a column of depth H, into row r(slot, k) of column c of out.
+template <class Out>
+void form_readings(int i, double H, const Out& out) {
+    const int nfen = global_3dvs::NFEN;
+    for (int k = 1; k <= nfen; ++k) work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+        const int m = mesh::neitab(i, slot);
+        for (int k = 1; k <= nfen; ++k) out(slot, k, reading_at(fem::sigma_at_height(work.z(k), m, global::eta1(m)), k));
+    }
+}
+
+// Every node's readings in its old unbounded column, unless they were
+// formed for the present old surface and bed.
+void keep_readings_current() {
+    bool current = readings.formed;
+    for (int n = 1; n <= mesh::NP && current; ++n)
+        current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
+    if (current) return;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)),
+                      [i](int slot, int k, const Reading& r) { readings.at(reading_row(slot, k), i) = r; });
+        readings.eta1(i) = global::eta1(i);
+        readings.dp(i) = mesh::DP(i);
+    }
+    readings.formed = true;
+}
+
+// The field (columns, NFEN x NP) at the heights of the levels of node i in
+// a column of depth H: its own level values, and each neighbour's old
+// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights. The
+// kept readings serve the old unbounded column; any other depth forms its
+// own.
+void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
+    const int nfen = global_3dvs::NFEN;
+    for (int k = 1; k <= nfen; ++k) work.at_height(1, k) = columns(k, i);
+    if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        form_readings(i, H, [&columns, i](int slot, int k, const Reading& r) {
+            work.at_height(slot, k) = read(profile(columns, mesh::neitab(i, slot)), r);
+        });
+        return;
+    }
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+        const std::span<const double> p = profile(columns, mesh::neitab(i, slot));
+        for (int k = 1; k <= nfen; ++k) work.at_height(slot, k) = read(p, readings.at(reading_row(slot, k), i));
+    }
+}
+
+// The old field and velocity with their levels side by side.
+void old_columns(const hyloma::Array2<double>& C) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        for (int n = 1; n <= mesh::NP; ++n) {
+            work.c_columns(k, n) = C(n, k);
+            work.q_columns(k, n) = global_3dvs::q(n, k);
+        }
+}
+
+// The patch Laplacian at level k of the values gathered at equal height.
+double laplacian_at_height(int k) {
+    double sum = 0.0;
+    for (const fem::PatchElement& p : patch()) {
+        const double f[3] = {work.at_height(1, k), work.at_height(p.slot_b, k), work.at_height(p.slot_a, k)};
+        sum += fem::laplacian_term(p, f);
+    }
+    return fem::patch_laplacian(sum, work.S);
+}
+
+// L = the patch Laplacian of C at equal height, heights from the old
+// unbounded depth; 0 where no element takes part.
+void laplacian_field() {
+    auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
+    L.fill(0.0);
+    work.l_columns.fill(0.0);
+    for (int i = 1; i <= mesh::NP; ++i) {
+        gather_patch(i);
+        if (work.count == 0) continue;
+        values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = laplacian_at_height(k);
+    }
+}
+
+// The advection switch of node i from the advection-state attribute: off
+// where the still-water depth is below the attribute's value.
+void advection_switch(int i) {
+    if (!nodalattributes::loadadvectionstate) return;
+    global::ifnlct = mesh::DP(i) < nodalattributes::advectionstate(i) ? 0 : global::ifnlcte;
+}
+
+// A node is wet when an element around it is on and has three wet nodes.
+bool node_is_wet(int i) {
+    int listed = 0;
+    for (int j = 1; j <= mesh::neitabele.size(2) && listed < mesh::nodele(i); ++j) {
+        const int e = mesh::neitabele(i, j);
+        if (e == 0) continue;
+        ++listed;
+        if (global::noff(e) != 0 && global::nodecode(mesh::nm(e, 1)) != 0 &&
+            global::nodecode(mesh::nm(e, 2)) != 0 && global::nodecode(mesh::nm(e, 3)) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The diffusivity profile of node i and the coefficients of its intervals,
+// e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k); the ends are closed.
+void diffusion_coefficients(int i, double vertical) {
+    using namespace global_3dvs;
+    const bool turbulent = IEVC == 50 || IEVC == 51;
+    for (int k = 1; k <= NFEN; ++k) ntvtot(k) = turbulent ? dv(i, k) : vertical;
+    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k));
+}
+// D(k, 1), D(k, 2), D(k, 3): the diffusion matrix row k.
+double diffusion_lower(int k) { return k > 1 ? -work.e(k - 1) : 0.0; }
+double diffusion_upper(int k) { return k < global_3dvs::NFEN ? -work.e(k) : 0.0; }
+double diffusion_diagonal(int k) { return -diffusion_lower(k) - diffusion_upper(k); }
+
+// The vertical velocity of node i relative to its sigma levels, with the
+// surface zeta = ifnlfa (eta1 + eta2) / 2 moving at (eta2 - eta1) / dt.
+void sigma_relative_velocity(int i) {
+    using namespace global_3dvs;
+    const auto dp = fem::patch_gradient(patch(), work.S, i, [](int n) { return mesh::DP(n); });
+    const auto zeta = fem::patch_gradient(patch(), work.S, i, [](int n) {
+        return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
+    });
+    const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
+    for (int k = 1; k <= NFEN; ++k) {
+        const double up = (sigma(k) + 1.0) / 2.0;
+        const double down = (sigma(k) - 1.0) / 2.0;
+        const global_3dvs::Complex u = work.q_columns(k, i);
+        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u.real() -
+                        (up * zeta.y + down * dp.y) * u.imag();
+    }
+}
+
+// The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k).
+double vertical_gradient(const hyloma::Array2<double>& C, int i, int k) {
+    return (C(i, k + 1) - C(i, k)) / (global_3dvs::sigma(k + 1) - global_3dvs::sigma(k));
+}
+
+// V_k: the sigma-relative velocity across the levels, over h1.
+double vertical_advection(const hyloma::Array2<double>& C, int i, int k, double h1) {
+    using namespace global_3dvs;
+    const double switches = global::ifnlct * global::sponge(i);
+    if (switches == 0.0) return 0.0;
+    double sum = 0.0;
+    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * vertical_gradient(C, i, k - 1);
+    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * vertical_gradient(C, i, k);
+    return switches * sum / h1;
+}
+
+// E_k: the diffusion of the old level, D C / h1^2.
+double explicit_diffusion(const hyloma::Array2<double>& C, int i, int k, double h1) {
+    double sum = diffusion_diagonal(k) * C(i, k);
+    if (k > 1) sum = diffusion_lower(k) * C(i, k - 1) + sum;
+    if (k < global_3dvs::NFEN) sum += diffusion_upper(k) * C(i, k + 1);
+    return sum / (h1 * h1);
+}
+
+// A_k: the old velocity of level k along the sigma level, each element
+// with the mean velocity and the values of its own nodes.
+double horizontal_advection(int i, int k) {
+    const double switches = global::ifnlct * global::sponge(i);
+    if (work.count == 0 || switches == 0.0) return 0.0;
+    const auto& C = work.c_columns;
+    const auto& q = work.q_columns;
+    double sum = 0.0;
+    for (const fem::PatchElement& p : patch()) {
+        const double f[3] = {C(k, i), C(k, p.b), C(k, p.a)};
+        const double U = (q(k, i).real() + q(k, p.b).real() + q(k, p.a).real()) / 3.0;
+        const double V = (q(k, i).imag() + q(k, p.b).imag() + q(k, p.a).imag()) / 3.0;
+        sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    }
+    return switches * sum / work.S;
+}
+
+// M_k: the viscosity of the step times the patch Laplacian of L, with L
+// gathered at the heights of the node's levels.
+double biharmonic_mixing(int i, int k) {
+    if (work.count == 0) return 0.0;
+    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * laplacian_at_height(k);
+}
+
+// The rows of a dry node: C_new = 0 at every level.
+void dry_rows() {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        work.lower(k) = 0.0;
+        work.diagonal(k) = 1.0;
+        work.upper(k) = 0.0;
+        work.right(k) = 0.0;
+    }
+}
+
+// The rows of wet node i.
+void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical) {
+    using namespace global_3dvs;
+    const double dt = delt;
+    const double alpha = dtalp4;
+    const double beta = dt1malp4;
+    const double H_old = fem::total_depth(global::eta1(i), mesh::DP(i));
+    const double h1 = std::max(global::h0, H_old) / 2.0;
+    double h2 = fem::total_depth(global::eta2(i), mesh::DP(i)) / 2.0;
+    // A column the step has emptied is divided by the least depth instead.
+    if (h2 <= 0.0) h2 = global::h0 / 2.0;
+
+    // 1. The diffusion, the patch and the velocity across the levels.
+    diffusion_coefficients(i, vertical);
+    gather_patch(i);
+    sigma_relative_velocity(i);
+    // 2. The explicit horizontal terms, the Laplacian read at the heights
+    //    of the bounded old column.
+    if (work.count > 0) values_at_height(work.l_columns, i, std::max(global::h0, H_old));
+    for (int k = 1; k <= NFEN; ++k) work.R(k) = C(i, k) - dt * (horizontal_advection(i, k) + biharmonic_mixing(i, k));
+    // 3. The surface flux of the temperature.
+    const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
+    // 4. The rows.
+    const double h2sq = h2 * h2;
+    for (int k = 1; k <= NFEN; ++k) {
+        work.lower(k) = inm(k, 1) + alpha * diffusion_lower(k) / h2sq;
+        work.diagonal(k) = inm(k, 2) + alpha * diffusion_diagonal(k) / h2sq;
+        work.upper(k) = inm(k, 3) + alpha * diffusion_upper(k) / h2sq;
+        double r = inm(k, 2) * work.R(k);
+        if (k > 1) r = inm(k, 1) * work.R(k - 1) + r;
+        if (k < NFEN) r += inm(k, 3) * work.R(k + 1);
+        r = r - dt * vertical_advection(C, i, k, h1) - beta * explicit_diffusion(C, i, k, h1);
+        if (work.S != 0.0) r += 3.0 * dt * work.faces(i, k) / work.S;
+        if (k == NFEN) r += F;
+        work.right(k) = r;
+    }
+}
+
+}  // namespace
+
+void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertical, hyloma::Array2<double>& Cnew,
+              int kind, double TimeLoc) {
+    using namespace global_3dvs;
+    keep_work_storage();
+    // 1. The Laplacian of the old field at equal height, for the
+    //    biharmonic mixing of every node.
+    old_columns(C);
+    keep_readings_current();
+    laplacian_field();
+    // 2. Inflow through the elevation boundaries.
+    work.faces.fill(0.0);
+    transport_3d::elevation_boundary_faces(C, kind, work.faces);
+    // 3. The surface heat flux of this time.
+    if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);
+    // 4. Inflow through the river boundaries.
+    transport_3d::river_boundary_faces(C, kind, work.faces);
+    // 5. Each node's column: its rows, solved into gammatrans.
+    for (int i = 1; i <= mesh::NP; ++i) {
+        advection_switch(i);
+        if (node_is_wet(i))
+            wet_rows(C, i, kind, vertical);
+        else
+            dry_rows();
+        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),
+                NFEN);
+        for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,23 @@
 #include "vertical/sigma_grid.hpp"
 
 namespace testing_support {
+
+// The 3 x 3 grid of 100 m turned by 25 degrees, its middle node 5 pushed
+// off centre and the shallowest, so every level of node 5 lies inside the
+// columns of its neighbours.
+inline std::vector<MeshNode> skewed_grid() {
+    const double angle = 25.0 * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double depth[9] = {12.0, 14.0, 11.0, 15.0, 8.0, 13.0, 16.0, 10.5, 12.5};
+    std::vector<MeshNode> nodes;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            double x = 100.0 * i, y = 100.0 * j;
+            if (i == 1 && j == 1) x += 9.0, y -= 6.0;
+            nodes.push_back({1000.0 + c * x - s * y, 500.0 + s * x + c * y, depth[3 * j + i]});
+        }
+    return nodes;
+}
 
 class ColumnsState : public CoreState {
 protected:

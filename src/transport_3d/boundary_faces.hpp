@@ -1,0 +1,31 @@
+// The boundary faces of the salinity and temperature transport: where the
+// flow enters the mesh through an elevation (open) boundary or a river
+// boundary, the scalar is pulled toward the value given at the boundary.
+//
+// A face joins two consecutive nodes f1, f2 of a segment between two
+// levels; with n = (y2 - y1, x1 - x2) / |f2 - f1| the horizontal normal on
+// the right of the direction from f1 to f2 and the means over the four
+// corners (f1 and f2 at the face levels k and k + 1, N - 1 and N for the
+// surface level k = N):
+//   q_n = ubar n_x + vbar n_y,
+//   d   = q_n (Cbar - Cbar_b) lvn(k) / 2  when q_n <= 0 (inflow), else 0,
+// and d is added to B(f1, k) and B(f2, k); the transport adds
+// 3 dt B(i, k) / S_i to every row of node i (S_i its patch sum). The
+// boundary values sit in list order: global_3dvs::ressal / restemp by the
+// position among all elevation-boundary nodes, bcrivsal / bcrivtemp by the
+// position among all river nodes.
+#pragma once
+
+#include "runtime/arrays.hpp"
+
+namespace transport_3d {
+
+// B (NP x NFEN) receives the faces of the elevation segments with at least
+// two nodes; kind 2 takes the salinity, 3 the temperature boundary values.
+void elevation_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B);
+
+// The same over the river segments 1..BCRIVERSEC, added to B, when the run
+// has river boundaries.
+void river_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B);
+
+}  // namespace transport_3d

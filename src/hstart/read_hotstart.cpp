@@ -435,10 +435,17 @@ void read_binary_file() {
         throw hyloma::ProgramStop{hyloma::exit_io};
     }
     const std::int64_t records = file.records();
+    // The 3D block's length follows from the density option at its start
+    // and from this run's levels.
+    std::int32_t idenhs = 0;
+    bool block_known = false;
     auto short_file = [&](std::int64_t needed) {
         global::allmessage(global::ERROR, "Unexpectedly reached end-of-file.");
+        const std::string block = block_known ? " (its 3D block of IDEN = " + std::to_string(idenhs) + " with NFEN = " +
+                                                    std::to_string(global_3dvs::NFEN) + " levels)"
+                                              : std::string();
         refuse("The hot start file " + quoted(path) + " holds " + std::to_string(records) +
-                   " records, but this run reads " + std::to_string(needed) + ".",
+                   " records, but this run reads " + std::to_string(needed) + block + ".",
                hyloma::exit_io);
     };
 
@@ -460,13 +467,12 @@ void read_binary_file() {
     keep_header(h);
     placeHarmonicWindowOnWritingRunSteps();
     if (harm::iharind == 1) harm::ihabeg = harm::ithas + harm::nhainc;
-    // The 3D block's length follows from the density option at its start.
-    std::int32_t idenhs = 0;
     if (global::C3D) {
         const std::int64_t at = records_before_block_3d(h) + 1;
         if (records < at) short_file(at);
         idenhs = file.read_int(at);
         check_file_density_option(path, idenhs);
+        block_known = true;
     }
     const std::int64_t expected = expected_records(h, idenhs);
     if (records < expected) short_file(expected);

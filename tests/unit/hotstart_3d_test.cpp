@@ -10,7 +10,6 @@
 #include <bit>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +28,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/columns_setup.hpp"
+#include "support/forcing_3d_files.hpp"
 #include "support/run.hpp"
 #include "support/stops.hpp"
 
@@ -353,20 +353,7 @@ double profile_value(double base, int s, int j, int k) { return base + s + 0.1 *
 double flux_value(int s, int i) { return 100.0 * s + i; }
 constexpr double salinity_base = 30.0, temperature_base = 10.0, river_salinity = 5.0, river_temperature = 15.0;
 
-std::string num(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
-
-std::string lnm_file() {
-    std::string text;
-    for (int s = 1; s <= sets; ++s) {
-        text += "level of no motion, set " + std::to_string(s) + "\n";
-        for (int j = 1; j <= 3; ++j) text += std::to_string(boundary_nodes[j - 1]) + " " + num(lnm_value(s, j)) + "\n";
-    }
-    return text;
-}
+std::string num(double v) { return testing_support::exact_text(v); }
 
 std::string profile_file(double base) {
     std::string text;
@@ -378,13 +365,6 @@ std::string profile_file(double base) {
             text += "\n";
         }
     }
-    return text;
-}
-
-std::string flux_file() {
-    std::string text;
-    for (int s = 1; s <= sets; ++s)
-        for (int i = 1; i <= np9; ++i) text += std::to_string(i) + " " + num(flux_value(s, i)) + "\n";
     return text;
 }
 
@@ -425,10 +405,10 @@ protected:
         dtdphs = step;
         STATIM = 0.0;
         IHOT = 67;
-        write_file(dir / "fort.35", lnm_file());
+        write_file(dir / "fort.35", testing_support::lnm_file_text(sets, boundary_nodes, lnm_value));
         write_file(dir / "fort.36", profile_file(salinity_base));
         write_file(dir / "fort.37", profile_file(temperature_base));
-        write_file(dir / "fort.38", flux_file());
+        write_file(dir / "fort.38", testing_support::flux_file_text(sets, np9, flux_value));
         write_file(dir / "fort.39", river_file());
     }
 };

@@ -325,6 +325,38 @@ void check_counters_3d(const std::string& path) {
     for (const auto& c : counters) check_counter(path, c.name, c.value);
 }
 
+// The restored 3D fields must be numbers: a damaged record would spread
+// through the columns of the first step.
+void check_fields_3d(const std::string& path) {
+    using namespace global_3dvs;
+    const int np = mesh::NP;
+    for (hyloma::Array1<double>* a : {&duu, &duv, &dvv, &uu, &vv, &bsx, &bsy})
+        for (int i = 1; i <= np; ++i)
+            if (!std::isfinite((*a)(i))) {
+                refuse("The hot start file " + quoted(path) + " holds the value " + std::to_string((*a)(i)) +
+                           " at node " + std::to_string(i) + " of a depth-integrated 3D array, which is not a finite "
+                           "number.",
+                       hyloma::exit_fatal);
+            }
+    const struct {
+        const char* name;
+        const hyloma::Array2<double>* values;
+    } fields[] = {{"WZ", &wz}, {"Q20", &q20}, {"L", &l}, {"SIGT", &sigt}, {"SAL", &sal}, {"TEMP", &temp}};
+    for (int k = 1; k <= NFEN; ++k)
+        for (int i = 1; i <= np; ++i) {
+            auto bad = [&](const char* name, double v) {
+                refuse("The hot start file " + quoted(path) + " holds " + name + " = " + std::to_string(v) +
+                           " at node " + std::to_string(i) + ", level " + std::to_string(k) +
+                           ", which is not a finite number.",
+                       hyloma::exit_fatal);
+            };
+            if (!std::isfinite(q(i, k).real())) bad("U", q(i, k).real());
+            if (!std::isfinite(q(i, k).imag())) bad("V", q(i, k).imag());
+            for (const auto& f : fields)
+                if (!std::isfinite((*f.values)(i, k))) bad(f.name, (*f.values)(i, k));
+        }
+}
+
 // The 3D block of a 3D run, after the output counters: the counters of the
 // 3D series, the 3D fields and the density fields the file's option holds.
 // A run that is baroclinic without density boundary forcing takes the
@@ -343,6 +375,7 @@ std::int32_t read_block_3d(R& r, const std::string& path, bool binary) {
     if (idenhs != global::IDEN && global::CBaroclinic && global::RES_BC_FLAG < 1) global::IDEN = idenhs;
     if (global::IDEN == 0) global::logmessage(global::INFO, "IDEN=0; This is a barotropic model run.");
     read_density_fields(r, path, idenhs);
+    check_fields_3d(path);
     return idenhs;
 }
 

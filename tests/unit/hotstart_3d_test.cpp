@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <filesystem>
@@ -320,6 +321,15 @@ TEST_F(Hotstart3D, AFileThatDoesNotFitTheRunIsRefused) {
              f.close();
          },
          1, "IDEN is  7 but the valid range is +/- 0 to 4."},
+        {"a turbulence value that is not a number", 1, 2, 1, 2,
+         [before](const std::filesystem::path& p) {
+             io::RecordFile f;
+             ASSERT_EQ(f.open(p.string(), io::RecordFile::Mode::Update), 0);
+             // q^2 follows the counters, the seven nodal arrays, u, v and w.
+             f.write_real(before + 13 + 21 + 3 * 6 + 2, std::nan(""));
+             f.close();
+         },
+         1, "holds Q20 = nan at node 2, level 1, which is not a finite number."},
         {"a run that needs temperature from a salinity file", 2, 2, 4, 2, nullptr, 1,
          "was written by a run of density option IDEN = 2 and holds salinity, but this run (IDEN = 4) needs "
          "salinity and temperature."},

@@ -583,4 +583,26 @@ TEST_F(Hotstart3DForcing, OutputFilesAreContinuedOrStartedAnewByTheirSpecifier) 
     }
 }
 
+// After a change of time step the 3D windows move onto this run's steps
+// from their day values: a time after the hot start counts from its step
+// at the new size, one before it stays.
+TEST_F(Hotstart3DForcing, AChangedStepMovesTheWindowsOntoTheNewSteps) {
+    set_up_forcing();
+    ASSERT_FALSE(HasFatalFailure());
+    using namespace global_3dvs;
+    global::iths = 240;  // 7200 s at the writing run's 30 s
+    global::dtdp = 15.0;
+    to3dgvs = 0.125;  // 10800 s
+    to3dgvf = 1.0;
+    nto3dgvs = 360;
+    nto3dgvf = 2880;
+    to3dsds = 0.05;  // 4320 s, before the hot start
+    nto3dsds = 144;
+    const auto [status, err] = stop_and_stderr([] { hotstart_3D(240); });
+    ASSERT_EQ(status, -1) << err << log();
+    EXPECT_EQ(nto3dgvs, 240 + 240);
+    EXPECT_EQ(nto3dgvf, 240 + 5280);
+    EXPECT_EQ(nto3dsds, 144);
+}
+
 }  // namespace

@@ -42,34 +42,31 @@ void read_initial_density_field() {
 
 // The first two record sets of each boundary file of a run whose records
 // change in time (IDEN > 0).
-void read_first_boundary_records() {
+void read_first_boundary_records(const Forcing3DFiles& files) {
     using namespace global;
     using namespace baroclinic_3d;
-    const bool boundary = boundaries::nope >= 1;
-    const bool salinity = IDEN == 2 || IDEN == 4;
-    const bool temperature = IDEN == 3 || IDEN == 4;
-    if (boundary && BCFLAG_LNM == 1) {
+    if (files.lnm) {
         open_forcing_file(lnm_unit);
         first_record_times(bcstatim, rbctimeinc, rbctime1, rbctime2);
         read_lnm_record_set(lnm_bc1);
         read_lnm_record_set(lnm_bc2);
-    } else if (boundary && BCFLAG_LNM == 3) {
+    } else if (boundaries::nope >= 1 && BCFLAG_LNM == 3) {
         lnm_from_surface(lnm_bc1);
         lnm_from_surface(lnm_bc2);
     }
-    if (boundary && salinity) {
+    if (files.salinity) {
         open_forcing_file(salinity_unit);
         first_record_times(sbcstatim, sbctimeinc, sbctime1, sbctime2);
         read_boundary_profile_set(salinity_unit, global_3dvs::ressal1);
         read_boundary_profile_set(salinity_unit, global_3dvs::ressal2);
     }
-    if (boundary && temperature) {
+    if (files.temperature) {
         open_forcing_file(temperature_unit);
         first_record_times(tbcstatim, tbctimeinc, tbctime1, tbctime2);
         read_boundary_profile_set(temperature_unit, global_3dvs::restemp1);
         read_boundary_profile_set(temperature_unit, global_3dvs::restemp2);
     }
-    if (temperature && BCFLAG_TEMP >= 1 && BCFLAG_TEMP <= 3) {
+    if (files.heat_flux) {
         open_forcing_file(heat_flux_unit);
         first_record_times(ttbcstatim, ttbctimeinc, ttbctime1, ttbctime2);
         read_heat_flux_set(q_heat1);
@@ -115,9 +112,11 @@ void set_rest_state() {
     bpg.fill(Complex(0.0, 0.0));
 }
 
+}  // namespace
+
 // The six 3D output files, and between the node density and the node
 // velocity series the header of the surface heat flux file.
-void set_up_output_files() {
+void set_up_3d_output_files() {
     using namespace global_3dvs;
     using write_output::initOutput3D;
     const std::int32_t density = density_values_per_level();
@@ -131,7 +130,28 @@ void set_up_output_files() {
     initOutput3D(46, I3DGT, ndset3dgt, np, global::np_g, nspo3dgt, 3, i3dgtrec);
 }
 
-}  // namespace
+Forcing3DFiles forcing_3d_files() {
+    using namespace global;
+    Forcing3DFiles files;
+    files.river = boundaries::bndbcriver;
+    if (!CBaroclinic || IDEN <= 0) return files;
+    const bool boundary = boundaries::nope >= 1;
+    const bool temperature = IDEN == 3 || IDEN == 4;
+    files.lnm = boundary && BCFLAG_LNM == 1;
+    files.salinity = boundary && (IDEN == 2 || IDEN == 4);
+    files.temperature = boundary && temperature;
+    files.heat_flux = temperature && BCFLAG_TEMP >= 1 && BCFLAG_TEMP <= 3;
+    return files;
+}
+
+void read_first_3d_forcing_records() {
+    const Forcing3DFiles files = forcing_3d_files();
+    if (global::CBaroclinic) {
+        if (global::IDEN > 0) read_first_boundary_records(files);
+        if (global::IDEN < 0) read_fixed_boundary_records();
+    }
+    if (files.river) read_first_river_records();
+}
 
 std::int32_t density_values_per_level() {
     switch (std::abs(global::IDEN)) {
@@ -154,13 +174,11 @@ void coldstart_3D() {
             global_3dvs::qsurfkp1.fill(0.0);
             global_3dvs::qsurf.fill(0.0);
         }
-        if (IDEN > 0) read_first_boundary_records();
-        if (IDEN < 0) read_fixed_boundary_records();
     }
-    if (boundaries::bndbcriver) read_first_river_records();
+    read_first_3d_forcing_records();
 
     set_rest_state();
-    set_up_output_files();
+    set_up_3d_output_files();
     vsstup();
 }
 

@@ -24,6 +24,31 @@ void coldstart_3D();
 // vertical mass matrix and the lumped weights.
 void vsstup();
 
+// The record files of the 3D forcing a run reads through its steps: the
+// level of no motion "fort.35", the boundary salinity "fort.36" and
+// temperature "fort.37" and the surface heat flux "fort.38" in a baroclinic
+// run whose records change in time (IDEN > 0), each as its options and
+// boundaries ask; the river file "fort.39" in any run with a river boundary.
+struct Forcing3DFiles {
+    bool lnm = false;
+    bool salinity = false;
+    bool temperature = false;
+    bool heat_flux = false;
+    bool river = false;
+};
+Forcing3DFiles forcing_3d_files();
+
+// The files of forcing_3d_files opened and their first two record sets read,
+// the first at the file's own start time; the level of no motion of the
+// boundary elevations (BCFLAG_LNM 3); with IDEN < 0 the one fixed level of
+// no motion. The cold start and the hot start begin the 3D forcing with it.
+void read_first_3d_forcing_records();
+
+// The six 3D output series created or, after a hot start, continued
+// (write_output::initOutput3D), with the header of the surface heat flux
+// file after the node density series.
+void set_up_3d_output_files();
+
 // The values per point and level of the density series ("fort.41",
 // "fort.44"): 1 for |IDEN| 0 or 1, 2 for 2 or 3, 3 for 4.
 std::int32_t density_values_per_level();

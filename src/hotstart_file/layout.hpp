@@ -2,8 +2,8 @@
 //
 // The binary file is a sequence of 8-byte records counted from 1 by one
 // running counter (global::ihotstp): the header (8 records), the 2D state,
-// the 18 output counters and, at the end, the harmonic analysis block
-// (harm/hotstart_block.hpp). The text form holds the same values one to a
+// the 18 output counters, in a 3D run the 3D block and, at the end, the
+// harmonic analysis block (harm/hotstart_block.hpp). The text form holds the same values one to a
 // line, with a title line and without the version or the harmonic block.
 //
 // The functions below walk the values in file order and hand each one to a
@@ -14,9 +14,12 @@
 // reader walk the same description, so the two cannot drift apart.
 #pragma once
 
+#include <complex>
 #include <cstdint>
+#include <cstdlib>
 
 #include "global/output.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "global/state.hpp"
 #include "runtime/arrays.hpp"
 
@@ -89,6 +92,86 @@ void visitCounters(V& v) {
 }
 
 inline constexpr int counter_records = 18;
+
+// --- The 3D block ------------------------------------------------------------
+// It holds neither the node count nor the number of levels: a block is
+// readable only by a run of the same mesh and the same levels. Node-by-level
+// arrays go level by level, bottom level first, and within a level node by
+// node; the complex velocity goes as all its real parts (u), then all its
+// imaginary parts (v). The density fields that end the block are those of
+// the writing run's density option IDEN: sigma-t for |IDEN| 1, salinity for
+// 2, temperature for 3, salinity then temperature for 4, none for 0.
+
+// One node-by-level array, level by level.
+template <class V>
+void visitLevels(V& v, hyloma::Array2<double>& a, int np, int nfen) {
+    for (int k = 1; k <= nfen; ++k)
+        for (int i = 1; i <= np; ++i) v.real(a(i, k));
+}
+
+// One part of a complex node-by-level array (0 the real, 1 the imaginary
+// part), level by level; a complex value is stored as its two parts.
+template <class V>
+void visitLevelsPart(V& v, hyloma::Array2<std::complex<double>>& a, int part, int np, int nfen) {
+    for (int k = 1; k <= nfen; ++k)
+        for (int i = 1; i <= np; ++i) v.real(reinterpret_cast<double(&)[2]>(a(i, k))[part]);
+}
+
+// The density option of the writing run, then the spool and record counter
+// of each of the six 3D series.
+template <class V>
+void visitCounters3D(V& v, std::int32_t& iden) {
+    using namespace global_3dvs;
+    v.integer(iden);
+    for (std::int32_t* c : {&n3dsd, &i3dsdrec, &n3dsv, &i3dsvrec, &n3dst, &i3dstrec, &n3dgd, &i3dgdrec, &n3dgv,
+                            &i3dgvrec, &n3dgt, &i3dgtrec})
+        v.integer(*c);
+}
+
+inline constexpr int counter_records_3d = 13;
+
+// The depth-integrated terms the 3D solution shares with the 2D equations,
+// the velocity, the vertical velocity and the turbulence fields.
+template <class V>
+void visitFields3D(V& v, int np, int nfen) {
+    using namespace global_3dvs;
+    for (hyloma::Array1<double>* a : {&duu, &duv, &dvv, &uu, &vv, &bsx, &bsy}) v.reals(*a, np);
+    visitLevelsPart(v, q, 0, np, nfen);
+    visitLevelsPart(v, q, 1, np, nfen);
+    visitLevels(v, wz, np, nfen);
+    visitLevels(v, q20, np, nfen);
+    visitLevels(v, l, np, nfen);
+}
+
+// Whether a block of density option iden holds sigma-t, salinity and
+// temperature.
+struct DensityFields {
+    bool sigma_t = false;
+    bool salinity = false;
+    bool temperature = false;
+};
+
+inline DensityFields densityFieldsOf(std::int32_t iden) {
+    const int a = std::abs(iden);
+    return {a == 1, a == 2 || a == 4, a == 3 || a == 4};
+}
+
+// The density fields of density option iden.
+template <class V>
+void visitDensity3D(V& v, std::int32_t iden, int np, int nfen) {
+    const DensityFields f = densityFieldsOf(iden);
+    if (f.sigma_t) visitLevels(v, global_3dvs::sigt, np, nfen);
+    if (f.salinity) visitLevels(v, global_3dvs::sal, np, nfen);
+    if (f.temperature) visitLevels(v, global_3dvs::temp, np, nfen);
+}
+
+// The whole block as a run of density option iden writes it.
+template <class V>
+void visitBlock3D(V& v, std::int32_t& iden, int np, int nfen) {
+    visitCounters3D(v, iden);
+    visitFields3D(v, np, nfen);
+    visitDensity3D(v, iden, np, nfen);
+}
 
 // The first lines of the text form: a title, then the model type code, the
 // time, the step and four integers (the node and element counts twice).

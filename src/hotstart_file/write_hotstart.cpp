@@ -9,6 +9,7 @@
 #include "global/control.hpp"
 #include "global/messages.hpp"
 #include "global/state.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "harm/hotstart_block.hpp"
 #include "hotstart_file/continuation.hpp"
 #include "hotstart_file/layout.hpp"
@@ -85,6 +86,13 @@ void visit_harmonic_block(V& v, std::int32_t it) {
     if (harm::hotstartHasMeansAndVariances(it)) harm::visitHotstartMeansAndVariances(v);
 }
 
+// The 3D block of a 3D run, after the output counters.
+template <class V>
+void visit_block_3d(V& v) {
+    std::int32_t iden = global::IDEN;
+    visitBlock3D(v, iden, mesh::NP, global_3dvs::NFEN);
+}
+
 [[noreturn]] void file_failed(const std::string& what, const std::string& path, int error_number, int status) {
     static const io::Format line("(a,' \"',a,'\": ',a)");
     global::allmessage(global::ERROR, io::format(line, what, path, std::strerror(error_number)));
@@ -110,6 +118,10 @@ void write_binary_file(const std::string& path, double time, std::int32_t it) {
         {
             const write_output::CountersOverStep after_output(it);
             visitCounters(w);
+        }
+        if (global::C3D) {
+            global::logmessage(global::INFO, "Writing 3D hotstart information.");
+            hstart3D_out(file);
         }
         visit_harmonic_block(w, it);
         // On the disk before it takes the place of the older file, so that
@@ -154,10 +166,20 @@ void writeTextHotstart(const std::string& path, const std::string& title, double
         const write_output::CountersOverStep after_output(it);
         visitCounters(w);
     }
+    if (global::C3D) visit_block_3d(w);
     io::units::close(text_unit);
 }
 
 }  // namespace hstart
+
+void hstart3D_out(io::RecordFile& file) {
+    global::ScopedSource source("hstart3D_out");
+    // Only the binary forms carry the block.
+    const std::int32_t form = global::NHSTAR;
+    if (form != 1 && form != 67 && form != 68 && form != -1) return;
+    hstart::RecordWriter w(file);
+    hstart::visit_block_3d(w);
+}
 
 namespace write_output {
 

@@ -9,6 +9,7 @@
 
 #include "cstart/cstart.hpp"
 #include "global/global.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "harm/harm.hpp"
 #include "hotstart_file/continuation.hpp"
 #include "hstart/read_hotstart.hpp"
@@ -27,10 +28,11 @@ namespace {
 void test_meteorology_only() {
     using namespace global;
     if (NWS == 0) return;
-    // A 3D run, whose outputs would count too, is refused at input.
+    using namespace global_3dvs;
     const bool hydrodynamic_output = NOUTE != 0 || NOUTV != 0 || NOUTC != 0 || NOUTGE != 0 || NOUTGV != 0 ||
-                                     noutgc != 0 || harm::NHASE != 0 || harm::NHASV != 0 || harm::NHAGE != 0 ||
-                                     harm::NHAGV != 0;
+                                     noutgc != 0 || I3DSD != 0 || I3DSV != 0 || I3DST != 0 || I3DGD != 0 ||
+                                     I3DGV != 0 || I3DGT != 0 || harm::NHASE != 0 || harm::NHASV != 0 ||
+                                     harm::NHAGE != 0 || harm::NHAGV != 0;
     if (hydrodynamic_output || (NOUTM == 0 && NOUTGW == 0)) return;
     allmessage(INFO, "Only meteorological output was requested. HYLOMA will not solve the GWCE or momentum "
                      "equations.");
@@ -78,18 +80,21 @@ void hotstart() {
                                 " (RNDAY): no time step is left to run.");
     }
 
-    // 7. What the file does not hold but the first step reads.
+    // 7. The 3D forcing, output and derived quantities of a 3D run.
+    if (C3D) hotstart_3D(iths);
+
+    // 8. What the file does not hold but the first step reads.
     hstart::derive_state();
     fluxsettlingit = hstart::steps_toward_zero(fluxsettlingtime * 86400.0 / dtdphs);
 
-    // 8. A run of meteorological output only.
+    // 9. A run of meteorological output only.
     test_meteorology_only();
 
-    // 9. The barrier crests and the time-varying weirs.
+    // 10. The barrier crests and the time-varying weirs.
     time_varying_weir_boundary::WEIR_SETUP(hstart::TIMEHS);
     hstart::restoreWeirs();
 
-    // 10. The forcing at the restart time, then the output files.
+    // 11. The forcing at the restart time, then the output files.
     hstart::restartForcing();
     hstart::reopenOutputFiles();
 }

@@ -67,6 +67,28 @@ void listForcingWithoutRestart(std::vector<std::string>& features);
 // re-opening after a hot start goes.
 void reopenOutputFiles();
 
+// The interpolation weights of the newer record set of each 3D forcing file
+// at the time of the hot start step, as the 3D hot start left them: level
+// of no motion, boundary salinity and temperature, surface heat flux, river.
+struct ForcingWeights3D {
+    double lnm = 0.0;
+    double salinity = 0.0;
+    double temperature = 0.0;
+    double heat_flux = 0.0;
+    double river = 0.0;
+};
+inline ForcingWeights3D forcing_weights_3d;
+
+// Re-times one 3D output series that starts a new file at the hot start
+// step iths: its spool and record counters to 0 and, when its first output
+// step lies before iths and its interval is positive, the first step moved
+// to the first step of its output grid (start + j interval) at or after
+// iths and the planned data sets counted from there to the last step, with
+// the steps of both runs (dtdphs the step of the writing run) when they
+// differ.
+void setOutputTiming(std::int32_t& spool, std::int32_t& record, std::int32_t& start, std::int32_t end,
+                     std::int32_t interval, std::int32_t& sets, std::int32_t iths, double dtdphs);
+
 // Every control value above, for the tests' snapshots (runtime/controls.hpp).
 inline hyloma::ControlGroup controls{"hstart", TIMEHS};
 
@@ -75,3 +97,9 @@ inline hyloma::ControlGroup controls{"hstart", TIMEHS};
 // The hot start: reads the file IHOT selects and prepares the run to go on
 // from its step.
 void hotstart();
+
+// The 3D part of the hot start of a 3D run (hstart/hotstart_3d.cpp): the 3D
+// forcing files replayed to the hot start step ITHS, the 3D output series
+// re-timed and continued or started anew, and the derived 3D quantities
+// rebuilt from the restored state.
+void hotstart_3D(std::int32_t ITHS);

@@ -13,8 +13,10 @@
 
 #include "global/control.hpp"
 #include "global/messages.hpp"
+#include "global/records_3d.hpp"
 #include "global/utils.hpp"
 #include "global/state.hpp"
+#include "global_3dvs/global_3dvs.hpp"
 #include "harm/hotstart_block.hpp"
 #include "hstart/hstart.hpp"
 #include "hotstart_file/continuation.hpp"
@@ -22,6 +24,7 @@
 #include "runtime/stop.hpp"
 #include "io/format.hpp"
 #include "io/list_input.hpp"
+#include "io/list_output.hpp"
 #include "io/record_file.hpp"
 #include "io/text_reader.hpp"
 #include "io/units.hpp"
@@ -245,6 +248,144 @@ void reconcile_passive_scalar(const std::string& path) {
     }
 }
 
+// --- The 3D block ---------------------------------------------------------------
+
+// Reads each value through another reader and drops it: the records of a
+// density field that the file holds and this run does not carry.
+template <class R>
+class Discarding {
+public:
+    explicit Discarding(R& r) : r_(r) {}
+    void real(double&) {
+        double dropped = 0.0;
+        r_.real(dropped);
+    }
+
+private:
+    R& r_;
+};
+
+// The density option stored in a file tells which density records end its
+// 3D block; one outside -4 to 4 leaves them, and every record after them,
+// unknown.
+void check_file_density_option(const std::string& path, std::int32_t idenhs) {
+    if (idenhs >= -4 && idenhs <= 4) return;
+    static const io::Format invalid("(\"IDEN is \",I2,\" but the valid range is +/- 0 to 4.\")");
+    global::allmessage(global::ERROR, io::format(invalid, idenhs));
+    refuse("The hot start file " + quoted(path) + " holds the density option IDEN = " + std::to_string(idenhs) +
+               " in its 3D block; it must lie in -4 to 4.",
+           hyloma::exit_fatal);
+}
+
+const char* density_field_names(const DensityFields& f) {
+    if (f.sigma_t) return "sigma-t";
+    if (f.salinity && f.temperature) return "salinity and temperature";
+    if (f.salinity) return "salinity";
+    if (f.temperature) return "temperature";
+    return "no density field";
+}
+
+// The density fields of the file's option idenhs: those this run carries
+// are restored, the others passed over; a field the run needs and the file
+// lacks ends the run.
+template <class R>
+void read_density_fields(R& r, const std::string& path, std::int32_t idenhs) {
+    const DensityFields file = densityFieldsOf(idenhs);
+    const DensityFields run = densityFieldsOf(global::IDEN);
+    if ((run.sigma_t && !file.sigma_t) || (run.salinity && !file.salinity) ||
+        (run.temperature && !file.temperature)) {
+        refuse("The hot start file " + quoted(path) + " was written by a run of density option IDEN = " +
+                   std::to_string(idenhs) + " and holds " + density_field_names(file) + ", but this run (IDEN = " +
+                   std::to_string(global::IDEN) + ") needs " + density_field_names(run) + ".",
+               hyloma::exit_fatal);
+    }
+    Discarding<R> drop(r);
+    const int np = mesh::NP, nfen = global_3dvs::NFEN;
+    auto field = [&](bool in_file, bool in_run, hyloma::Array2<double>& a) {
+        if (!in_file) return;
+        if (in_run) {
+            visitLevels(r, a, np, nfen);
+        } else {
+            visitLevels(drop, a, np, nfen);
+        }
+    };
+    field(file.sigma_t, run.sigma_t, global_3dvs::sigt);
+    field(file.salinity, run.salinity, global_3dvs::sal);
+    field(file.temperature, run.temperature, global_3dvs::temp);
+}
+
+void check_counters_3d(const std::string& path) {
+    using namespace global_3dvs;
+    const struct {
+        const char* name;
+        std::int32_t value;
+    } counters[] = {{"N3DSD", n3dsd}, {"I3DSDRec", i3dsdrec}, {"N3DSV", n3dsv}, {"I3DSVRec", i3dsvrec},
+                    {"N3DST", n3dst}, {"I3DSTRec", i3dstrec}, {"N3DGD", n3dgd}, {"I3DGDRec", i3dgdrec},
+                    {"N3DGV", n3dgv}, {"I3DGVRec", i3dgvrec}, {"N3DGT", n3dgt}, {"I3DGTRec", i3dgtrec}};
+    for (const auto& c : counters) check_counter(path, c.name, c.value);
+}
+
+// The restored 3D fields must be numbers: a damaged record would spread
+// through the columns of the first step.
+void check_fields_3d(const std::string& path) {
+    using namespace global_3dvs;
+    const int np = mesh::NP;
+    for (hyloma::Array1<double>* a : {&duu, &duv, &dvv, &uu, &vv, &bsx, &bsy})
+        for (int i = 1; i <= np; ++i)
+            if (!std::isfinite((*a)(i))) {
+                refuse("The hot start file " + quoted(path) + " holds the value " + std::to_string((*a)(i)) +
+                           " at node " + std::to_string(i) + " of a depth-integrated 3D array, which is not a finite "
+                           "number.",
+                       hyloma::exit_fatal);
+            }
+    const struct {
+        const char* name;
+        const hyloma::Array2<double>* values;
+    } fields[] = {{"WZ", &wz}, {"Q20", &q20}, {"L", &l}, {"SIGT", &sigt}, {"SAL", &sal}, {"TEMP", &temp}};
+    for (int k = 1; k <= NFEN; ++k)
+        for (int i = 1; i <= np; ++i) {
+            auto bad = [&](const char* name, double v) {
+                refuse("The hot start file " + quoted(path) + " holds " + name + " = " + std::to_string(v) +
+                           " at node " + std::to_string(i) + ", level " + std::to_string(k) +
+                           ", which is not a finite number.",
+                       hyloma::exit_fatal);
+            };
+            if (!std::isfinite(q(i, k).real())) bad("U", q(i, k).real());
+            if (!std::isfinite(q(i, k).imag())) bad("V", q(i, k).imag());
+            for (const auto& f : fields)
+                if (!std::isfinite((*f.values)(i, k))) bad(f.name, (*f.values)(i, k));
+        }
+}
+
+// The 3D block of a 3D run, after the output counters: the counters of the
+// 3D series, the 3D fields and the density fields the file's option holds.
+// A run that is baroclinic without density boundary forcing takes the
+// file's density option as its own.
+template <class R>
+std::int32_t read_block_3d(R& r, const std::string& path, bool binary) {
+    std::int32_t idenhs = 0;
+    visitCounters3D(r, idenhs);
+    check_file_density_option(path, idenhs);
+    check_counters_3d(path);
+    visitFields3D(r, mesh::NP, global_3dvs::NFEN);
+    if (binary) {
+        io::units::write_line(global::screenunit, io::list_line("IDEN = ", global::IDEN));
+        io::units::write_line(global::screenunit, io::list_line("IDENHS = ", idenhs));
+    }
+    if (idenhs != global::IDEN && global::CBaroclinic && global::RES_BC_FLAG < 1) global::IDEN = idenhs;
+    if (global::IDEN == 0) global::logmessage(global::INFO, "IDEN=0; This is a barotropic model run.");
+    read_density_fields(r, path, idenhs);
+    check_fields_3d(path);
+    return idenhs;
+}
+
+// The records of the 3D block of a file of density option idenhs.
+std::int64_t block_3d_records(std::int32_t idenhs) {
+    RecordCounter count;
+    visitBlock3D(count, idenhs, mesh::NP, global_3dvs::NFEN);
+    return count.records;
+}
+
 // The header values the model keeps.
 void keep_header(const Header& h) {
     global::imhs = h.im;
@@ -282,12 +423,21 @@ void read_harmonic_parts(RecordReader& r) {
     if (harm::hotstartHasMeansAndVariances(iths)) harm::visitHotstartMeansAndVariances(r);
 }
 
-// The records a binary file of this header must hold for this run.
-std::int64_t expected_records(Header h) {
+// The records of the header, the 2D state and the output counters.
+std::int64_t records_before_block_3d(Header h) {
     RecordCounter count;
     visitHeader(count, h);
     visitState2D(count, h.im, mesh::NP, mesh::NE, global::nnodecode);
     visitCounters(count);
+    return count.records;
+}
+
+// The records a binary file of this header must hold for this run, with a
+// 3D block of density option idenhs in a 3D run.
+std::int64_t expected_records(Header h, std::int32_t idenhs) {
+    RecordCounter count;
+    count.records = records_before_block_3d(h);
+    if (global::C3D) count.records += block_3d_records(idenhs);
     if (harm::hotstartHasFirstPart(global::iths)) count.records += harmonic_first_part_records();
     if (harm::hotstartHasMeansAndVariances(global::iths)) harm::visitHotstartMeansAndVariances(count);
     return count.records;
@@ -318,10 +468,17 @@ void read_binary_file() {
         throw hyloma::ProgramStop{hyloma::exit_io};
     }
     const std::int64_t records = file.records();
+    // The 3D block's length follows from the density option at its start
+    // and from this run's levels.
+    std::int32_t idenhs = 0;
+    bool block_known = false;
     auto short_file = [&](std::int64_t needed) {
         global::allmessage(global::ERROR, "Unexpectedly reached end-of-file.");
+        const std::string block = block_known ? " (its 3D block of IDEN = " + std::to_string(idenhs) + " with NFEN = " +
+                                                    std::to_string(global_3dvs::NFEN) + " levels)"
+                                              : std::string();
         refuse("The hot start file " + quoted(path) + " holds " + std::to_string(records) +
-                   " records, but this run reads " + std::to_string(needed) + ".",
+                   " records, but this run reads " + std::to_string(needed) + block + ".",
                hyloma::exit_io);
     };
 
@@ -343,16 +500,26 @@ void read_binary_file() {
     keep_header(h);
     placeHarmonicWindowOnWritingRunSteps();
     if (harm::iharind == 1) harm::ihabeg = harm::ithas + harm::nhainc;
-    const std::int64_t expected = expected_records(h);
+    if (global::C3D) {
+        const std::int64_t at = records_before_block_3d(h) + 1;
+        if (records < at) short_file(at);
+        idenhs = file.read_int(at);
+        check_file_density_option(path, idenhs);
+        block_known = true;
+    }
+    const std::int64_t expected = expected_records(h, idenhs);
     if (records < expected) short_file(expected);
     // A longer file, or one whose length is not a whole number of records,
     // was damaged or written with other settings: its records would be read
     // out of place.
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
     if (bytes != expected * 8) {
+        const std::string levels = global::C3D ? ", IDEN = " + std::to_string(idenhs) + " of its 3D block and NFEN = " +
+                                                     std::to_string(global_3dvs::NFEN) + " levels of this run"
+                                               : std::string();
         refuse("The hot start file " + quoted(path) + " is " + std::to_string(bytes) +
                    " bytes long, but its header (IM = " + std::to_string(h.im) + ", time step " +
-                   std::to_string(h.step) + ") and this run's settings give " + std::to_string(expected) +
+                   std::to_string(h.step) + ")" + levels + " and this run's settings give " + std::to_string(expected) +
                    " records of 8 bytes, " + std::to_string(expected * 8) + " bytes.",
                hyloma::exit_fatal);
     }
@@ -364,6 +531,7 @@ void read_binary_file() {
     visitCounters(r);
     CounterChecker counters(path);
     visitCounters(counters);
+    if (global::C3D) read_block_3d(r, path, true);
     read_harmonic_parts(r);
     check_harmonic_counters(path);
     file.close();
@@ -373,7 +541,7 @@ void read_binary_file() {
 
 // After its last value the text form holds nothing but blank lines: a line
 // more (a doubled value) has moved every later value up by one line.
-void check_no_values_left(const std::string& path, io::TextReader& in, Header h) {
+void check_no_values_left(const std::string& path, io::TextReader& in, Header h, std::int32_t idenhs) {
     const long last = in.line_number();
     std::string_view line;
     while (in.next_line(line)) {
@@ -382,6 +550,7 @@ void check_no_values_left(const std::string& path, io::TextReader& in, Header h)
         visitHeaderState(values, h);
         visitState2D(values, h.im, mesh::NP, mesh::NE, global::nnodecode);
         visitCounters(values);
+        if (global::C3D) values.records += block_3d_records(idenhs);
         refuse("The text hot start file " + quoted(path) + " holds a value on line " +
                    std::to_string(in.line_number()) + ", but its header (IM = " + std::to_string(h.im) +
                    ") and this mesh give " + std::to_string(values.records + 1) +
@@ -436,7 +605,8 @@ void read_text_file() {
     visitCounters(r);
     CounterChecker counters(path);
     visitCounters(counters);
-    check_no_values_left(path, *in, h);
+    const std::int32_t idenhs = global::C3D ? read_block_3d(r, path, false) : 0;
+    check_no_values_left(path, *in, h, idenhs);
     reconcile_passive_scalar(path);
 }
 

@@ -26,6 +26,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "support/columns_setup.hpp"
+#include "support/forcing_3d_files.hpp"
 #include "support/stops.hpp"
 
 namespace {
@@ -52,11 +53,7 @@ double flux_value(int s, int i) { return 100.0 * s + i; }
 double start_value(double base, int i, int k) { return base + 0.1 * i + 0.01 * k; }
 constexpr double start_sigt = 20.0, start_salinity = 33.0, start_temperature = 12.0;
 
-std::string num(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
+std::string num(double v) { return testing_support::exact_text(v); }
 
 // The initial density file, each node's levels from the top down.
 std::string density_file(int iden, int nvn = nfen) {
@@ -77,14 +74,7 @@ std::string density_file(int iden, int nvn = nfen) {
     return text;
 }
 
-std::string lnm_file(int sets) {
-    std::string text;
-    for (int s = 1; s <= sets; ++s) {
-        text += "level of no motion, set " + std::to_string(s) + "\n";
-        for (int j = 1; j <= 3; ++j) text += std::to_string(boundary_nodes[j - 1]) + " " + num(lnm_value(s, j)) + "\n";
-    }
-    return text;
-}
+std::string lnm_file(int sets) { return testing_support::lnm_file_text(sets, boundary_nodes, lnm_value); }
 
 // Each record split over two lines, with text after its last value.
 std::string profile_file(double base) {
@@ -100,12 +90,7 @@ std::string profile_file(double base) {
     return text;
 }
 
-std::string flux_file() {
-    std::string text;
-    for (int s = 1; s <= 2; ++s)
-        for (int i = 1; i <= np; ++i) text += std::to_string(i) + " " + num(flux_value(s, i)) + "\n";
-    return text;
-}
+std::string flux_file() { return testing_support::flux_file_text(2, np, flux_value); }
 
 // The river file: its first line, and with IDEN 2 to 4 two record sets.
 std::string river_file(int iden) {

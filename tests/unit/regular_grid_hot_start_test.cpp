@@ -2,7 +2,8 @@
 // across a hot start: the run split at step k and continued gives the
 // forcing of the hot-start step and of every later step of the run that
 // went straight on, bit for bit; the NWS 3 file reports each advance it
-// replays. Ice on the water changes the drag of the light winds.
+// replays. The ice of a step is linear in time between its snapshots; ice
+// on the water changes the drag of the light winds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +221,28 @@ TEST_F(RegularGridHotStart, SplitRunMeetsTheStraightRunBitForBit) {
                     << log().substr(before);
             }
         }
+    }
+}
+
+// The ice of a step lies on the line between the snapshots around it, each
+// weighed by how near the step is to its time: with the same concentration
+// over the whole grid, 1.5 hours apart, at 15-minute steps.
+TEST_F(RegularGridHotStart, IceOfAStepIsLinearInTimeBetweenSnapshots) {
+    const std::vector<double> c = {20.0, 80.0, 35.0, 60.0, 10.0, 50.0};
+    std::vector<testing_support::GridSnapshot> s;
+    for (std::size_t k = 0; k < c.size(); ++k)
+        s.push_back({3, 3, 1.0, 1.0, 28.0, -80.0, 2005010100 + static_cast<long long>(k * 90 / 60),
+                     static_cast<int>(k * 90 % 60), std::vector<double>(9, c[k])});
+    write_file(dir / "fort.225", testing_support::grid_file(2005010100, 2005020100, s));
+    write_file(dir / "fort.22", nws6_file(8));
+    const std::vector<std::vector<double>> steps = straight_run(6, 12);
+    for (int it = 1; it <= last; ++it) {
+        const double t = it * dt;
+        const auto k = static_cast<std::size_t>(t / 5400.0);
+        const double expected = c[k] + (t - 5400.0 * static_cast<double>(k)) / 5400.0 * (c[k + 1] - c[k]);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_NEAR(steps[static_cast<std::size_t>(it - 1)][static_cast<std::size_t>(3 * 4 + n - 1)], expected, 1e-9)
+                << "step " << it << " node " << n;
     }
 }
 

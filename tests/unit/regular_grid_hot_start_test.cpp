@@ -2,7 +2,8 @@
 // across a hot start: the run split at step k and continued gives the
 // forcing of the hot-start step and of every later step of the run that
 // went straight on, bit for bit; the NWS 3 file reports each advance it
-// replays. The ice of a step is linear in time between its snapshots; ice
+// replays. The ice of a step is linear in time between its snapshots and
+// resumes at a new step from the writing run's levels; ice
 // on the water changes the drag of the light winds.
 #include <gtest/gtest.h>
 
@@ -259,3 +260,20 @@ TEST_F(RegularGridHotStart, IceChangesTheDragOfLightWinds) {
 }
 
 }  // namespace
+
+// A run continued at half the step of the run that wrote the hot start file:
+// the ice levels replay the writing run's steps at that run's step, so the
+// concentration of the hot-start step is the straight run's, here past the
+// second snapshot (at 2 h, the snapshots 1.5 h apart).
+TEST_F(RegularGridHotStart, IceResumedAtANewStepReplaysTheWritingRunsSteps) {
+    write_file(dir / "fort.22", nws6_file(8));
+    const std::vector<std::vector<double>> straight = straight_run(6, 12);
+    const int k = 8;
+    start_again(6, 12);
+    global::iths = k;
+    global::dtdphs = dt;
+    global::dtdp = dt / 2.0;
+    owi_ice::hotStartIce(k * dt);
+    for (int n = 1; n <= mesh::NP; ++n)
+        EXPECT_EQ(global::ciceout(n), straight[k - 1][static_cast<std::size_t>(3 * mesh::NP + n - 1)]) << n;
+}

@@ -2,12 +2,14 @@
 // the elemental slope limiter: a lake at rest with a dry beach and a pond
 // stays exactly at rest in the consistent and the lumped form; the step
 // report shows the iterations of the corrector's solve, not those of the
-// predictor's; on the tidal channel a limit far above the tide's slopes
+// predictor's; the lumped corrector weighs the surface gradients of levels
+// k-1 and k; on the tidal channel a limit far above the tide's slopes
 // changes nothing, while nodes with a limit of 0 or a negative threshold
 // are reported once each and "ESLNodes.63" marks the limited nodes at the
 // end of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -117,6 +119,42 @@ TEST(PredictorCorrectorRun, StepReportShowsTheIterationsOfTheCorrector) {
     EXPECT_GT(plain[0], 1);
     EXPECT_LT(corrected[0], plain[0]);
     for (int count : first_steps("111112", "0.0 1.0 0.0", "-60.0")) EXPECT_EQ(count, 0);
+}
+
+// The lumped corrector takes the surface gradient of level k-1 with its
+// weight C00 and that of level k with A00 + B00: the weights 0, 0.65, 0.35
+// only move part of the gradient one step back, so the tide at the closed
+// end of the channel follows that of the weights 0, 1, 0 to about a
+// centimetre over its first rise to about 0.95 m (leaving out the level
+// k-1 gradient would leave 0.65 of the gravity wave's restoring force and
+// put the two tides some 0.7 m apart).
+TEST(PredictorCorrectorRun, LumpedCorrectorWeighsTheSurfaceGradientsOfLevelsKMinusOneAndK) {
+    const Basin channel{21, 3, 50000.0, 2000.0, [](double, double) { return 10.0; }};
+    auto closed_end_tide = [&](const char* weights) {
+        control_case::Rows r = linear_channel::rows();
+        r.im = "111112";
+        r.weights = weights;
+        r.dtdp = "-10.0";
+        r.dramp = "0.02";
+        r.rnday = "0.1";
+        r.tides = tide_rows(channel, m2, 0.5);
+        testing_support::TempDir dir;
+        const ProbeRun run = run_probe(dir, channel, control_case::control_file(r), channel.node(20, 1));
+        EXPECT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+        std::vector<double> eta;
+        for (const Step& s : run.steps) eta.push_back(s.eta);
+        return eta;
+    };
+    const std::vector<double> current = closed_end_tide("0.0 1.0 0.0");
+    const std::vector<double> split = closed_end_tide("0.0 0.65 0.35");
+    ASSERT_EQ(current.size(), 865u);
+    ASSERT_EQ(split.size(), current.size());
+    double highest = 0.0;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        highest = std::max(highest, current[i]);
+        EXPECT_NEAR(split[i], current[i], 0.02) << "step " << i;
+    }
+    EXPECT_GT(highest, 0.9);
 }
 
 // The tidal channel of the standing-wave runs, two days with the

@@ -455,8 +455,10 @@ TEST_F(OutputControls, LongitudeLatitudeStationsGetTheirOwnHeading) {
 
 TEST_F(OutputControls, WeirOutputTakesTheElevationSettingsLeftOut) {
     grid();
-    const std::string rows = "0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n1 0.25 0.75 60\n0 0.0 0.0 0\n";
-    // Only the stop day given in the namelist.
+    // The elevation output starts 0.29 of a 30 s step before step 720.
+    const std::string rows = "0 0.0 0.0 0\n0\n0 0.0 0.0 0\n0\n1 0.2499 0.75 60\n0 0.0 0.0 0\n";
+    // Only the stop day given in the namelist: the start is the elevation
+    // output's, on its nearest step.
     global::use_tvw = true;
     global::nout_tvw = global::missing_int;
     global::touts_tvw = global::missing_real;
@@ -464,7 +466,7 @@ TEST_F(OutputControls, WeirOutputTakesTheElevationSettingsLeftOut) {
     global::nspool_tvw = global::missing_int;
     ASSERT_EQ(read(rows), -1) << out_log;
     EXPECT_EQ(global::nout_tvw, 1);
-    EXPECT_EQ(global::touts_tvw, 0.25);
+    EXPECT_EQ(global::touts_tvw, 0.2499);
     EXPECT_EQ(global::toutf_tvw, 0.5);
     EXPECT_EQ((std::array{global::nspool_tvw, global::ntcys_tvw, global::ntcyf_tvw, global::ndsets_tvw}),
               (std::array{60, 720, 1440, 12}));
@@ -544,6 +546,15 @@ TEST_F(OutputLineCheck, StartAndStopBeforeTheRunAreMovedToItsStart) {
                          "been reset to coincide with the start time.\n");
     // Warnings reach the screen too, the end-of-run note below does not.
     EXPECT_NE(screen().find("reset to coincide with the start time."), std::string::npos);
+}
+
+// Start and stop days between steps fall on the nearest step: 0.29 of a
+// step before step 1440 and 0.4 after step 1450.
+TEST_F(OutputLineCheck, StartAndStopTakeTheNearestStep) {
+    const Result r = check(1, 10.5 - 8.7 / 86400.0, 10.5 + 312.0 / 86400.0, 10);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.counts[0], 1440);
+    EXPECT_EQ(r.counts[1], 1450);
 }
 
 TEST_F(OutputLineCheck, StopBeyondTheRunIsLimitedToIt) {

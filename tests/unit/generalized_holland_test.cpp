@@ -1,6 +1,7 @@
 // The generalized asymmetric Holland vortex (NWS 20): where a node lies
 // from the storm centre, the profile's maximum at the radius of maximum
-// winds, the translation along the interpolated motion, the radius of the
+// winds, the translation along the interpolated motion, the inflow angle of
+// the true radius of maximum winds, the radius of the
 // storm-centre record, quadrant tables without entries, the calm pair, and
 // the forcing of a hot-start step against the continuous run.
 #include <gtest/gtest.h>
@@ -139,6 +140,34 @@ TEST_F(GeneralizedHolland, TranslationAlongTheInterpolatedMotion) {
         const double v = global::one2ten * (S * std::cos(heading) + V * std::sin(80.0 * deg2rad));
         EXPECT_NEAR(WVNX(1), u, 1e-6) << c.dir1;
         EXPECT_NEAR(WVNY(1), v, 1e-6) << c.dir1;
+    }
+}
+
+// Two isotachs of different radius in every quadrant: the profile takes the
+// radius of maximum winds between them at the node's distance, but the
+// inflow angle is measured against the true radius of maximum winds, that
+// of the innermost isotach (15 nm): 10 r / 15 degrees at 12 nm, and the
+// full 25 degrees at 80 nm, where the radius of the profile (73.3 nm)
+// would give only 16.8 degrees.
+TEST_F(GeneralizedHolland, InflowAngleOfTheTrueRadiusOfMaximumWinds) {
+    nodes({place_at(25.0, -80.0, 12.0, 90.0), place_at(25.0, -80.0, 80.0, 90.0)});
+    std::vector<CycleLine> lines;
+    for (const int k : {1, 2}) {
+        CycleLine outer = cycle(k, 6 * (k - 1), 250, 800, 85.0, 1.3, 90.0);
+        CycleLine inner = outer;
+        inner.ir = {30, 30, 30, 30};
+        inner.rmax = {15.0, 15.0, 15.0, 15.0};
+        lines.push_back(outer);
+        lines.push_back(inner);
+    }
+    track(lines);
+    get(0.0);
+    EXPECT_NEAR(wind::nws20_crmaxw(2), 15.0 + (wind::nws20_dist(2) - 30.0) / 60.0 * 70.0, 1e-9);
+    EXPECT_EQ(wind::nws20_crmaxwtrue(2), 15.0);
+    const double inflow[] = {10.0 * wind::nws20_dist(1) / 15.0, 25.0};
+    for (int j = 1; j <= 2; ++j) {
+        EXPECT_GT(speed(j), 1.0) << j;
+        EXPECT_NEAR(std::atan2(-WVNX(j), WVNY(j)) / deg2rad, inflow[j - 1], 1e-9) << j;
     }
 }
 

@@ -116,7 +116,9 @@ protected:
 // A restart between two snapshots and on a snapshot's own time: the forcing
 // of the hot-start step and of the step after it are those of the
 // continuous run, to the last bit, with the plain drag law and with the
-// Powell law, whose eye history is rebuilt from the snapshots too.
+// Powell law, whose eye history is rebuilt from the snapshots too. A
+// continued run with a shorter step replays the advances at the writing
+// run's step all the same.
 TEST_F(GriddedForcing, HotStartContinuesTheRun) {
     for (const char* law : {"default", "powell"}) {
         for (const int iths : {9, 12, 20}) {
@@ -144,6 +146,15 @@ TEST_F(GriddedForcing, HotStartContinuesTheRun) {
             step(12, restart + 600.0);
             EXPECT_EQ(state(), after) << law << " " << iths;
             EXPECT_GT(std::fabs(global::wsx2(1)) + std::fabs(global::wsy2(1)), 1e-6);
+
+            grid_nodes(law);
+            global::NWS = 12;
+            global::iths = iths;
+            global::dtdp = 200.0;
+            wind::griddedHotStart(12, global::wsx2, global::wsy2, global::pr2, global::wvnxout, global::wvnyout,
+                                  restart, 0.7);
+            global::dtdp = 600.0;
+            EXPECT_EQ(state(), at_restart) << law << " " << iths << ", new step 200 s";
         }
     }
 }

@@ -614,6 +614,43 @@ TEST_F(Corrector, LoadIsTheOrdinaryLoadWhenTheLevelsAgreeAndTheirBlendWhenTheyDi
     }
 }
 
+// The corrector's quadratic friction of each level is Cf |u| / H with that
+// level's velocity and total depth: for level k+1 the predicted velocity
+// over the predicted surface, which here stands 0.4 m above level k on a
+// depth of 4 to 7 m. The corrected surface replaces the predicted one.
+TEST_F(Corrector, FrictionOfEachLevelTakesThatLevelsVelocityAndDepth) {
+    start_corrector(0, 0.0, 0);
+    using namespace global;
+    hyloma::allocate(nodalattributes::FRIC, "fric", mesh::NP, 0.0025);
+    nodalattributes::iflinbf = 0;
+    nodalattributes::ifnlbf = 1;
+    flow(0, uu0, vv0, qx0, qy0);
+    flow(1, uu1, vv1, qx1, qy1);
+    flow(2, uu2, vv2, qx2, qy2);
+    std::vector<double> eta[3];
+    for (int i = 1; i <= mesh::NP; ++i) {
+        gwce::eta0(i) = surface(i) - 0.3;
+        eta1(i) = surface(i);
+        eta2(i) = surface(i) + 0.4;
+        gwce::etas0(i) = 0.3;
+        etas(i) = 0.4;
+        eta[0].push_back(gwce::eta0(i));
+        eta[1].push_back(eta1(i));
+        eta[2].push_back(eta2(i));
+    }
+    ASSERT_EQ(stop_status([] { gwce::gwce_new_pc(2, 60.0, 60.0); }), -1) << log();
+    const hyloma::Array1<double>* u[] = {&uu0, &uu1, &uu2};
+    const hyloma::Array1<double>* v[] = {&vv0, &vv1, &vv2};
+    const hyloma::Array1<double>* tk_of[] = {&tk0, &tk, &tk2};
+    for (int l = 0; l < 3; ++l)
+        for (int i = 1; i <= mesh::NP; ++i) {
+            const double H = eta[l][static_cast<std::size_t>(i - 1)] + mesh::DP(i);
+            EXPECT_NEAR((*tk_of[l])(i), 0.0025 * std::hypot((*u[l])(i), (*v[l])(i)) / H, 1e-15)
+                << "level " << l << " node " << i;
+        }
+    EXPECT_NE(eta2(1), eta[2][0]);
+}
+
 TEST_F(Corrector, TimeDerivativeAdvectionTakesTheChangeOverTwoSteps) {
     // The corrector's rise eta(k+1) - eta(k-1) = change over two steps acts
     // as the plain step's previous change of half of it: the part that the

@@ -1,6 +1,7 @@
 // The text form of the hot start (the initial-condition file a run with
 // IHOT = 17 reads): one value a line, in the order of the binary layout,
-// reals that read back exactly; and the names of the step-numbered files.
+// reals that read back exactly; the binary form read back into the state
+// and the node codes; and the names of the step-numbered files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,8 +12,12 @@
 #include "global/global.hpp"
 #include "global/output.hpp"
 #include "hotstart_file/write_hotstart.hpp"
+#include "io/record_file.hpp"
+#include "hstart/hstart.hpp"
+#include "hstart/read_hotstart.hpp"
 #include "runtime/arrays.hpp"
 #include "mesh/mesh.hpp"
+#include "sizes/sizes.hpp"
 #include "support/fresh_state.hpp"
 #include "support/run.hpp"
 
@@ -85,6 +90,39 @@ TEST_F(HotstartText, OneValueALineInTheOrderOfTheLayout) {
         EXPECT_EQ(int_at(l, k + 9), 17) << "IGEP, the tenth counter";
         EXPECT_EQ(int_at(l, k + 17), 5) << "NSCOUGW, the last";
     }
+}
+
+// The binary file read back, record by record as a run of IM 0 writes it:
+// the surfaces and velocities, and the wet/dry codes of the nodes in the
+// node codes the run steps with, not only in the copy the reader fills.
+TEST_F(HotstartText, BinaryFileGivesBackTheStateAndTheNodeCodes) {
+    {
+        io::RecordFile file;
+        ASSERT_EQ(file.open((dir / "fort.67").string(), io::RecordFile::Mode::Replace), 0);
+        std::int64_t rec = 1;
+        for (const int v : {global::FileFmtVersion, 0}) file.write_int(rec++, v);
+        file.write_real(rec++, 7200.0);
+        for (const int v : {240, 3, 1, 3, 1}) file.write_int(rec++, v);
+        for (int a = 0; a < 5; ++a)
+            for (int i = 1; i <= 3; ++i) file.write_real(rec++, 0.25 * a - 0.01 * i);
+        for (const int code : {1, 0, 1, 0}) file.write_int(rec++, code);
+        for (int k = 0; k < 18; ++k) file.write_int(rec++, 0);
+        file.close();
+    }
+    global::nodecode.fill(1);
+    global::nodecode(3) = 0;
+    global::noff(1) = 1;
+    hyloma::allocate(global::nnodecode, "nnodecode", 3, 1);
+    sizes::INPUTDIR = dir.path().string();
+    global::IHOT = 67;
+    global::dtdp = 30.0;
+    hstart::readHotstartFile();
+    EXPECT_EQ(hstart::TIMEHS, 7200.0);
+    EXPECT_EQ(global::iths, 240);
+    EXPECT_EQ(global::eta2(3), 0.25 - 0.03);
+    EXPECT_EQ(global::vv2(1), 1.0 - 0.01);
+    EXPECT_EQ(std::vector<int>(global::nodecode.begin(), global::nodecode.end()), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(global::noff(1), 0);
 }
 
 TEST(HotstartNames, StepInNineDigitsThenInAllItsDigits) {

@@ -2,7 +2,9 @@
 // across a hot start: the run split at step k and continued gives the
 // forcing of the hot-start step and of every later step of the run that
 // went straight on, bit for bit; the NWS 3 file reports each advance it
-// replays. Ice on the water changes the drag of the light winds.
+// replays. The ice of a step is linear in time between its snapshots and
+// resumes at a new step from the writing run's levels; ice
+// on the water changes the drag of the light winds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +225,28 @@ TEST_F(RegularGridHotStart, SplitRunMeetsTheStraightRunBitForBit) {
     }
 }
 
+// The ice of a step lies on the line between the snapshots around it, each
+// weighed by how near the step is to its time: with the same concentration
+// over the whole grid, 1.5 hours apart, at 15-minute steps.
+TEST_F(RegularGridHotStart, IceOfAStepIsLinearInTimeBetweenSnapshots) {
+    const std::vector<double> c = {20.0, 80.0, 35.0, 60.0, 10.0, 50.0};
+    std::vector<testing_support::GridSnapshot> s;
+    for (std::size_t k = 0; k < c.size(); ++k)
+        s.push_back({3, 3, 1.0, 1.0, 28.0, -80.0, 2005010100 + static_cast<long long>(k * 90 / 60),
+                     static_cast<int>(k * 90 % 60), std::vector<double>(9, c[k])});
+    write_file(dir / "fort.225", testing_support::grid_file(2005010100, 2005020100, s));
+    write_file(dir / "fort.22", nws6_file(8));
+    const std::vector<std::vector<double>> steps = straight_run(6, 12);
+    for (int it = 1; it <= last; ++it) {
+        const double t = it * dt;
+        const auto k = static_cast<std::size_t>(t / 5400.0);
+        const double expected = c[k] + (t - 5400.0 * static_cast<double>(k)) / 5400.0 * (c[k + 1] - c[k]);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_NEAR(steps[static_cast<std::size_t>(it - 1)][static_cast<std::size_t>(3 * 4 + n - 1)], expected, 1e-9)
+                << "step " << it << " node " << n;
+    }
+}
+
 // The same winds over ice and over open water: the drag of the light winds
 // rises to the ice drag (IceCube law) at the nodes under ice.
 TEST_F(RegularGridHotStart, IceChangesTheDragOfLightWinds) {
@@ -236,3 +260,20 @@ TEST_F(RegularGridHotStart, IceChangesTheDragOfLightWinds) {
 }
 
 }  // namespace
+
+// A run continued at half the step of the run that wrote the hot start file:
+// the ice levels replay the writing run's steps at that run's step, so the
+// concentration of the hot-start step is the straight run's, here past the
+// second snapshot (at 2 h, the snapshots 1.5 h apart).
+TEST_F(RegularGridHotStart, IceResumedAtANewStepReplaysTheWritingRunsSteps) {
+    write_file(dir / "fort.22", nws6_file(8));
+    const std::vector<std::vector<double>> straight = straight_run(6, 12);
+    const int k = 8;
+    start_again(6, 12);
+    global::iths = k;
+    global::dtdphs = dt;
+    global::dtdp = dt / 2.0;
+    owi_ice::hotStartIce(k * dt);
+    for (int n = 1; n <= mesh::NP; ++n)
+        EXPECT_EQ(global::ciceout(n), straight[k - 1][static_cast<std::size_t>(3 * mesh::NP + n - 1)]) << n;
+}

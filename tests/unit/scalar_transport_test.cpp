@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "global/global.hpp"
@@ -21,15 +23,15 @@ namespace {
 using testing_support::CoreState;
 using testing_support::MeshNode;
 
-// A square of n x n nodes, spacing h, depth depth(x); two triangles per cell.
+// A square of n x n nodes, spacing h, depth depth(x, y); two triangles per cell.
 struct Grid {
     std::vector<MeshNode> nodes;
     std::vector<std::array<int, 3>> elements;
 };
-Grid square(int n, double h, double (*depth)(double)) {
+Grid square(int n, double h, const std::function<double(double, double)>& depth) {
     Grid g;
     for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) g.nodes.push_back({i * h, j * h, depth(i * h)});
+        for (int i = 0; i < n; ++i) g.nodes.push_back({i * h, j * h, depth(i * h, j * h)});
     auto id = [n](int i, int j) { return j * n + i + 1; };
     for (int j = 0; j + 1 < n; ++j)
         for (int i = 0; i + 1 < n; ++i) {
@@ -63,8 +65,8 @@ protected:
     }
 };
 
-double sloping(double x) { return 5.0 + x / 1000.0; }
-double flat(double) { return 1.0; }
+double sloping(double x, double) { return 5.0 + x / 1000.0; }
+double flat(double, double) { return 1.0; }
 
 TEST_F(Scalar, ClosedBasinKeepsItsTotalOverAThousandSteps) {
     // A bump of concentration in a 1 km basin, 100 m between nodes, a bed
@@ -99,10 +101,10 @@ TEST_F(Scalar, KnownFieldsInAKnownFlowTakeTheirExactStepAtAnInteriorNode) {
     //   erosion;
     // - a quadratic field at rest spreads by dt nu (d2C/dx2 + d2C/dy2) and
     //   settles by 2 Ws c;
-    // - a linear field at rest on a bed that deepens along x, with the
-    //   surface of the current level at 1 m and the new one at 3 m, drifts
-    //   down the depth gradient with nu (dH/dx) / H, H the total depth of
-    //   the current level, and settles by 2 Ws C / H.
+    // - a linear field at rest on a bed that deepens along x, then
+    //   obliquely, with the surface of the current level at 1 m and the new
+    //   one at 3 m, drifts down the depth gradient with nu grad(H) / H, H the
+    //   total depth of the current level, and settles by 2 Ws C / H.
     using namespace global;
     const double dt = 10.0;
     auto settling = [](double c) { return c <= 0.3 ? 1.0e-4 : 1.0e-4 * std::pow(c / 0.3, 1.33); };
@@ -136,10 +138,12 @@ TEST_F(Scalar, KnownFieldsInAKnownFlowTakeTheirExactStepAtAnInteriorNode) {
         TearDown();
         SetUp();
     }
-    {
-        SCOPED_TRACE("drift down the depth gradient");
-        const double slope = 0.004, nu = 20.0;
-        make(square(3, 100.0, [](double x) { return 5.0 + 0.004 * x; }), dt);
+    // The bed deepens along x, then obliquely, so that both parts of the
+    // drift show.
+    for (const std::array<double, 2> slope : {std::array<double, 2>{0.004, 0.0}, std::array<double, 2>{0.003, 0.004}}) {
+        SCOPED_TRACE("drift down the depth gradient " + std::to_string(slope[0]) + " " + std::to_string(slope[1]));
+        const double nu = 20.0;
+        make(square(3, 100.0, [slope](double x, double y) { return 5.0 + slope[0] * x + slope[1] * y; }), dt);
         ifnlfa = 1;
         eta1.fill(1.0);
         eta2.fill(3.0);
@@ -149,13 +153,16 @@ TEST_F(Scalar, KnownFieldsInAKnownFlowTakeTheirExactStepAtAnInteriorNode) {
         step();
         // The scheme is the weak form of -div(U* C): with U* = nu s / H the
         // drift both carries the gradient and spreads as it slows with depth,
-        // dU*/dx = -nu s^2 / H^2.
-        const double drift = nu * slope / H, spread = -nu * slope * slope / (H * H);
+        // div U* = -nu |s|^2 / H^2.
+        const double drift = nu / H * (slope[0] * 0.004 + slope[1] * 0.002);
+        const double spread = -nu * (slope[0] * slope[0] + slope[1] * slope[1]) / (H * H);
         const double deposition = 2.0 * settling(before / H) * before / H;
-        const double change = drift * 0.004 + before * spread;
+        const double change = drift + before * spread;
         // The elements around the node see the depth at their centres: the
         // node's change is that of its own depth within 1%.
         EXPECT_NEAR(CH1(5), before - dt * (change + deposition), 0.01 * dt * std::fabs(change));
+        TearDown();
+        SetUp();
     }
 }
 
@@ -168,7 +175,7 @@ TEST_F(Scalar, UniformFieldAtRestSettlesByItsDepositionRate) {
     };
     for (const Case k : {Case{0.1, 1.0e-4}, Case{0.3, 1.0e-4}, Case{0.6, 1.0e-4 * std::pow(2.0, 1.33)}}) {
         SCOPED_TRACE(k.c);
-        make(square(3, 100.0, [](double) { return 4.0; }), 60.0);
+        make(square(3, 100.0, [](double, double) { return 4.0; }), 60.0);
         global::CH1.fill(k.c * 4.0);
         step();
         for (int n = 1; n <= mesh::NP; ++n) {

@@ -567,6 +567,7 @@ void initgwce() {
     allocate(lsyy, "lsyy", mnp, 0.0);
     allocate(etas0, "etas0", mnp, 0.0);
     allocate(element_load_factors, "element_load_factors", load_factor_count, mesh::NE, 0.0);
+    allocate(front_elements, "front_elements", mesh::NE, 0);
     load_factors_ready = false;
     allocate(eta0, "eta0", mnp, 0.0);
     allocate(iwksp, "iwksp", 3 * mnp, 0);
@@ -628,6 +629,7 @@ void gwce_new(int it, double timeloc, double timeh) {
     // load takes the divergence of.
     if (two_part_lateral_stress()) compute_nodal_lateral_stress();
     assemble_load();
+    add_front_mass_to_load(global::etas);
     // The old levels move down; then the new level starts from the imposed
     // boundary values, the flow boundaries add their fluxes and the
     // elevation-specified rows return the imposed change.

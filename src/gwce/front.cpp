@@ -23,8 +23,10 @@
 // takes the share.
 //
 // build_matrix finds the elements and adds the shares to the diagonal at
-// every rebuild; the load of each step, and the corrector's, adds the
-// previous change over them. Runs in which every element is active (all
+// every rebuild, and the matrix is rebuilt whenever the elements at the
+// front change, as the surfaces move, so that the matrix of a step follows
+// from the state of the step alone (as a continued run finds it); the load
+// of each step, and the corrector's, adds the previous change over them. Runs in which every element is active (all
 // runs without wetting and drying) are untouched: the list of such
 // elements is empty.
 #include <algorithm>
@@ -55,6 +57,15 @@ bool water_stands_over(const int n[3], int count) {
     return wet >= dry - 0.2 * global::h0;
 }
 
+// Whether element e takes its share of the mass at its wet nodes.
+bool at_front(int e) {
+    using global::nodecode;
+    const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
+    if (fem::element_factor(n, e) != 0) return false;
+    const int count = nodecode(n[0]) + nodecode(n[1]) + nodecode(n[2]);
+    return count > 0 && water_stands_over(n, count);
+}
+
 }  // namespace
 
 void add_front_mass_to_matrix() {
@@ -62,11 +73,10 @@ void add_front_mass_to_matrix() {
     const auto& tau = nodalattributes::tau0var;
     front_count = 0;
     for (int e = 1; e <= mesh::NE; ++e) {
-        const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
-        if (fem::element_factor(n, e) != 0) continue;
-        const int count = nodecode(n[0]) + nodecode(n[1]) + nodecode(n[2]);
-        if (count == 0 || !water_stands_over(n, count)) continue;
+        front_flags(e) = at_front(e) ? 1 : 0;
+        if (front_flags(e) == 0) continue;
         front_elements(++front_count) = e;
+        const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
         const double t[3] = {tau(n[0]), tau(n[1]), tau(n[2])};
         // The lumped mass of a node's share, as the element matrix has it.
         const double share = 4.0 * (fem::average(t) * 0.5 + 1.0 / dt) * (mesh::areas(e) * 0.5) / dt / 12.0;
@@ -76,6 +86,13 @@ void add_front_mass_to_matrix() {
             d += share;
         }
     }
+}
+
+bool front_moved() {
+    if (global::NOLIFA != 2) return false;
+    for (int e = 1; e <= mesh::NE; ++e)
+        if ((at_front(e) ? 1 : 0) != front_flags(e)) return true;
+    return false;
 }
 
 void add_front_mass_to_load(const hyloma::Array1<double>& change) {

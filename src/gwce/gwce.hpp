@@ -121,6 +121,8 @@ inline hyloma::Array1<int> node_elements;
 // (MNE) (gwce/front.cpp).
 inline hyloma::Array1<int> front_elements;
 inline int front_count = 0;
+// Per element, 1 where it is in that list (MNE).
+inline hyloma::Array1<int> front_flags;
 
 void initgwce();
 // One step of the continuity equation: the new surface elevation eta2 at
@@ -153,6 +155,9 @@ void build_matrix();
 // every step (gwce/front.cpp).
 void add_front_mass_to_matrix();
 void add_front_mass_to_load(const hyloma::Array1<double>& change);
+// Whether the elements at the front differ from those of the matrix, in a
+// run with wetting and drying (gwce/front.cpp).
+bool front_moved();
 // Writes the boundary value of level k+1 into eta2 at every elevation node
 // (gwce/boundary.cpp).
 void set_elevation_boundary_values(double timeloc, double timeh);

@@ -148,11 +148,13 @@ bool surface_from_records(int m) {
 
 // The area, a third of each element, that node n shares with its
 // neighbour in entry p of its row of neitab: the elements on either side of
-// the edge between them.
+// the edge between them, entries p - 1 (towards the next neighbour) and
+// p - 2 (from the one before, the last for the first) of its row of
+// neitabele.
 double shared_area(int n, int p) {
-    const int before = p == 2 ? mesh::nneigh(n) : p - 1;
+    const int before = p == 2 ? mesh::nneigh(n) - 1 : p - 2;
     double area = 0.0;
-    for (const int k : {before, p}) {
+    for (const int k : {before, p - 1}) {
         const int e = mesh::neitabele(n, k);
         if (e != 0) area += mesh::areas(e) / 6.0;
     }

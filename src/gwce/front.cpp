@@ -26,9 +26,9 @@
 // every rebuild, and the matrix is rebuilt whenever the elements at the
 // front change, as the surfaces move, so that the matrix of a step follows
 // from the state of the step alone (as a continued run finds it); the load
-// of each step, and the corrector's, adds the previous change over them. Runs in which every element is active (all
-// runs without wetting and drying) are untouched: the list of such
-// elements is empty.
+// of each step, and the corrector's, adds the previous change over them.
+// Runs in which every element is active (all runs without wetting and
+// drying) are untouched: the list of such elements is empty.
 #include <algorithm>
 #include <limits>
 

@@ -66,6 +66,7 @@ void gwce_new_pc(int it, double timeloc, double timeh) {
     // Friction of the three levels, then the weighted load.
     friction_of_three_levels();
     assemble_corrector_load();
+    add_front_mass_to_load(etas0);
 
     // The new level from the boundary values of level k+1; eta1, eta0 and
     // etas0 stay as the plain step left them.

@@ -598,6 +598,8 @@ void initgwce() {
     allocate(lsyy, "lsyy", mnp, 0.0);
     allocate(etas0, "etas0", mnp, 0.0);
     allocate(element_load_factors, "element_load_factors", load_factor_count, mesh::NE, 0.0);
+    allocate(front_elements, "front_elements", mesh::NE, 0);
+    allocate(front_flags, "front_flags", mesh::NE, 0);
     load_factors_ready = false;
     allocate(eta0, "eta0", mnp, 0.0);
     allocate(iwksp, "iwksp", 3 * mnp, 0);
@@ -653,12 +655,13 @@ void solvegwce(int it, double timeloc, double timeh) {
 
 void gwce_new(int it, double timeloc, double timeh) {
     global::ScopedSource source("gwce_new");
-    // The matrix only changes with the wet/dry state.
-    if (global::ncchange >= 1) build_matrix();
+    // The matrix only changes with the wet/dry state and the front.
+    if (global::ncchange >= 1 || front_moved()) build_matrix();
     // The nodal stress of a two-part lateral stress form, which the element
     // load takes the divergence of.
     if (two_part_lateral_stress()) compute_nodal_lateral_stress();
     assemble_load();
+    add_front_mass_to_load(global::etas);
     // The old levels move down; then the new level starts from the imposed
     // boundary values, the flow boundaries add their fluxes and the
     // elevation-specified rows return the imposed change.

@@ -115,6 +115,14 @@ inline hyloma::Array2<int> elem_slot;
 // Number of elements around each node (MNP), for the negative-diagonal
 // report.
 inline hyloma::Array1<int> node_elements;
+// The elements that take no part in the equation (a dry node, or switched
+// off) but have a wet node whose water stands over them, found at every
+// rebuild of the matrix: the first front_count entries of front_elements
+// (MNE) (gwce/front.cpp).
+inline hyloma::Array1<int> front_elements;
+inline int front_count = 0;
+// Per element, 1 where it is in that list (MNE).
+inline hyloma::Array1<int> front_flags;
 
 void initgwce();
 // One step of the continuity equation: the new surface elevation eta2 at
@@ -141,6 +149,15 @@ void measure_elements();
 // Rebuilds the consistent matrix COEF and obccoef, or the lumped coefd, from
 // the current wet/dry state; stops the run on a negative diagonal.
 void build_matrix();
+// The share of the mass of each wet node in its elements at the front that
+// take no part in the equation: added to the diagonal of the matrix at its
+// rebuild, and to the load with change, the previous change of each node,
+// every step (gwce/front.cpp).
+void add_front_mass_to_matrix();
+void add_front_mass_to_load(const hyloma::Array1<double>& change);
+// Whether the elements at the front differ from those of the matrix, in a
+// run with wetting and drying (gwce/front.cpp).
+bool front_moved();
 // Writes the boundary value of level k+1 into eta2 at every elevation node
 // (gwce/boundary.cpp).
 void set_elevation_boundary_values(double timeloc, double timeh);

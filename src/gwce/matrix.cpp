@@ -199,6 +199,7 @@ void build_matrix() {
     update_time_varying_tau0();
     measure_load_factors();
     assemble_elements();
+    add_front_mass_to_matrix();
 
     // The root mean square of the assembled diagonal, boundary and dry
     // nodes included.

@@ -3,7 +3,9 @@
 // nodes, wetting of dry nodes from their wet neighbours (with the barrier
 // count), the rescue of nodes beside barrier flow, element drying, the
 // active-element totals with the landlocked nodes, then the new codes and
-// the count of changes. Node k of an element is its k-th node in nm.
+// the count of changes. Node k of an element is its k-th node in nm. The
+// water of the lift that keeps a drying node at 0.8 h0 is taken back last
+// from the wet nodes around it, so that drying adds no water to the mesh.
 //
 // The barrier count reads global::nibnodecode, which the barrier fluxes of
 // the step set; a subdomain run imposes the recorded codes of its boundary
@@ -213,12 +215,78 @@ bool too_shallow(int e) {
     return false;
 }
 
+// Whether the surface of node m is imposed by the records of a subdomain
+// run: such a node has been lowered already in the run that wrote them.
+bool surface_from_records(int m) {
+    using namespace subdomain;
+    if (!subdomainOn) return false;
+    if (enforcebn == 1)
+        for (int k = 1; k <= ncbn; ++k)
+            if (cbn(k) == m) return true;
+    if (enforcebn == 2)
+        for (int k = 1; k <= nobn; ++k)
+            if (obn(k) == m) return true;
+    return false;
+}
+
+// The area, a third of each element, that node n shares with its
+// neighbour in entry p of its row of neitab: the elements on either side of
+// the edge between them, entries p - 1 (towards the next neighbour) and
+// p - 2 (from the one before, the last for the first) of its row of
+// neitabele.
+double shared_area(int n, int p) {
+    const int before = p == 2 ? mesh::nneigh(n) - 1 : p - 2;
+    double area = 0.0;
+    for (const int k : {before, p - 1}) {
+        const int e = mesh::neitabele(n, k);
+        if (e != 0) area += mesh::areas(e) / 6.0;
+    }
+    return area;
+}
+
+// The volume of the lift of node n by rise (m) taken back from the wet
+// nodes that share an element with it, in proportion to the area they
+// share with n: node m gives part shared_area of the volume and is lowered
+// by that over node_area(m), the area over which the volume of the mesh
+// counts its surface (a third of every element around it), but never below
+// hoff (a node with less water above hoff gives what it holds). The lift
+// adds node_area(n) rise. The shares read only the elements around n and
+// the codes of its neighbours, and a node whose surface a subdomain run
+// takes from its records (lowered already in the run that wrote them) keeps
+// its recorded surface, so that a subdomain run takes the lifts inside it
+// as the whole run does. The change of the step, etas, which the next
+// continuity step carries on, takes the lift and the lowering too, so that
+// it stays the change of the surface over the step (as a hot start, which
+// rebuilds it from the two surfaces, finds it).
+void take_lift_from_neighbours(int n, double rise) {
+    using namespace global;
+    double shared = 0.0;
+    for (int p = 2; p <= mesh::nneigh(n); ++p)
+        if (nodecode(mesh::neitab(n, p)) == 1) shared += shared_area(n, p);
+    if (shared <= 0.0) return;
+    const double part = node_area(n) * rise / shared;
+    for (int p = 2; p <= mesh::nneigh(n); ++p) {
+        const int m = mesh::neitab(n, p);
+        if (nodecode(m) != 1 || surface_from_records(m)) continue;
+        const double lowering =
+            std::min(part * shared_area(n, p) / node_area(m), std::max(0.0, water_column(m) - hoff));
+        eta2(m) -= lowering;
+        etas(m) -= lowering;
+    }
+}
+
 }  // namespace
 
 void initializewettinganddrying() {
     using namespace global;
     hyloma::allocate(nibcnt, "nibcnt", sizes::MNP, 0);
     hyloma::allocate(noffold, "noffold", sizes::MNE, 1);
+    hyloma::allocate(lifted, "lifted", sizes::MNP, 0);
+    hyloma::allocate(lift, "lift", sizes::MNP, 0.0);
+    // A third of the area of every element around each node.
+    hyloma::allocate(node_area, "node_area", sizes::MNP, 0.0);
+    for (int e = 1; e <= mesh::NE; ++e)
+        for (int k = 1; k <= 3; ++k) node_area(mesh::nm(e, k)) += mesh::areas(e) / 6.0;
     nnodecode.fill(1);
     nodecode.fill(1);
     habsmin = 0.8 * h0;
@@ -240,10 +308,17 @@ void computewettinganddrying(int) {
     }
 
     // Nodes whose water has fallen to h0 dry; below 0.8 h0 the surface
-    // is lifted so that the depth stays at that level.
+    // is lifted so that the depth stays at that level (the water of the lift
+    // is taken back once the new state is known).
+    lift_count = 0;
     for (int n = 1; n <= NP; ++n) {
         if (nodecode(n) == 1 && water_column(n) <= h0) {
-            if (water_column(n) < habsmin) eta2(n) = habsmin - mesh::DP(n);
+            if (water_column(n) < habsmin) {
+                lifted(++lift_count) = n;
+                lift(lift_count) = habsmin - water_column(n);
+                eta2(n) = habsmin - mesh::DP(n);
+                etas(n) += lift(lift_count);
+            }
             nnodecode(n) = 0;
             nodecode(n) = 0;
             ++ncchange;
@@ -312,6 +387,11 @@ void computewettinganddrying(int) {
     }
     for (int e = 1; e <= NE; ++e)
         if (noff(e) != noffold(e)) ++ncchange;
+
+    // The lifts would add water to the mesh: their volume comes from the
+    // nodes around them that stay wet, after every test of the call has
+    // read the surfaces as they were.
+    for (int k = 1; k <= lift_count; ++k) take_lift_from_neighbours(lifted(k), lift(k));
 }
 
 }  // namespace wetdry

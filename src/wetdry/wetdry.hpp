@@ -33,6 +33,14 @@ inline double habsmin = 0.0;
 inline hyloma::Array1<std::int32_t> nibcnt;
 // Per element, the flags noff as they stood at the start of the call.
 inline hyloma::Array1<std::int32_t> noffold;
+// Per node, a third of the area of the elements around it: the area over
+// which the volume of the mesh counts the node's surface, m^2.
+inline hyloma::Array1<double> node_area;
+// The nodes lifted to 0.8 h0 in the current call, and their lifts (m): the
+// first lift_count entries (MNP each).
+inline hyloma::Array1<std::int32_t> lifted;
+inline hyloma::Array1<double> lift;
+inline int lift_count = 0;
 
 // Allocates nibcnt and noffold, sets every node and element wet and the two
 // depth thresholds from h0. Runs in every run.

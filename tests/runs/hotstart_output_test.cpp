@@ -64,8 +64,29 @@ bool close_enough(double u, double v) {
     return std::fabs(u - v) <= 1e-9 * std::max(std::fabs(u), std::fabs(v)) + 1e-13;
 }
 
+// Whether line k of two files of maxima is the time of a maximum that both
+// give at rounding level (a node at rest): such a maximum falls at any
+// step the rounding picks. The file holds two head lines (the second with
+// the node count), then the values and then the times of its nodes, each
+// set after a line of its own.
+bool noise_time(const std::vector<std::string>& x, const std::vector<std::string>& y, std::size_t k) {
+    if (x.size() < 2 || x.size() != y.size()) return false;
+    const auto head = tokens_of(x[1]);
+    if (head.size() < 2) return false;
+    char* end = nullptr;
+    const std::size_t np = std::strtoul(head[1].c_str(), &end, 10);
+    if (*end != '\0') return false;
+    if (x.size() != 2 * np + 4 || k < np + 4) return false;
+    for (const auto* f : {&x, &y}) {
+        const auto v = tokens_of((*f)[k - np - 1]);
+        if (v.size() != 2 || std::fabs(std::strtod(v[1].c_str(), nullptr)) > 1e-12) return false;
+    }
+    return true;
+}
+
 // Two text files alike: as many lines, each as long, the same tokens except
-// numbers that agree to rounding.
+// numbers that agree to rounding, and the times of maxima that stand at
+// rounding level.
 void expect_same_text(const std::string& a, const std::string& b, const std::string& name) {
     const auto x = lines_of(a), y = lines_of(b);
     ASSERT_EQ(x.size(), y.size()) << name;
@@ -76,6 +97,7 @@ void expect_same_text(const std::string& a, const std::string& b, const std::str
         ASSERT_EQ(p.size(), q.size()) << name << " line " << k + 1;
         for (std::size_t j = 0; j < p.size(); ++j) {
             if (p[j] == q[j]) continue;
+            if (noise_time(x, y, k)) continue;
             char* end1 = nullptr;
             char* end2 = nullptr;
             const double u = std::strtod(p[j].c_str(), &end1), v = std::strtod(q[j].c_str(), &end2);

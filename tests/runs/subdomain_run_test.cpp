@@ -227,10 +227,13 @@ std::string tail(const std::string& log) { return log.substr(log.size() > 3000 ?
 // The full run records the state every step, and the shore side, driven by
 // the records, records all its nodes (cut first, then the rest in node
 // order) after every step; every value of every step must agree with the
-// full run's. The shore side is driven either by the CBN records of the
-// cut (mode 1: its elevation boundary) or by the OBN records of the cut
-// and the IBN records of the next column (mode 2: no elevation boundary;
-// the cut's rows of the continuity equation take the recorded changes).
+// full run's, to 1e-9 (m, m/s): the part rebuilds the cut's values from the
+// records to their rounding, which the wetting and drying of the moving
+// shoreline, and the water it moves between nodes, spread. The shore side
+// is driven either by the CBN records of the cut (mode 1: its elevation
+// boundary) or by the OBN records of the cut and the IBN records of the
+// next column (mode 2: no elevation boundary; the cut's rows of the
+// continuity equation take the recorded changes).
 void expect_round_trip(const std::string& im, int mode) {
     const Basin& b = beach_bay;
     const std::map<int, int> number = part_numbers(b, shore);
@@ -292,9 +295,9 @@ void expect_round_trip(const std::string& im, int mode) {
             const Entry& g = got[s].entries[k];
             ASSERT_EQ(g.node, part_nodes[k]);
             ASSERT_EQ(g.code, w.code) << "step " << want[s].it << " node " << w.node;
-            ASSERT_LE(std::fabs(g.eta - w.eta), 1e-10) << "step " << want[s].it << " node " << w.node;
-            ASSERT_LE(std::fabs(g.u - w.u), 1e-10) << "step " << want[s].it << " node " << w.node;
-            ASSERT_LE(std::fabs(g.v - w.v), 1e-10) << "step " << want[s].it << " node " << w.node;
+            ASSERT_LE(std::fabs(g.eta - w.eta), 1e-9) << "step " << want[s].it << " node " << w.node;
+            ASSERT_LE(std::fabs(g.u - w.u), 1e-9) << "step " << want[s].it << " node " << w.node;
+            ASSERT_LE(std::fabs(g.v - w.v), 1e-9) << "step " << want[s].it << " node " << w.node;
             if (k >= edge) {
                 dry += w.code == 0;
                 if (s > 0) changes += w.code != want[s - 1].entries[k].code;

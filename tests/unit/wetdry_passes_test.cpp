@@ -32,6 +32,7 @@ protected:
         wetdry::velmin = 0.01;
         global::ncchange = 0;
     }
+    void expect_lift_from_neighbours(double bed6, double eta6, double lowered6);
     // Node n on a bed d below the datum (negative above) with surface e.
     static void set_node(int n, double d, double e) {
         mesh::DP(n) = d;
@@ -67,6 +68,43 @@ TEST_F(WetDry, ShallowNodesDryAndTheirLandlockedNeighboursWithThem) {
     EXPECT_DOUBLE_EQ(mesh::totalarea(5), 10000.0);
     // Three nodes dried by depth, two landlocked; no element changed.
     EXPECT_EQ(global::ncchange, 5);
+}
+
+// The water of the lift comes from the wet nodes around the lifted one, each
+// giving the share of the area it has in common with it, lowered by that over
+// the area its surface spans, and none below the wetting depth: node 9 (a
+// third of two elements of 5000 m^2) lifted by 0.15 m gives 1000 m^3 from
+// node 5 (two of its eight element thirds shared), 6 and 8 (one of two).
+// Node 6 stands on a bed bed6 below the datum with the surface eta6 and is
+// lowered by lowered6.
+void WetDry::expect_lift_from_neighbours(double bed6, double eta6, double lowered6) {
+    start(grid_nodes(100.0, 10.0), grid_elements);
+    set_node(9, -1.0, 1.25);
+    set_node(6, bed6, eta6);
+    const auto volume = [] {
+        double v = 0.0;
+        for (int e = 1; e <= mesh::NE; ++e)
+            v += mesh::areas(e) / 6.0 *
+                 (global::eta2(mesh::nm(e, 1)) + global::eta2(mesh::nm(e, 2)) + global::eta2(mesh::nm(e, 3)));
+        return v;
+    };
+    const double before = volume();
+    wetdry::computewettinganddrying(1);
+    EXPECT_EQ(global::nodecode(9), 0);
+    EXPECT_DOUBLE_EQ(global::eta2(9), 1.4);
+    EXPECT_NEAR(global::eta2(5), -0.01875, 1e-12);
+    EXPECT_NEAR(global::eta2(8), -0.0375, 1e-12);
+    EXPECT_NEAR(global::eta2(6), eta6 - lowered6, 1e-12);
+    for (int n : {1, 2, 3, 4, 7}) EXPECT_EQ(global::eta2(n), 0.0) << n;
+    // The mesh gains only what node 6 could not give.
+    EXPECT_NEAR(volume() - before, (0.0375 - lowered6) * 10000.0 / 3.0, 1e-6);
+}
+
+TEST_F(WetDry, TheLiftOfADryingNodeComesFromItsWetNeighbours) { expect_lift_from_neighbours(10.0, 0.0, 0.0375); }
+
+TEST_F(WetDry, ANeighbourNearTheWettingDepthGivesWhatItHolds) {
+    // 0.62 m of water at the datum, 0.02 m above the wetting depth.
+    expect_lift_from_neighbours(0.62, 0.0, 0.02);
 }
 
 TEST_F(WetDry, DryNodeWetsFromItsHigherNeighbourAgainstItsFriction) {

@@ -602,12 +602,18 @@ void initgwce() {
     allocate(coef_root, "coef_root", mnp, 0.0);
     allocate(coef_scratch, "coef_scratch", mnp, 0.0);
     allocate(coef_pending, "coef_pending", 2 * mnp, 0);
+    allocate(coef_row_start, "coef_row_start", mnp + 1, 0);
+    allocate(coef_columns, "coef_columns", table, 0);
+    allocate(coef_values, "coef_values", table, 0.0);
     scaled_matrix = itpackv::ScaledMatrix{};
     scaled_matrix.jcoef = std::span<std::int32_t>(jcoef_scaled.data(), jcoef_scaled.size());
     scaled_matrix.coef = std::span<double>(coef_scaled.data(), coef_scaled.size());
     scaled_matrix.root = std::span<double>(coef_root.data(), coef_root.size());
     scaled_matrix.scratch = std::span<double>(coef_scratch.data(), coef_scratch.size());
     scaled_matrix.pending = std::span<std::int32_t>(coef_pending.data(), coef_pending.size());
+    scaled_matrix.row_start = std::span<std::int32_t>(coef_row_start.data(), coef_row_start.size());
+    scaled_matrix.columns = std::span<std::int32_t>(coef_columns.data(), coef_columns.size());
+    scaled_matrix.values = std::span<double>(coef_values.data(), coef_values.size());
     itpackv::dfault(iparm, rparm);
     iparm[0] = itmax;
     iparm[1] = ISLDIA;

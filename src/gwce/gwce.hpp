@@ -83,6 +83,11 @@ inline hyloma::Array1<std::int32_t> jcoef_scaled;
 inline hyloma::Array1<double> coef_root;
 inline hyloma::Array1<double> coef_scratch;
 inline hyloma::Array1<std::int32_t> coef_pending;
+// The same matrix row by row without its empty slots, as the solver's
+// products read it.
+inline hyloma::Array1<std::int32_t> coef_row_start;
+inline hyloma::Array1<std::int32_t> coef_columns;
+inline hyloma::Array1<double> coef_values;
 inline itpackv::ScaledMatrix scaled_matrix{};
 // Solves that stopped at the iteration limit in this run.
 inline int nonconverged_solves = 0;

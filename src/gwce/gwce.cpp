@@ -455,6 +455,8 @@ inline void add_element_rows(const NodalFields& fields, Gathered want, const dou
         for (int k = 0; k < 3; ++k) lv[el.geo.n[l][k] - 1] += fem::lane(rows[k], l);
 }
 
+}  // namespace
+
 // The element load: one pass over the elements, as many at a time as the
 // widest lanes hold (the last ones two or one at a time), each
 // gathered once, its three node rows added to gwce_lv.
@@ -471,6 +473,8 @@ void assemble_load() {
     for (; e + 1 <= ne; e += 2) add_element_rows<Pair>(fields, want, factors, e, lv);
     if (e <= ne) add_element_rows<double>(fields, want, factors, e, lv);
 }
+
+namespace {
 
 // Level shift: level k becomes the old level, the new level starts at 0;
 // a predictor-corrector run keeps the entry values for its corrector pass.

@@ -156,6 +156,8 @@ double read_elevation_record(io::TextReader& in, int k);
 // Moves the record sets of the aperiodic elevation file on while timeloc is
 // past the newer one (the hot start replays the steps before it with this).
 void advance_elevation_records(double timeloc);
+// Adds the element load of the step to gwce_lv.
+void assemble_load();
 // Adds the flow-boundary integrals to the load.
 void add_flux_boundary_integrals(int it);
 // Turns the elevation-specified rows of the load into the imposed change.

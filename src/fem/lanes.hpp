@@ -51,17 +51,19 @@ inline double lane(double r, int) { return r; }
 inline double lane(Pair r, int l) { return r[l]; }
 inline double lane(Quad r, int l) { return r[l]; }
 
+template <class R, class Value, std::size_t... l>
+[[gnu::always_inline]] inline R from_each_lane(const Value& value, std::index_sequence<l...>) {
+    return R{value(static_cast<int>(l))...};
+}
+
 // The real whose lane l holds value(l), built in one go from its lanes (a
 // lane written one at a time would pass through memory).
 template <class R, class Value>
-inline R from_lanes(Value value) {
-    if constexpr (lanes<R> == 1) {
+[[gnu::always_inline]] inline R from_lanes(const Value& value) {
+    if constexpr (lanes<R> == 1)
         return value(0);
-    } else {
-        return [&]<std::size_t... l>(std::index_sequence<l...>) {
-            return R{value(static_cast<int>(l))...};
-        }(std::make_index_sequence<lanes<R>>{});
-    }
+    else
+        return from_each_lane<R>(value, std::make_index_sequence<lanes<R>>{});
 }
 
 // The elements e, e + 1, ... of the lanes, filled in place.

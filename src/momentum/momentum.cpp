@@ -187,7 +187,7 @@ void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>],
 }
 
 // Whether the element takes part: all three nodes wet, element switched on.
-bool active(int e) {
+[[gnu::always_inline]] inline bool active(int e) {
     const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
     return fem::element_factor(n, e) != 0;
 }

@@ -116,26 +116,22 @@ void surface_levels(Form form, Element<R>& el) {
     const bool pressure = NWS != 0;
     const bool correction = form != Form::Conservative && usingdynamicwaterlevelcorrection;
     for (int i = 0; i < 3; ++i) {
-        double e1[fem::lanes<R>], e2[fem::lanes<R>];
-        for (int l = 0; l < fem::lanes<R>; ++l) {
+        el.E1[i] = fem::from_lanes<R>([&](int l) {
             const int n = el.n[l][i];
-            e1[l] = eta1(n);
-            e2[l] = eta2(n);
-            if (pressure) {
-                e1[l] += pr1(n);
-                e2[l] += pr2(n);
-            }
-            if (correction) {
-                e1[l] -= dynamicwaterlevelcorrection1(n);
-                e2[l] -= dynamicwaterlevelcorrection2(n);
-            }
-            if (CTIP) {
-                e1[l] -= tip1(n);
-                e2[l] -= tip2(n);
-            }
-        }
-        el.E1[i] = fem::from_lanes<R>([&](int l) { return e1[l]; });
-        el.E2[i] = fem::from_lanes<R>([&](int l) { return e2[l]; });
+            double e = eta1(n);
+            if (pressure) e += pr1(n);
+            if (correction) e -= dynamicwaterlevelcorrection1(n);
+            if (CTIP) e -= tip1(n);
+            return e;
+        });
+        el.E2[i] = fem::from_lanes<R>([&](int l) {
+            const int n = el.n[l][i];
+            double e = eta2(n);
+            if (pressure) e += pr2(n);
+            if (correction) e -= dynamicwaterlevelcorrection2(n);
+            if (CTIP) e -= tip2(n);
+            return e;
+        });
     }
 }
 

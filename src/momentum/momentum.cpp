@@ -115,23 +115,20 @@ void surface_levels(Form form, Element<R>& el) {
     using namespace global;
     const bool pressure = NWS != 0;
     const bool correction = form != Form::Conservative && usingdynamicwaterlevelcorrection;
+    // The level at node i of each lane's element from that level's arrays.
+    const auto level = [&](const auto& eta, const auto& pr, const auto& wlc, const auto& tip, int i) {
+        return fem::from_lanes<R>([&](int l) {
+            const int n = el.n[l][i];
+            double e = eta(n);
+            if (pressure) e += pr(n);
+            if (correction) e -= wlc(n);
+            if (CTIP) e -= tip(n);
+            return e;
+        });
+    };
     for (int i = 0; i < 3; ++i) {
-        el.E1[i] = fem::from_lanes<R>([&](int l) {
-            const int n = el.n[l][i];
-            double e = eta1(n);
-            if (pressure) e += pr1(n);
-            if (correction) e -= dynamicwaterlevelcorrection1(n);
-            if (CTIP) e -= tip1(n);
-            return e;
-        });
-        el.E2[i] = fem::from_lanes<R>([&](int l) {
-            const int n = el.n[l][i];
-            double e = eta2(n);
-            if (pressure) e += pr2(n);
-            if (correction) e -= dynamicwaterlevelcorrection2(n);
-            if (CTIP) e -= tip2(n);
-            return e;
-        });
+        el.E1[i] = level(eta1, pr1, dynamicwaterlevelcorrection1, tip1, i);
+        el.E2[i] = level(eta2, pr2, dynamicwaterlevelcorrection2, tip2, i);
     }
 }
 

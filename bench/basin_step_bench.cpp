@@ -9,8 +9,8 @@
 // microseconds per node per step (the mean and the fastest step), the mean
 // solver iterations, the core seconds per simulated day, the same figures in
 // processor time of the thread, the largest elevation and speed over the
-// timed steps, and checksums of the last state (the same in every build
-// that keeps the arithmetic).
+// timed steps, checksums of the last state (the same in every build that
+// keeps the arithmetic), and the time of each pass of a step on its own.
 //
 // Usage: basin_step_bench [consistent|lumped] [DTDP s] [steps] [nx ny]
 // (defaults: consistent, 30 s, 100 timed steps after 10 untimed ones,
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "basin_files.hpp"
 #include "bench/allocation_count.hpp"
@@ -34,6 +35,7 @@
 #include "runtime/stop.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum/momentum.hpp"
 #include "timestep/timestep.hpp"
 #include "write_output/write_output.hpp"
 
@@ -45,6 +47,37 @@ double thread_seconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The passes of a step timed one by one on the last state, each repeated
+// on the same input and the fastest taken (s of processor time): the
+// continuity element load, the continuity solve with the new elevation
+// (from the load and the first guess of the last step), and the momentum
+// equations (element loads, node systems and solve). They run after the
+// checksums, so they leave the reported state alone.
+struct Passes {
+    static constexpr int repeats = 10;
+    double load = 1e300, solve = 1e300, momentum = 1e300;
+    int iterations = 0;
+};
+
+Passes time_passes(const std::vector<double>& guess) {
+    Passes p;
+    const auto fastest = [](double& best, auto&& pass) {
+        const double start = thread_seconds();
+        pass();
+        best = std::min(best, thread_seconds() - start);
+    };
+    const std::vector<double> rhs(global::gwce_lv.data(), global::gwce_lv.data() + mesh::NP);
+    for (int r = 0; r < Passes::repeats; ++r) {
+        fastest(p.load, [] { gwce::assemble_load(); });
+        std::copy(rhs.begin(), rhs.end(), global::gwce_lv.data());
+        std::copy(guess.begin(), guess.end(), global::etas.data());
+        fastest(p.solve, [] { gwce::solve_and_update(global::itime); });
+        p.iterations = gwce::numitr;
+        fastest(p.momentum, [] { momentum::solvemomentumeq(); });
+    }
+    return p;
 }
 
 }  // namespace
@@ -75,6 +108,8 @@ int main(int argc, char** argv) {
     long iterations = 0, loop_allocations = 0;
     double checksum[3] = {0.0, 0.0, 0.0};
     double eta_max = 0.0, speed_max = 0.0;  // over the timed steps
+    Passes passes;
+    std::vector<double> last_guess;  // the solver's first guess of the last step
     try {
         hyloma_mod::HYLOMA_Init();
         hyloma_mod::HYLOMA_Run(1);
@@ -82,8 +117,10 @@ int main(int argc, char** argv) {
             timestep(global::itime);
             write_output::writeOutput2D(global::itime, global::TimeLoc);
         }
+        last_guess.reserve(static_cast<std::size_t>(mesh::NP));
         const long before = allocation_count::allocations;
         for (global::itime = warm + 1; global::itime <= steps; ++global::itime) {
+            if (global::itime == steps) last_guess.assign(global::etas.data(), global::etas.data() + mesh::NP);
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_seconds();
             timestep(global::itime);
@@ -106,6 +143,7 @@ int main(int argc, char** argv) {
             checksum[1] += global::uu2(i) * i;
             checksum[2] += global::vv2(i) * i;
         }
+        passes = time_passes(last_guess);
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").c_str());
         return 1;
@@ -122,6 +160,10 @@ int main(int argc, char** argv) {
                 1e6 * cpu_total / timed / np, 1e6 * cpu_fastest / np);
     std::printf("largest |elevation| %.4f m, largest speed %.4f m/s over the timed steps\n", eta_max, speed_max);
     std::printf("checksums of the last state: %.17g %.17g %.17g\n", checksum[0], checksum[1], checksum[2]);
+    std::printf("passes (processor time, fastest of %d, us per node per step): continuity element load %.4f, "
+                "continuity solve and update %.4f (%d iterations), momentum %.4f\n",
+                Passes::repeats, 1e6 * passes.load / np, 1e6 * passes.solve / np, passes.iterations,
+                1e6 * passes.momentum / np);
     std::printf("allocations in the time-step loop: %ld\n", loop_allocations);
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);

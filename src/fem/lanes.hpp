@@ -1,23 +1,36 @@
-// Element loops that take two elements at a time. A real of a term is then
-// a pair of lanes, one per element, and every operation runs on both lanes
-// at once: the same operations in the same order, so each lane holds the
-// very bits its element would give alone, at twice the rate of the
-// divisions and products that bound such loops.
+// Element loops that take several elements at a time. A real of a term is
+// then a vector of lanes, one per element, and every operation runs on all
+// lanes at once: the same operations in the same order, so each lane holds
+// the very bits its element would give alone, at several times the rate of
+// the divisions and products that bound such loops. Wide is the widest
+// vector the build's instruction set holds in registers: four elements
+// where the processor has 256-bit vectors, two elsewhere; the results are
+// the same whichever it is.
 //
-// A term written once as a template on its real type R serves both: R =
-// double for one element, R = Pair for two. ElementLanes<R> is the geometry
-// of the elements of the lanes, and node_values gathers a nodal array at
-// their nodes.
+// A term written once as a template on its real type R serves all: R =
+// double for one element, R = Pair for two, R = Quad for four.
+// ElementLanes<R> is the geometry of the elements of the lanes, and
+// node_values gathers a nodal array at their nodes.
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "fem/element.hpp"
 
 namespace fem {
 
-// Two reals side by side, one per element.
+// Two reals side by side, one per element, and four.
 using Pair = double __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
+
+// The widest of them that the instruction set of the build holds in one
+// register.
+#if defined(__AVX__)
+using Wide = Quad;
+#else
+using Wide = Pair;
+#endif
 
 // The number of elements a real type holds.
 template <class R>
@@ -36,32 +49,53 @@ struct ElementLanes {
 // The value of lane l of r.
 inline double lane(double r, int) { return r; }
 inline double lane(Pair r, int l) { return r[l]; }
-inline void set_lane(double& r, int, double v) { r = v; }
-inline void set_lane(Pair& r, int l, double v) { r[l] = v; }
+inline double lane(Quad r, int l) { return r[l]; }
+
+template <class R, class Value, std::size_t... l>
+[[gnu::always_inline]] inline R from_each_lane(const Value& value, std::index_sequence<l...>) {
+    return R{value(static_cast<int>(l))...};
+}
+
+// The real whose lane l holds value(l), built in one go from its lanes (a
+// lane written one at a time would pass through memory).
+template <class R, class Value>
+[[gnu::always_inline]] inline R from_lanes(const Value& value) {
+    if constexpr (lanes<R> == 1)
+        return value(0);
+    else
+        return from_each_lane<R>(value, std::make_index_sequence<lanes<R>>{});
+}
 
 // The elements e, e + 1, ... of the lanes, filled in place.
+// The nodes of consecutive elements lie side by side in each column of
+// mesh::nm, their weights side by side in elem_b and elem_c; every address
+// is taken before the first store.
 template <class R>
-inline void element(int e, ElementLanes<R>& el) {
+[[gnu::always_inline]] inline void element(int e, ElementLanes<R>& el) {
+    const int* const nodes[3] = {&mesh::nm(e, 1), &mesh::nm(e, 2), &mesh::nm(e, 3)};
     for (int l = 0; l < lanes<R>; ++l)
-        for (int i = 0; i < 3; ++i) {
-            el.n[l][i] = mesh::nm(e + l, i + 1);
-            set_lane(el.b[i], l, elem_b(i + 1, e + l));
-            set_lane(el.c[i], l, elem_c(i + 1, e + l));
-        }
-    for (int l = 0; l < lanes<R>; ++l) set_lane(el.A2, l, elem_a2(e + l));
+        for (int i = 0; i < 3; ++i) el.n[l][i] = nodes[i][l];
+    const double* const b = &elem_b(1, e);
+    const double* const c = &elem_c(1, e);
+    const double* const a2 = &elem_a2(e);
+    for (int i = 0; i < 3; ++i) {
+        el.b[i] = from_lanes<R>([&](int l) { return b[3 * l + i]; });
+        el.c[i] = from_lanes<R>([&](int l) { return c[3 * l + i]; });
+    }
+    el.A2 = from_lanes<R>([&](int l) { return a2[l]; });
 }
 
 // a(N_k) at node k of each lane's element, for a one-based nodal array whose
 // node n starts at a[(n - 1) stride].
 template <class R>
-inline R node_value(const double* a, const ElementLanes<R>& el, int k, std::size_t stride = 1) {
-    R r;
-    for (int l = 0; l < lanes<R>; ++l) set_lane(r, l, a[static_cast<std::size_t>(el.n[l][k] - 1) * stride]);
-    return r;
+[[gnu::always_inline]] inline R node_value(const double* a, const ElementLanes<R>& el, int k,
+                                           std::size_t stride = 1) {
+    return from_lanes<R>([&](int l) { return a[static_cast<std::size_t>(el.n[l][k] - 1) * stride]; });
 }
 // The values at the three nodes.
 template <class R>
-inline void node_values(const double* a, const ElementLanes<R>& el, R f[3], std::size_t stride = 1) {
+[[gnu::always_inline]] inline void node_values(const double* a, const ElementLanes<R>& el, R f[3],
+                                               std::size_t stride = 1) {
     for (int k = 0; k < 3; ++k) f[k] = node_value(a, el, k, stride);
 }
 
@@ -75,7 +109,9 @@ inline R Dy(const ElementLanes<R>& el, const R f[3]) {
     return el.c[0] * f[0] + el.c[1] * f[1] + el.c[2] * f[2];
 }
 inline Pair average(const Pair f[3]) { return (f[0] + f[1] + f[2]) / 3.0; }
+inline Quad average(const Quad f[3]) { return (f[0] + f[1] + f[2]) / 3.0; }
 inline Pair total_depth(Pair eta, Pair dp) { return global::ifnlfa * eta + dp; }
+inline Quad total_depth(Quad eta, Quad dp) { return global::ifnlfa * eta + dp; }
 
 // The x and y components of a vector term, on lanes.
 template <class R>

@@ -62,8 +62,8 @@ inline bool two_part_lateral_stress() {
 }
 
 // The x and y parts of a term of the momentum forcing vector MV, on the
-// real type R of the element loop: double for one element, fem::Pair for
-// two side by side (fem/lanes.hpp).
+// real type R of the element loop: double for one element, fem::Pair or
+// fem::Quad for two or four side by side (fem/lanes.hpp).
 using fem::Pair;
 template <class R>
 using Vec2 = fem::VecOf<R>;
@@ -139,22 +139,31 @@ inline void gather(const NodalFields& f, Gathered want, const double* factors, i
     const bool local_advection = nodalattributes::loadadvectionstate;
     fem::element(e, el.geo);
     el.advect = want.velocity;
+    // The switches of each element, as advectlocal leaves them for it.
+    double F[L], nlct[L], nlcat[L];
     for (int l = 0; l < L; ++l) {
         if (local_advection) nodalattributes::advectlocal(e + l);
-        fem::set_lane(el.F, l, fem::element_factor(el.geo.n[l], e + l));
-        fem::set_lane(el.nlct, l, ifnlct);
-        fem::set_lane(el.nlcat, l, ifnlcat);
-        const double* const k = factors + static_cast<std::size_t>(load_factor_count) * (e + l - 1);
-        fem::set_lane(el.m, l, k[mass_factor]);
-        fem::set_lane(el.s, l, k[surface_gradient_factor]);
-        fem::set_lane(el.fa, l, k[finite_amplitude_factor]);
-        fem::set_lane(el.f, l, k[coriolis_mean]);
-        fem::set_lane(el.tx, l, k[tau0_dx]);
-        fem::set_lane(el.ty, l, k[tau0_dy]);
-        fem::set_lane(el.Ex, l, k[viscosity_dx]);
-        fem::set_lane(el.Ey, l, k[viscosity_dy]);
-        fem::set_lane(el.Ebar, l, k[viscosity_mean]);
+        F[l] = fem::element_factor(el.geo.n[l], e + l);
+        nlct[l] = ifnlct;
+        nlcat[l] = ifnlcat;
     }
+    el.F = fem::from_lanes<R>([&](int l) { return F[l]; });
+    el.nlct = fem::from_lanes<R>([&](int l) { return nlct[l]; });
+    el.nlcat = fem::from_lanes<R>([&](int l) { return nlcat[l]; });
+    // The factors of consecutive elements lie one record apart.
+    const double* const k = factors + static_cast<std::size_t>(load_factor_count) * (e - 1);
+    const auto factor = [&](int which) {
+        return fem::from_lanes<R>([&](int l) { return k[load_factor_count * l + which]; });
+    };
+    el.m = factor(mass_factor);
+    el.s = factor(surface_gradient_factor);
+    el.fa = factor(finite_amplitude_factor);
+    el.f = factor(coriolis_mean);
+    el.tx = factor(tau0_dx);
+    el.ty = factor(tau0_dy);
+    el.Ex = factor(viscosity_dx);
+    el.Ey = factor(viscosity_dy);
+    el.Ebar = factor(viscosity_mean);
     fem::node_values(f.tau, el.geo, el.tau);
     fem::node_values(f.eta2, el.geo, el.eta2);
     fem::node_values(f.etas, el.geo, el.etas);
@@ -169,14 +178,14 @@ inline void gather(const NodalFields& f, Gathered want, const double* factors, i
     const bool surface_forcing = NWS != 0 || NRS != 0;
     el.pressure = surface_forcing || CTIP || usingdynamicwaterlevelcorrection;
     for (int k = 0; el.pressure && k < 3; ++k) {
-        for (int l = 0; l < L; ++l) {
+        el.P[k] = fem::from_lanes<R>([&](int l) {
             const int n = el.geo.n[l][k];
             double p = 0.0;
             if (surface_forcing) p = pr1(n);
             if (CTIP) p = p - tip1(n);
             if (usingdynamicwaterlevelcorrection) p = p - dynamicwaterlevelcorrection1(n);
-            fem::set_lane(el.P[k], l, p);
-        }
+            return p;
+        });
     }
     for (int k = 0; k < 3; ++k) el.H[k] = fem::total_depth(el.eta2[k], el.dp[k]);
     el.qxavg = fem::average(el.qx);
@@ -477,7 +486,10 @@ inline void add_element_rows(const NodalFields& fields, Gathered want, const dou
         for (int k = 0; k < 3; ++k) lv[el.geo.n[l][k] - 1] += fem::lane(rows[k], l);
 }
 
-// The element load: one pass over the elements, two at a time, each
+}  // namespace
+
+// The element load: one pass over the elements, as many at a time as the
+// widest lanes hold (the last ones two or one at a time), each
 // gathered once, its three node rows added to gwce_lv.
 void assemble_load() {
     const NodalFields fields = nodal_fields();
@@ -486,10 +498,14 @@ void assemble_load() {
     const double* const factors = element_load_factors.data();
     double* const lv = global::gwce_lv.data();
     const int ne = mesh::NE;
+    constexpr int wide = fem::lanes<fem::Wide>;
     int e = 1;
+    for (; e + wide - 1 <= ne; e += wide) add_element_rows<fem::Wide>(fields, want, factors, e, lv);
     for (; e + 1 <= ne; e += 2) add_element_rows<Pair>(fields, want, factors, e, lv);
     if (e <= ne) add_element_rows<double>(fields, want, factors, e, lv);
 }
+
+namespace {
 
 // Level shift: level k becomes the old level, the new level starts at 0;
 // a predictor-corrector run keeps the entry values for its corrector pass.
@@ -623,12 +639,18 @@ void initgwce() {
     allocate(coef_root, "coef_root", mnp, 0.0);
     allocate(coef_scratch, "coef_scratch", mnp, 0.0);
     allocate(coef_pending, "coef_pending", 2 * mnp, 0);
+    allocate(coef_row_start, "coef_row_start", mnp + 1, 0);
+    allocate(coef_columns, "coef_columns", table, 0);
+    allocate(coef_values, "coef_values", table, 0.0);
     scaled_matrix = itpackv::ScaledMatrix{};
     scaled_matrix.jcoef = std::span<std::int32_t>(jcoef_scaled.data(), jcoef_scaled.size());
     scaled_matrix.coef = std::span<double>(coef_scaled.data(), coef_scaled.size());
     scaled_matrix.root = std::span<double>(coef_root.data(), coef_root.size());
     scaled_matrix.scratch = std::span<double>(coef_scratch.data(), coef_scratch.size());
     scaled_matrix.pending = std::span<std::int32_t>(coef_pending.data(), coef_pending.size());
+    scaled_matrix.row_start = std::span<std::int32_t>(coef_row_start.data(), coef_row_start.size());
+    scaled_matrix.columns = std::span<std::int32_t>(coef_columns.data(), coef_columns.size());
+    scaled_matrix.values = std::span<double>(coef_values.data(), coef_values.size());
     itpackv::dfault(iparm, rparm);
     iparm[0] = itmax;
     iparm[1] = ISLDIA;

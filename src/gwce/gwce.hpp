@@ -83,6 +83,11 @@ inline hyloma::Array1<std::int32_t> jcoef_scaled;
 inline hyloma::Array1<double> coef_root;
 inline hyloma::Array1<double> coef_scratch;
 inline hyloma::Array1<std::int32_t> coef_pending;
+// The same matrix row by row without its empty slots, as the solver's
+// products read it.
+inline hyloma::Array1<std::int32_t> coef_row_start;
+inline hyloma::Array1<std::int32_t> coef_columns;
+inline hyloma::Array1<double> coef_values;
 inline itpackv::ScaledMatrix scaled_matrix{};
 // Solves that stopped at the iteration limit in this run.
 inline int nonconverged_solves = 0;
@@ -168,6 +173,8 @@ double read_elevation_record(io::TextReader& in, int k);
 // Moves the record sets of the aperiodic elevation file on while timeloc is
 // past the newer one (the hot start replays the steps before it with this).
 void advance_elevation_records(double timeloc);
+// Adds the element load of the step to gwce_lv.
+void assemble_load();
 // Adds the flow-boundary integrals to the load.
 void add_flux_boundary_integrals(int it);
 // Turns the elevation-specified rows of the load into the imposed change.

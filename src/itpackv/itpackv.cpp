@@ -168,6 +168,33 @@ void product_and_sums(const Ell& A, const double* d, double* w, const double* u,
     }
 }
 
+// The off-diagonal entries row by row, without the empty slots (see
+// ScaledMatrix::row_start).
+struct Rows {
+    const std::int32_t* start;
+    const std::int32_t* column;
+    const double* value;
+};
+
+// product_and_sums on the rows: each row's entries subtracted in slot order,
+// then the row added to the inner products.
+template <bool with_unorm>
+void row_product_and_sums(const Rows& r, const double* d, double* w, const double* u, int lo, int hi, Sums& s) {
+    double dsq = s.dsq, dtnrm = s.dtnrm, unorm = s.unorm;
+    for (int i = lo; i < hi; ++i) {
+        double wi = 0.0;
+        const int end = r.start[i + 1];
+        for (int p = r.start[i]; p < end; ++p) wi = wi - r.value[p] * d[r.column[p]];
+        w[i] = wi;
+        dsq += d[i] * d[i];
+        dtnrm += d[i] * wi;
+        if constexpr (with_unorm) unorm += u[i] * u[i];
+    }
+    s.dsq = dsq;
+    s.dtnrm = dtnrm;
+    s.unorm = unorm;
+}
+
 // Rows per block of the iteration's product: the block of y stays in the
 // first-level cache while the columns pass over it, and the inner products
 // take each row as soon as it is final. Every sum still runs over the rows
@@ -587,7 +614,7 @@ void iterm(const Ell& A, int k, const double* u) {
     put(gap);
 }
 
-void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
+void iteration_step(const Ell& A, const Rows* rows, int k, const Vectors& v, Tridiag t) {
     Itcom3& r = itcom3;
     Carried& cc = carried;
     const int n = A.n;
@@ -600,12 +627,19 @@ void iteration_step(const Ell& A, int k, const Vectors& v, Tridiag t) {
     //       takes a new one, (u, u).
     const bool need_unorm = !cc.q1 && (k <= 5 || k % 5 == 0);
     Sums sums;
-    for (int lo = 0; lo < n; lo += product_block) {
-        const int hi = std::min(n, lo + product_block);
+    if (rows != nullptr) {
         if (need_unorm)
-            product_and_sums<true>(A, v.d, v.w, v.u, lo, hi, sums);
+            row_product_and_sums<true>(*rows, v.d, v.w, v.u, 0, n, sums);
         else
-            product_and_sums<false>(A, v.d, v.w, v.u, lo, hi, sums);
+            row_product_and_sums<false>(*rows, v.d, v.w, v.u, 0, n, sums);
+    } else {
+        for (int lo = 0; lo < n; lo += product_block) {
+            const int hi = std::min(n, lo + product_block);
+            if (need_unorm)
+                product_and_sums<true>(A, v.d, v.w, v.u, lo, hi, sums);
+            else
+                product_and_sums<false>(A, v.d, v.w, v.u, lo, hi, sums);
+        }
     }
     const double dsq = sums.dsq;
     const double dtnrm = sums.dtnrm;
@@ -758,7 +792,7 @@ void raise_tolerance(const RealParams& rparm) {
 // which gives the same iterates: the first step reads its older vectors as
 // the zeros a cleared workspace holds, and nothing else of the workspace is
 // read before it is written.
-int iterate(const Ell& A, const double* rhs, double* u, std::span<double> wksp, bool clear_all,
+int iterate(const Ell& A, const Rows* rows, const double* rhs, double* u, std::span<double> wksp, bool clear_all,
             IntParams& iparm, RealParams& rparm, int& ier) {
     static const io::Format rho_gamma(
         "(///1x,'in the following, rho and gamma are',   ' acceleration parameters')");
@@ -793,7 +827,7 @@ int iterate(const Ell& A, const double* rhs, double* u, std::span<double> wksp, 
         itcom1.iter = k;
         const bool even = k % 2 == 0;
         const Vectors v = even ? Vectors{u, w1, w2, w3, w4} : Vectors{w1, u, w3, w2, w4};
-        iteration_step(A, k, v, t);
+        iteration_step(A, rows, k, v, t);
         if (itcom2.converged) {
             if (level >= 1) put(converged_in, k);
             break;
@@ -950,7 +984,7 @@ Finish solve(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::spa
         go = false;
     }
 
-    if (go) k = iterate(A, rhs.data(), u.data(), wksp, true, iparm, rparm, ier);
+    if (go) k = iterate(A, nullptr, rhs.data(), u.data(), wksp, true, iparm, rparm, ier);
 
     // The original order back, and the error estimates of the result.
     if (permuted) {
@@ -1069,6 +1103,25 @@ bool round_trip(ScaledMatrix& m) {
     return left == 0;
 }
 
+// The rows of the product from the slots (ScaledMatrix::row_start): every
+// slot but the empty ones, an index at its own row holding +0.
+void pack_rows(ScaledMatrix& m) {
+    const Ell A{m.jcoef.data(), m.coef.data(), static_cast<std::size_t>(m.ldim), m.n, m.width};
+    std::int32_t p = 0;
+    for (int i = 1; i <= m.n; ++i) {
+        m.row_start[static_cast<std::size_t>(i - 1)] = p;
+        for (int j = 2; j <= A.nslot; ++j) {
+            const std::int32_t k = A.J(i, j);
+            const double c = A.C(i, j);
+            if (k == i && same_bits(c, 0.0)) continue;
+            m.columns[static_cast<std::size_t>(p)] = k - 1;
+            m.values[static_cast<std::size_t>(p)] = c;
+            ++p;
+        }
+    }
+    m.row_start[static_cast<std::size_t>(m.n)] = p;
+}
+
 }  // namespace
 
 bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<std::int32_t> jcoef,
@@ -1126,6 +1179,9 @@ bool keep_scaled_matrix(ScaledMatrix& m, int n, int ldim, int nslot, std::span<s
         m.pending[static_cast<std::size_t>(n + i - 1)] = 0;
     }
     m.pending_count = n;
+    m.packed = m.row_start.size() > static_cast<std::size_t>(n) && m.columns.size() >= cells &&
+               m.values.size() >= cells;
+    if (m.packed) pack_rows(m);
     m.used = false;
     m.settled = false;
     m.ready = true;
@@ -1148,7 +1204,10 @@ void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::
         // The matrix of this solve: the kept one, through the round trip the
         // previous solve would have put it through, until that changes it no
         // more.
-        if (m.used && !m.settled) m.settled = round_trip(m);
+        if (m.used && !m.settled) {
+            m.settled = round_trip(m);
+            if (m.packed) pack_rows(m);
+        }
         m.used = true;
         const Ell A{m.jcoef.data(), m.coef.data(), static_cast<std::size_t>(m.ldim), n, m.width};
         for (int i = 1; i <= n; ++i) {
@@ -1164,7 +1223,8 @@ void jcg_kept(ScaledMatrix& m, std::span<double> rhs, std::span<double> u, std::
             ier = ier_workspace;
             if (level >= 0) put(no_workspace_text(), clamp_int(static_cast<std::int64_t>(wksp.size())), iparm[7]);
         } else {
-            k = iterate(A, rhs.data(), u.data(), wksp, false, iparm, rparm, ier);
+            const Rows rows{m.row_start.data(), m.columns.data(), m.values.data()};
+            k = iterate(A, m.packed ? &rows : nullptr, rhs.data(), u.data(), wksp, false, iparm, rparm, ier);
         }
         if (iparm[11] >= 0) peror(A, rhs.data(), u.data(), iparm[1] < 1 ? 0 : iparm[11], level >= 1);
 

@@ -125,9 +125,13 @@ void jcg(int n, int ldim, int nslot, std::span<std::int32_t> jcoef, std::span<do
 // the last; the kept matrix goes through that same round trip before each
 // further solve, row by row until a row comes back unchanged (within some
 // tens of solves; from then on the matrix stands as it is). A product skips
-// the trailing slots that are empty (+0) in every row. The ratio-test digits
-// (rparm(12)) are formed only at the report levels that show them, 1 and
-// up. keep_scaled_matrix refuses (returns false) a matrix that the scaling
+// the trailing slots that are empty (+0) in every row, and, where the
+// caller gives the row storage, every empty slot: it then reads the entries
+// row by row, in slot order, so its sums are the same to the bit (an empty
+// slot subtracts +0 times the row's own finite unknown, which changes no
+// sum that is not already zero, and a zero sum that starts at +0 stays
+// +0). The ratio-test digits (rparm(12)) are formed only at the report
+// levels that show them, 1 and up. keep_scaled_matrix refuses (returns false) a matrix that the scaling
 // would change or reject: a diagonal outside slot 1 or not positive, an
 // index beyond n. jcg_kept takes iparm(9) = -2, iparm(10) = 0 and report
 // levels below 5 (the level that prints the caller's matrix); the caller
@@ -138,6 +142,14 @@ struct ScaledMatrix {
     std::span<double> root;         // n: sqrt(a_ii), the scaling of the unknowns
     std::span<double> scratch;      // n: the reciprocal factors of a round trip
     std::span<std::int32_t> pending;  // 2 n: the rows not settled yet, then 1 where a diagonal is
+    // The scaled off-diagonal entries row by row, without the empty slots,
+    // which the iterations' products read: row i's entries at
+    // row_start[i - 1] .. row_start[i] - 1 of columns (zero-based unknowns)
+    // and values. Left empty (too small), the products read the slots.
+    std::span<std::int32_t> row_start;  // n + 1
+    std::span<std::int32_t> columns;    // ldim x nslot at most
+    std::span<double> values;           // ldim x nslot at most
+    bool packed = false;    // row_start, columns and values hold the matrix
     int pending_count = 0;
     int n = 0;
     int ldim = 0;

@@ -115,25 +115,20 @@ void surface_levels(Form form, Element<R>& el) {
     using namespace global;
     const bool pressure = NWS != 0;
     const bool correction = form != Form::Conservative && usingdynamicwaterlevelcorrection;
-    for (int i = 0; i < 3; ++i) {
-        for (int l = 0; l < fem::lanes<R>; ++l) {
+    // The level at node i of each lane's element from that level's arrays.
+    const auto level = [&](const auto& eta, const auto& pr, const auto& wlc, const auto& tip, int i) {
+        return fem::from_lanes<R>([&](int l) {
             const int n = el.n[l][i];
-            double e1 = eta1(n), e2 = eta2(n);
-            if (pressure) {
-                e1 += pr1(n);
-                e2 += pr2(n);
-            }
-            if (correction) {
-                e1 -= dynamicwaterlevelcorrection1(n);
-                e2 -= dynamicwaterlevelcorrection2(n);
-            }
-            if (CTIP) {
-                e1 -= tip1(n);
-                e2 -= tip2(n);
-            }
-            fem::set_lane(el.E1[i], l, e1);
-            fem::set_lane(el.E2[i], l, e2);
-        }
+            double e = eta(n);
+            if (pressure) e += pr(n);
+            if (correction) e -= wlc(n);
+            if (CTIP) e -= tip(n);
+            return e;
+        });
+    };
+    for (int i = 0; i < 3; ++i) {
+        el.E1[i] = level(eta1, pr1, dynamicwaterlevelcorrection1, tip1, i);
+        el.E2[i] = level(eta2, pr2, dynamicwaterlevelcorrection2, tip2, i);
     }
 }
 
@@ -166,7 +161,7 @@ void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>],
     using namespace global;
     fem::element(e, el);
     el.A = el.A2 / 2.0;
-    for (int l = 0; l < fem::lanes<R>; ++l) fem::set_lane(el.minus_nlct, l, minus_nlct[l]);
+    el.minus_nlct = fem::from_lanes<R>([&](int l) { return static_cast<double>(minus_nlct[l]); });
     if (flux) {
         fem::node_values(qx1.data(), el, el.QX);
         fem::node_values(qy1.data(), el, el.QY);
@@ -185,7 +180,7 @@ void gather(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R>],
 }
 
 // Whether the element takes part: all three nodes wet, element switched on.
-bool active(int e) {
+[[gnu::always_inline]] inline bool active(int e) {
     const int n[3] = {mesh::nm(e, 1), mesh::nm(e, 2), mesh::nm(e, 3)};
     return fem::element_factor(n, e) != 0;
 }
@@ -202,12 +197,10 @@ R viscosity(const Element<R>& el) {
     // Derivatives times the area A are half the Dx, Dy sums.
     const R ux = 0.5 * fem::Dx(el, el.u), uy = 0.5 * fem::Dy(el, el.u), vx = 0.5 * fem::Dx(el, el.v),
             vy = 0.5 * fem::Dy(el, el.v);
-    R nu;
-    for (int l = 0; l < fem::lanes<R>; ++l)
-        fem::set_lane(nu, l,
-                      fem::smagorinsky_viscosity(fem::lane(evm, l), fem::lane(ux, l), fem::lane(uy, l),
-                                                 fem::lane(vx, l), fem::lane(vy, l), SMAG_COMP_FLAG));
-    return nu;
+    return fem::from_lanes<R>([&](int l) {
+        return fem::smagorinsky_viscosity(fem::lane(evm, l), fem::lane(ux, l), fem::lane(uy, l), fem::lane(vx, l),
+                                          fem::lane(vy, l), SMAG_COMP_FLAG);
+    });
 }
 
 // The lateral stress LXX, LXY, LYX, LYY of the element at each of its nodes.
@@ -330,7 +323,10 @@ VecR<R> surface_slope_conservative(const Element<R>& el) {
 
 // v where the depth H is positive, 0 elsewhere, lane by lane.
 inline double where_wet(double H, double v) { return H > 0.0 ? v : 0.0; }
-inline Pair where_wet(Pair H, Pair v) { return Pair{where_wet(H[0], v[0]), where_wet(H[1], v[1])}; }
+template <class R>
+inline R where_wet(R H, R v) {
+    return H > 0.0 ? v : R{} + 0.0;
+}
 
 // LAT_i of the non-conservative form: the stress at node i over its depth;
 // a node without water carries no velocity-form stress.
@@ -384,20 +380,40 @@ void add_loads(int e, Form form, bool flux, const int (&minus_nlct)[fem::lanes<R
             Ry[i] /= el.A;
         }
     }
+    double* const lx = mom_lv_x.data();
+    double* const ly = mom_lv_y.data();
     for (int l = 0; l < fem::lanes<R>; ++l)
         for (int i = 0; i < 3; ++i) {
-            mom_lv_x(el.n[l][i]) += fem::lane(Rx[i], l);
-            mom_lv_y(el.n[l][i]) += fem::lane(Ry[i], l);
+            lx[el.n[l][i] - 1] += fem::lane(Rx[i], l);
+            ly[el.n[l][i] - 1] += fem::lane(Ry[i], l);
         }
 }
 
-// The element loads of the form: every active element in turn, two side by
-// side where two neighbours in the element order are both active.
+// The element loads of the form: every active element in turn, four side
+// by side where the widest lanes hold four and four neighbours in the
+// element order are all active, else two where two are.
 void add_element_loads(Form form) {
     const bool flux = reads_flux(form);
     const int ne = mesh::NE;
+    constexpr int wide = fem::lanes<fem::Wide>;
     int e = 1;
     while (e <= ne) {
+        if constexpr (wide > 2) {
+            if (e + wide - 1 <= ne) {
+                int minus_nlct[wide];
+                int l = 0;
+                for (; l < wide; ++l) {
+                    if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e + l);
+                    if (!active(e + l)) break;
+                    minus_nlct[l] = -global::ifnlct;
+                }
+                if (l == wide) {
+                    add_loads<fem::Wide>(e, form, flux, minus_nlct);
+                    e += wide;
+                    continue;
+                }
+            }
+        }
         if (nodalattributes::loadadvectionstate) nodalattributes::advectlocal(e);
         if (!active(e)) {
             ++e;

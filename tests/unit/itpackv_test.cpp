@@ -772,10 +772,13 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
 // A kept scaled matrix gives, solve after solve, the very bits of the plain
 // solves on the caller's matrix (which each solve hands back changed by
 // rounding): solutions, right-hand sides, returned parameters and the
-// report, while the kept matrix settles.
+// report, while the kept matrix settles; read from its slots, and from its
+// rows without the empty slots (the edge rows of the grid have fewer
+// neighbours than the widest row).
 TEST(JacobiCG, KeptScaledMatrixRepeatsThePlainSolves) {
+    for (const bool by_rows : {false, true})
     for (const int level : {0, 1, 2, 4}) {
-        SCOPED_TRACE(level);
+        SCOPED_TRACE(testing::Message() << "rows " << by_rows << ", level " << level);
         Ellpack plain = grid_system(12, 9);
         Ellpack given = plain;
         const int n = plain.n;
@@ -783,9 +786,12 @@ TEST(JacobiCG, KeptScaledMatrixRepeatsThePlainSolves) {
         std::vector<std::int32_t> kept_j(cells);
         std::vector<double> kept_c(cells), root(n), scratch(n);
         std::vector<std::int32_t> pending(2 * static_cast<std::size_t>(n));
-        itpackv::ScaledMatrix kept{kept_j, kept_c, root, scratch, pending};
+        std::vector<std::int32_t> row_start(by_rows ? n + 1 : 0), columns(by_rows ? cells : 0);
+        std::vector<double> values(by_rows ? cells : 0);
+        itpackv::ScaledMatrix kept{kept_j, kept_c, root, scratch, pending, row_start, columns, values};
         ASSERT_TRUE(itpackv::keep_scaled_matrix(kept, n, given.ldim, given.nslot, given.jcoef, given.coef));
         EXPECT_EQ(kept.width, 7);
+        EXPECT_EQ(kept.packed, by_rows);
 
         Solve a, b;
         for (Solve* s : {&a, &b}) {
@@ -835,7 +841,7 @@ TEST(JacobiCG, KeptScaledMatrixRefusesWhatTheScalingWouldChange) {
         std::vector<std::int32_t> j(A.jcoef.size());
         std::vector<double> c(A.coef.size()), root(A.n), scratch(A.n);
         std::vector<std::int32_t> pending(2 * static_cast<std::size_t>(A.n));
-        itpackv::ScaledMatrix kept{j, c, root, scratch, pending};
+        itpackv::ScaledMatrix kept{j, c, root, scratch, pending, {}, {}, {}};
         return !itpackv::keep_scaled_matrix(kept, A.n, A.ldim, A.nslot, A.jcoef, A.coef) && !kept.ready;
     };
     EXPECT_TRUE(refused(Ellpack({{{1, -2.0}, {2, 1.0}}, {{2, 2.0}, {1, 1.0}}}, 2)));  // negative diagonal

@@ -286,9 +286,6 @@ void listForcingWithoutRestart(std::vector<std::string>& features) {
     const std::string run = "The hot start of a run with ";
     if (boundaries::nfluxrbc == 1) features.push_back(run + "radiation boundaries");
     if (!wind::hasHotStartCase(NWS)) features.push_back(run + "meteorological forcing (NWS = " + std::to_string(NWS) + ")");
-    // The 3D block and the 3D set-up of a hot start are there, but a 3D run
-    // continues exactly only once every part of the 3D step runs.
-    if (C3D) features.push_back("The hot start of a three-dimensional run (IM = " + std::to_string(IM) + ")");
 }
 
 }  // namespace hstart

@@ -37,9 +37,9 @@ constexpr int control_unit = 15;
 
 // The parts of a run with vertical levels that this version does not
 // have: a barotropic run with the vertical velocity solution runs; the
-// stress-based solution, the transport of salinity and temperature with
-// its density (a baroclinic run), the 3D passive scalar and the 3D block
-// of the hot start file do not.
+// stress-based solution, a baroclinic run (its salinity and temperature
+// transport is there but not yet proven in a whole run), the 3D passive
+// scalar and the continuation of a 3D run from a hot start file do not.
 void list_unbuilt_3d(std::vector<std::string>& features) {
     using namespace global;
     if (!C3D) return;

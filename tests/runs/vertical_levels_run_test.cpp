@@ -22,6 +22,7 @@
 
 #include "runs/basin_case.hpp"
 #include "runs/linear_channel.hpp"
+#include "runs/text_output.hpp"
 
 namespace {
 
@@ -29,31 +30,9 @@ using basin_case::Basin;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
+using text_output::last_data_set_line;
 
 constexpr double g = 9.81;
-
-// The lines of a file.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The numbers of the line of the last data set of a text output file that
-// belongs to point n: each data set is a heading line and one line per
-// point, np points, the point number first.
-std::vector<double> last_data_set_line(const std::string& text, int np, int n) {
-    const std::vector<std::string> lines = lines_of(text);
-    if (lines.size() < static_cast<std::size_t>(np) + 3) return {};
-    std::istringstream in(lines[lines.size() - static_cast<std::size_t>(np) + static_cast<std::size_t>(n) - 1]);
-    int point = 0;
-    in >> point;
-    if (point != n) return {};
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    return values;
-}
 
 // The 3D section of a barotropic run: the bottom condition and slip
 // coefficient, the roughness, nfen uniform levels, a constant eddy

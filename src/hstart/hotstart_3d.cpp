@@ -181,6 +181,12 @@ void setOutputTiming(std::int32_t& spool, std::int32_t& record, std::int32_t& st
 
 void hotstart_3D(std::int32_t ITHS) {
     global::ScopedSource source("hotstart_3D");
+    // 0. The vertical solution reads the surface stress of both levels in
+    // every step; without meteorological or wave forcing nothing fills
+    // them, so they stay at zero, as at a cold start.
+    if (global::NWS == 0 && global::NRS == 0) {
+        for (int n = 1; n <= mesh::NP; ++n) global::wsx1(n) = global::wsy1(n) = global::wsx2(n) = global::wsy2(n) = 0.0;
+    }
     // 1. The 3D forcing files at the time of the hot start step.
     hstart::replay_forcing_files(ITHS);
     // 2. The 3D output series re-timed, then continued or started anew.

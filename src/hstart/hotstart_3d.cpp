@@ -24,6 +24,7 @@
 #include "global_3dvs/global_3dvs.hpp"
 #include "hstart/hstart.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum_3d/salinity_temperature.hpp"
 
 namespace hstart {
 
@@ -53,14 +54,7 @@ void move_on(hyloma::Array1<double>& older, const hyloma::Array1<double>& newer,
 }
 
 void move_on(hyloma::Array2<double>& older, const hyloma::Array2<double>& newer, int rows) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int j = 1; j <= rows; ++j) older(j, k) = newer(j, k);
-}
-
-void interpolate(hyloma::Array2<double>& now, const hyloma::Array2<double>& older,
-                 const hyloma::Array2<double>& newer, int rows, double ratio) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int j = 1; j <= rows; ++j) now(j, k) = older(j, k) + ratio * (newer(j, k) - older(j, k));
+    momentum_3d::shift_set(older, newer, rows);
 }
 
 // Each 3D forcing file brought to the time of step iths.
@@ -113,9 +107,15 @@ void replay_forcing_files(std::int32_t iths) {
             move_on(bcrivtempn1, bcrivtempn2, rivers);
             read_river_record_set(bcrivsaln2, bcrivtempn2);
         });
-        if (IDEN == 2 || IDEN == 4) interpolate(bcrivsal, bcrivsaln1, bcrivsaln2, rivers, w.river);
-        if (IDEN == 3 || IDEN == 4) interpolate(bcrivtemp, bcrivtempn1, bcrivtempn2, rivers, w.river);
+        if (IDEN == 2 || IDEN == 4) momentum_3d::interpolate_sets(bcrivsal, bcrivsaln1, bcrivsaln2, rivers, w.river);
+        if (IDEN == 3 || IDEN == 4) momentum_3d::interpolate_sets(bcrivtemp, bcrivtempn1, bcrivtempn2, rivers, w.river);
     }
+    // The weights of the replayed step, as the straight run's step left
+    // them.
+    sbcratio = w.salinity;
+    tbcratio = w.temperature;
+    bcrivratio = w.river;
+    ttbcratio = w.heat_flux;
 }
 
 // One 3D output series: its window, interval, planned data sets and
@@ -181,6 +181,12 @@ void setOutputTiming(std::int32_t& spool, std::int32_t& record, std::int32_t& st
 
 void hotstart_3D(std::int32_t ITHS) {
     global::ScopedSource source("hotstart_3D");
+    // 0. The vertical solution reads the surface stress of both levels in
+    // every step; without meteorological or wave forcing nothing fills
+    // them, so they stay at zero, as at a cold start.
+    if (global::NWS == 0 && global::NRS == 0) {
+        for (int n = 1; n <= mesh::NP; ++n) global::wsx1(n) = global::wsy1(n) = global::wsx2(n) = global::wsy2(n) = 0.0;
+    }
     // 1. The 3D forcing files at the time of the hot start step.
     hstart::replay_forcing_files(ITHS);
     // 2. The 3D output series re-timed, then continued or started anew.

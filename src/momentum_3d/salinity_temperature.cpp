@@ -13,9 +13,26 @@
 #include "transport_3d/transport.hpp"
 #include "vertical/fegrids.hpp"
 
+namespace momentum_3d {
+
+void shift_set(hyloma::Array2<double>& older, const hyloma::Array2<double>& newer, int rows) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        for (int n = 1; n <= rows; ++n) older(n, k) = newer(n, k);
+}
+
+void interpolate_sets(hyloma::Array2<double>& now, const hyloma::Array2<double>& older,
+                      const hyloma::Array2<double>& newer, int rows, double ratio) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        for (int n = 1; n <= rows; ++n) now(n, k) = older(n, k) + (newer(n, k) - older(n, k)) * ratio;
+}
+
+}  // namespace momentum_3d
+
 namespace {
 
 using hyloma::Array2;
+using momentum_3d::interpolate_sets;
+using momentum_3d::shift_set;
 
 // The range the new salinity and temperature are kept in.
 constexpr double least_salinity = 0.0, most_salinity = 40.0;
@@ -28,19 +45,6 @@ bool next_set_due(double T, double& time1, double& time2, double interval) {
     time1 = time2;
     time2 += interval;
     return true;
-}
-
-// Rows 1..rows of the newer set become the older set.
-void shift_set(Array2<double>& older, const Array2<double>& newer, int rows) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int n = 1; n <= rows; ++n) older(n, k) = newer(n, k);
-}
-
-// The values of the current time, ratio of the way from older to newer.
-void interpolate_sets(Array2<double>& now, const Array2<double>& older, const Array2<double>& newer, int rows,
-                      double ratio) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int n = 1; n <= rows; ++n) now(n, k) = older(n, k) + (newer(n, k) - older(n, k)) * ratio;
 }
 
 // One open-boundary file: its clock, its sets and its values now.

@@ -11,7 +11,17 @@
 // depth mean of sigma-t follows by the trapezoid rule over the levels.
 #pragma once
 
+#include "runtime/arrays.hpp"
+
 namespace momentum_3d {
+
+// Rows 1..rows of every level of a newer record set become the older set.
+void shift_set(hyloma::Array2<double>& older, const hyloma::Array2<double>& newer, int rows);
+
+// Rows 1..rows of every level at the current time, ratio of the way from the
+// older set to the newer one.
+void interpolate_sets(hyloma::Array2<double>& now, const hyloma::Array2<double>& older,
+                      const hyloma::Array2<double>& newer, int rows, double ratio);
 
 // The boundary and river salinity and temperature at model time T (s),
 // reading the next record sets when they are due; for a baroclinic run.

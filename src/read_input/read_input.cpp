@@ -39,7 +39,8 @@ constexpr int control_unit = 15;
 // have: a barotropic run with the vertical velocity solution runs; the
 // stress-based solution, a baroclinic run (its salinity and temperature
 // transport is there but not yet proven in a whole run), the 3D passive
-// scalar and the continuation of a 3D run from a hot start file do not.
+// scalar and the continuation of a baroclinic 3D run from a hot start file
+// do not.
 void list_unbuilt_3d(std::vector<std::string>& features) {
     using namespace global;
     if (!C3D) return;
@@ -50,6 +51,8 @@ void list_unbuilt_3d(std::vector<std::string>& features) {
                            ")");
     }
     if (global_3dvs::C3D_PTrans) features.push_back("The three-dimensional passive scalar transport (" + im + ")");
+    // A barotropic 3D run is written to and continued from hot start files.
+    if (IDEN == 0) return;
     if (IHOT != 0) features.push_back("A hot start of a three-dimensional run (IHOT = " + std::to_string(IHOT) + ")");
     if (NHSTAR != 0) {
         features.push_back("Hot start files of a three-dimensional run (NHSTAR = " + std::to_string(NHSTAR) + ")");

@@ -213,6 +213,28 @@ Files weir_files(const std::string& weirs, const Files& schedules = {}) {
     return f;
 }
 
+// The channel run with five levels and the turbulence closure (IEVC 50):
+// quadratic slip on the bed, every 3D series on ("fort.41" to "fort.46"),
+// the stations at mid-channel, written every 30 steps.
+control_case::Rows channel_3d_rows(int steps) {
+    control_case::Rows r = channel_rows(analysis("0.25 1.0 2 0.8", "1 1 1 0"), steps);
+    r.im = "1";
+    return r;
+}
+
+std::string section_3d(int steps) {
+    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 30\n";
+    const std::string station = "1\n2000.0 500.0\n";
+    return "0 ! IDEN\n"
+           "2 0.0 ! ISLIP KP\n"
+           "0.001 0.002 ! Z0S Z0B\n"
+           "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
+           "1 5 ! IGC NFEN\n"
+           "50 1.0e-6 0.0 ! IEVC EVMIN EVCON\n"
+           "0.5 0.5 ! THETA1 THETA2\n" +
+           on + station + on + station + on + station + on + on + on;
+}
+
 TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo) {
     const std::string all_pairs = "4\n"
                                   "x1=500 y1=0 x2=510 y2=0 VARYTYPE\n"
@@ -247,6 +269,10 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         // the restart half way.
         {"levee failing by the trigger law", high_levee(), levee_rows(600), 250, {}, tvw_on,
          weir_files(weirs("varytype=2 zf=0.2 eta_max=0.9 failuredurationsec=1000"))},
+        // Five levels, the turbulence closure and every 3D series; the
+        // restart half way.
+        {"barotropic 3D run with the turbulence closure", mesh_text(channel), channel_3d_rows(240), 120, {},
+         section_3d(240)},
         // Two segments, repeated once: the restart inside the second.
         {"levee following a schedule", high_levee(), levee_rows(600), 350, {}, tvw_on,
          weir_files(weirs("varytype=3 schedulefile='down.sch' loop=1 nloops=1"),

@@ -234,16 +234,10 @@ TEST(ControlEnd, EveryRequestThisVersionCannotRunIsNamedBeforeTheRunStops) {
 TEST(ControlEnd, ThreeDimensionalRunsNotBuiltAreRefusedAtTheEndOfInput) {
     // The whole 3D section is read first; the run stops after the summary
     // with the ERROR that names what it asked for.
-    const std::string hot_start_files = "0 ! NFREQ\n0.0 0.0 0 0.0 ! THAS THAF NHAINC FMV\n"
-                                        "0 0 0 0 ! NHASE NHASV NHAGE NHAGV\n67 10 ! NHSTAR NHSINC\n"
-                                        "1 0 1.0e-5 25 ! ITITER ISLDIA CONVCR ITMAX\n";
     struct Case {
         std::string im, ihot, end_rows, summary_line, refusal;
     };
-    const std::string velocity = " *   the model will be set up for a 3D-VS run,       *\n";
     const std::vector<Case> cases = {
-        {"1", "0", hot_start_files, velocity, "Hot start files of a three-dimensional run (NHSTAR = 67)"},
-        {"1", "67", default_end_rows, velocity, "A hot start of a three-dimensional run (IHOT = 67)"},
         {"11", "0", default_end_rows, "", "The three-dimensional passive scalar transport (IM = 11)"},
         {"2", "0", default_end_rows, " *   the model will be set up for a 3D-DSS run,      *\n",
          "The stress-based three-dimensional solution (IM = 2)"},

@@ -236,6 +236,36 @@ struct ProbeRun {
     std::map<std::string, std::string> met;
 };
 
+// The checks of a tide on the beach of a 16-by-4 wet area, 5 s steps: the
+// shoreline moves both ways, no depth falls below zero, and over whole tidal
+// cycles, from the end of the first to the end of the run, the volume changes
+// by the flow through the open boundary integrated over the steps, within 3%
+// of the prism.
+inline void expect_beach_tide_keeps_its_volume(const ProbeRun& run) {
+    int least = run.steps.front().wet, most = least;
+    for (const Step& s : run.steps) {
+        least = std::min(least, s.wet);
+        most = std::max(most, s.wet);
+        ASSERT_GE(s.min_depth, 0.0) << "step " << s.it;
+    }
+    EXPECT_LT(least, 16 * 4 - 4);
+    EXPECT_GT(most, 16 * 4 + 4);
+
+    const double dt = 5.0;
+    const int cycle = 720;
+    double outflow = 0.0, lowest = 0.0, highest = 0.0;
+    for (std::size_t k = cycle + 1; k < run.steps.size(); ++k) {
+        outflow += 0.5 * dt * (run.steps[k - 1].outflow + run.steps[k].outflow);
+        const double change = run.steps[k].eta_integral - run.steps[cycle].eta_integral;
+        lowest = std::min(lowest, change);
+        highest = std::max(highest, change);
+    }
+    const double prism = highest - lowest;
+    EXPECT_GT(prism, 5.0e5);
+    const double change = run.steps.back().eta_integral - run.steps[cycle].eta_integral;
+    EXPECT_LT(std::fabs(change + outflow) / prism, 0.03) << change << " " << outflow << " of " << prism;
+}
+
 // Runs the probe in dir, whose input files are in place, watching node P,
 // and reads its table back.
 inline ProbeRun run_probe_in(const testing_support::TempDir& dir, int P) {

@@ -293,28 +293,7 @@ TEST(VerticalLevelsRun, TideOnABeachWetsAndDriesAndKeepsItsVolume) {
     ASSERT_EQ(run.status, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
     ASSERT_EQ(run.steps.size(), 2161u);
 
-    int least = run.steps.front().wet, most = least;
-    for (const basin_case::Step& s : run.steps) {
-        least = std::min(least, s.wet);
-        most = std::max(most, s.wet);
-        ASSERT_GE(s.min_depth, 0.0) << "step " << s.it;
-    }
-    EXPECT_LT(least, 16 * 4 - 4);
-    EXPECT_GT(most, 16 * 4 + 4);
-
-    const double dt = 5.0;
-    const int cycle = 720;
-    double outflow = 0.0, lowest = 0.0, highest = 0.0;
-    for (std::size_t k = cycle + 1; k < run.steps.size(); ++k) {
-        outflow += 0.5 * dt * (run.steps[k - 1].outflow + run.steps[k].outflow);
-        const double change = run.steps[k].eta_integral - run.steps[cycle].eta_integral;
-        lowest = std::min(lowest, change);
-        highest = std::max(highest, change);
-    }
-    const double prism = highest - lowest;
-    EXPECT_GT(prism, 5.0e5);
-    const double change = run.steps.back().eta_integral - run.steps[cycle].eta_integral;
-    EXPECT_LT(std::fabs(change + outflow) / prism, 0.03) << change << " " << outflow << " of " << prism;
+    basin_case::expect_beach_tide_keeps_its_volume(run);
 }
 
 }  // namespace

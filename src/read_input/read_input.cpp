@@ -36,27 +36,15 @@ constexpr int log_unit = 16;
 constexpr int control_unit = 15;
 
 // The parts of a run with vertical levels that this version does not
-// have: a barotropic run with the vertical velocity solution runs; the
-// stress-based solution, a baroclinic run (its salinity and temperature
-// transport is there but not yet proven in a whole run), the 3D passive
-// scalar and the continuation of a baroclinic 3D run from a hot start file
-// do not.
+// have: the vertical velocity solution runs, barotropic or baroclinic, and
+// is written to and continued from hot start files; the stress-based
+// solution and the 3D passive scalar do not.
 void list_unbuilt_3d(std::vector<std::string>& features) {
     using namespace global;
     if (!C3D) return;
     const std::string im = "IM = " + std::to_string(IM);
     if (!C3DVS) features.push_back("The stress-based three-dimensional solution (" + im + ")");
-    if (CBaroclinic) {
-        features.push_back("The baroclinic three-dimensional solution (" + im + ", IDEN = " + std::to_string(IDEN) +
-                           ")");
-    }
     if (global_3dvs::C3D_PTrans) features.push_back("The three-dimensional passive scalar transport (" + im + ")");
-    // A barotropic 3D run is written to and continued from hot start files.
-    if (IDEN == 0) return;
-    if (IHOT != 0) features.push_back("A hot start of a three-dimensional run (IHOT = " + std::to_string(IHOT) + ")");
-    if (NHSTAR != 0) {
-        features.push_back("Hot start files of a three-dimensional run (NHSTAR = " + std::to_string(NHSTAR) + ")");
-    }
 }
 
 }  // namespace

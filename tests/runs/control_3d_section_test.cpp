@@ -2,8 +2,9 @@
 // mesh with an elevation boundary along its left side: the echo of a
 // baroclinic section line by line, the echoes that depend on the boundary
 // option, the equation of state and the eddy viscosity, every refusal of a
-// value with its exact text and exit status, and the read failures. A 3D
-// run is refused at the end of its input, after the whole section.
+// value with its exact text and exit status, and the read failures. A
+// baroclinic run read whole goes on past its input: the square mesh's
+// elevation boundary then asks for "fort.19", which the case leaves out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,11 +108,20 @@ std::string specifier(const std::string& name, const char* code, const char* for
 const std::string invalid_3d_entry =
     "\n\n  ***** INVALID ENTRY IN THE 3D INPUT SECTION OF  FILE (UNIT 15) ****\n****** RUN TERMINATED ******\n";
 
+// A run that read its whole input and went on to its forcing files: the
+// first it opens is the missing elevation boundary file, a read error.
+void expect_past_input(const ControlRun& r) {
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.log.find("ELEVATION SPECIFIED INFORMATION READ FROM UNIT 19"), std::string::npos)
+        << r.log.substr(r.log.size() > 1500 ? r.log.size() - 1500 : 0);
+    EXPECT_NE(r.err.find("Cannot open the elevation boundary file './fort.19'"), std::string::npos) << r.err;
+}
+
 }  // namespace
 
 TEST(Control3DSection, BaroclinicSectionEchoesEveryLine) {
     auto r = run_3d(section_text(Section{}));
-    EXPECT_EQ(r.status, 1) << r.err;
+    expect_past_input(r);
     const std::string velocity = padded80("3D velocity station");
     const std::string turbulence = padded80("3D turbulence station");
     const std::string expected =
@@ -168,8 +178,6 @@ TEST(Control3DSection, BaroclinicSectionEchoesEveryLine) {
         "0.20E-02\n\n"
         "     3D TIME STEPPING COEFFS ALP4 =  0.60E+00\n";
     EXPECT_EQ(section_echo(r.log), expected);
-    // Read whole, the run is refused only at the end of input.
-    EXPECT_TRUE(r.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = 4)"))) << r.log;
 }
 
 TEST(Control3DSection, EchoesThatFollowTheOptions) {
@@ -250,12 +258,10 @@ TEST(Control3DSection, EchoesThatFollowTheOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto r = run_3d(section_text(c.section), c.iden);
-        EXPECT_EQ(r.status, 1) << r.err;
+        expect_past_input(r);
         const std::string echo = section_echo(r.log);
         for (const std::string& text : c.shown) EXPECT_NE(echo.find(text), std::string::npos) << text << "\n" << echo;
         for (const std::string& text : c.absent) EXPECT_EQ(echo.find(text), std::string::npos) << text;
-        EXPECT_TRUE(r.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = " + c.iden + ")")))
-            << r.log;
     }
 }
 
@@ -396,11 +402,13 @@ TEST(Control3DSection, SurfaceHeatFluxNeedsAnElevationBoundary) {
     // right after the option line.
     s.boundary = "-3 1 0";
     auto fine = run_3d(section_text(s), "-3", "21", "control_tiny");
-    EXPECT_EQ(fine.status, 1) << fine.err;
     EXPECT_NE(section_echo(fine.log).find("BCFLAG_TEMP =   0\n\n     SPONGEDIST =  0.10E+03\n"), std::string::npos)
         << fine.log;
-    EXPECT_TRUE(fine.log.ends_with(unbuilt("The baroclinic three-dimensional solution (IM = 21, IDEN = -3)")))
-        << fine.log;
+    // The mesh has no boundary: the run goes on to its cold start, which
+    // asks for the initial field of "fort.11".
+    EXPECT_EQ(fine.status, 2) << fine.err;
+    EXPECT_EQ(fine.log.find("ERROR: read_input"), std::string::npos) << fine.log;
+    EXPECT_NE(fine.err.find("Cannot open the 3D input file './fort.11'"), std::string::npos) << fine.err;
 }
 
 TEST(Control3DSection, GuardedLinesReportTheirReadFailures) {

@@ -23,6 +23,7 @@
 #include "runs/barrier_case.hpp"
 #include "runs/basin_case.hpp"
 #include "runs/storm_case.hpp"
+#include "support/forcing_3d_files.hpp"
 #include "support/storm_track.hpp"
 
 namespace {
@@ -235,6 +236,99 @@ std::string section_3d(int steps) {
            on + station + on + station + on + station + on + on + on;
 }
 
+// The channel with a river at its head (type 122, two nodes) for the
+// baroclinic run: salinity and temperature (IDEN 4), five levels, the
+// turbulence closure, every 3D series on; steps of two minutes.
+Basin estuary() {
+    Basin b = channel;
+    b.end_code = 122;
+    return b;
+}
+
+control_case::Rows baroclinic_rows(int steps) {
+    control_case::Rows r = channel_rows(analysis("0.0 1.0 2 0.5", "1 1 1 0"), steps);
+    r.im = "21";
+    r.iden = "4";
+    // A steady river of 0.2 m^2/s per metre of width at both nodes.
+    r.tides = tide_rows(channel, m2, 0.3) + "1  ! NFFR\nRIVER\n0.0 1.0 0.0\nRIVER\n0.2 0.0\n0.2 0.0\n";
+    r.outputs = outputs("2  ! NSTAE\n3000.0 250.0\n1000.0 750.0\n", "1  ! NSTAV\n2000.0 500.0\n", 10,
+                        steps * 120.0 / 86400.0);
+    return r;
+}
+
+// Record intervals (s) of the 3D forcing files: the level of no motion
+// every 900 s, so that a set falls on the restart step (3600 s), the others
+// between the steps.
+constexpr double lnm_every = 900.0, salinity_every = 1000.0, temperature_every = 1300.0, flux_every = 700.0,
+                 river_every = 1190.0;
+
+std::string baroclinic_section(int steps) {
+    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 10\n";
+    const std::string station = "1\n2000.0 500.0\n";
+    return "4 ! IDEN\n"
+           "2 0.0 ! ISLIP KP\n"
+           "0.001 0.002 ! Z0S Z0B\n"
+           "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
+           "1 5 ! IGC NFEN\n"
+           "50 1.0e-6 0.0 ! IEVC EVMIN EVCON\n"
+           "0.5 0.5 ! THETA1 THETA2\n" +
+           on + station + on + station + on + station + on + on + on +
+           "4 1 1 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " + number(salinity_every) + " " +
+           number(temperature_every) + " ! RBCTIMEINC SBCTIMEINC TBCTIMEINC\n"
+           "0.0 0.0 0.0 ! BCSTATIM SBCSTATIM TBCSTATIM\n" +
+           number(flux_every) + " 0.0 ! TTBCTIMEINC TTBCSTATIM\n"
+           "-1.0 ! SPONGEDIST\n"
+           "1 ! Eqnstate\n"
+           "1.0 1.0e-5 ! NLSD NVSD\n"
+           "1.0 1.0e-5 ! NLTD NVTD\n"
+           "0.5 ! ALP4\n";
+}
+
+// The initial field and the forcing files of the baroclinic run, each
+// value changing with the set so that a set read too early or too late
+// shows: salter and colder seaward, a river of fresh warm water.
+Files baroclinic_files(int steps) {
+    const Basin b = estuary();
+    const int nfen = 5, np = b.nx * b.ny;
+    const double run = steps * 120.0;
+    auto sets = [run](double every) { return static_cast<int>(run / every) + 3; };
+    std::string fort11 = "estuary\nsalinity and temperature\n5 0\n";
+    for (int i = 0; i < b.nx; ++i)
+        for (int j = 0; j < b.ny; ++j)
+            for (int k = 1; k <= nfen; ++k)
+                fort11 += std::to_string(b.node(i, j)) + " " + std::to_string(k) + " " + number(12.0 + 0.5 * i) +
+                          " " + number(34.0 - 2.0 * i - 0.2 * k) + "\n";
+    const int open[] = {b.node(0, 1), b.node(0, 0)};
+    auto profiles = [&](double every, double base, double per_set) {
+        std::string text;
+        for (int s = 1; s <= sets(every); ++s) {
+            text += "set " + std::to_string(s) + "\n";
+            for (int n : open) {
+                text += std::to_string(n);
+                for (int k = 1; k <= nfen; ++k) text += " " + number(base + per_set * s - 0.1 * k);
+                text += "\n";
+            }
+        }
+        return text;
+    };
+    std::string fort39 = number(river_every) + " 0.0\n";
+    for (int s = 1; s <= sets(river_every); ++s)
+        for (int j = 0; j < b.ny; ++j) {
+            for (int k = 1; k <= nfen; ++k) fort39 += number(0.5 + 0.1 * s) + " " + number(18.0 - 0.2 * s) + " ";
+            fort39 += "\n";
+        }
+    return {
+        {"fort.11", fort11},
+        {"fort.35", testing_support::lnm_file_text(sets(lnm_every), open,
+                                                   [](int s, int j) { return 0.01 * s - 0.005 * j; })},
+        {"fort.36", profiles(salinity_every, 34.0, 0.3)},
+        {"fort.37", profiles(temperature_every, 10.0, -0.4)},
+        {"fort.38", testing_support::flux_file_text(sets(flux_every), np,
+                                                    [](int s, int i) { return 50.0 * s + 10.0 * i; })},
+        {"fort.39", fort39},
+    };
+}
+
 TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo) {
     const std::string all_pairs = "4\n"
                                   "x1=500 y1=0 x2=510 y2=0 VARYTYPE\n"
@@ -273,6 +367,10 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         // restart half way.
         {"barotropic 3D run with the turbulence closure", mesh_text(channel), channel_3d_rows(240), 120, {},
          section_3d(240)},
+        // Salinity and temperature with every 3D forcing file, the sets
+        // passing through the restart, one of them on the restart step.
+        {"baroclinic 3D run with every forcing file", mesh_text(estuary()), baroclinic_rows(60), 30, {},
+         baroclinic_section(60), baroclinic_files(60)},
         // Two segments, repeated once: the restart inside the second.
         {"levee following a schedule", high_levee(), levee_rows(600), 350, {}, tvw_on,
          weir_files(weirs("varytype=3 schedulefile='down.sch' loop=1 nloops=1"),

@@ -23,6 +23,7 @@
 #include "runs/barrier_case.hpp"
 #include "runs/basin_case.hpp"
 #include "runs/storm_case.hpp"
+#include "runs/text_output.hpp"
 #include "support/forcing_3d_files.hpp"
 #include "support/storm_track.hpp"
 
@@ -245,10 +246,10 @@ Basin estuary() {
     return b;
 }
 
-control_case::Rows baroclinic_rows(int steps) {
+control_case::Rows baroclinic_rows(int steps, int iden = 4) {
     control_case::Rows r = channel_rows(analysis("0.0 1.0 2 0.5", "1 1 1 0"), steps);
     r.im = "21";
-    r.iden = "4";
+    r.iden = std::to_string(iden);
     // A steady river of 0.2 m^2/s per metre of width at both nodes.
     r.tides = tide_rows(channel, m2, 0.3) + "1  ! NFFR\nRIVER\n0.0 1.0 0.0\nRIVER\n0.2 0.0\n0.2 0.0\n";
     r.outputs = outputs("2  ! NSTAE\n3000.0 250.0\n1000.0 750.0\n", "1  ! NSTAV\n2000.0 500.0\n", 10,
@@ -262,21 +263,27 @@ control_case::Rows baroclinic_rows(int steps) {
 constexpr double lnm_every = 900.0, salinity_every = 1000.0, temperature_every = 1300.0, flux_every = 700.0,
                  river_every = 1190.0;
 
-std::string baroclinic_section(int steps) {
+// With IDEN 4 salinity and temperature with every forcing file, with IDEN
+// 2 salinity alone, without "fort.37" and "fort.38".
+std::string baroclinic_section(int steps, int iden = 4) {
     const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 10\n";
     const std::string station = "1\n2000.0 500.0\n";
-    return "4 ! IDEN\n"
+    const std::string boundary =
+        iden == 4 ? "4 1 1 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " + number(salinity_every) +
+                        " " + number(temperature_every) +
+                        " ! RBCTIMEINC SBCTIMEINC TBCTIMEINC\n"
+                        "0.0 0.0 0.0 ! BCSTATIM SBCSTATIM TBCSTATIM\n" +
+                        number(flux_every) + " 0.0 ! TTBCTIMEINC TTBCSTATIM\n"
+                  : "2 1 0 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " +
+                        number(salinity_every) + " ! RBCTIMEINC SBCTIMEINC\n0.0 0.0 ! BCSTATIM SBCSTATIM\n";
+    return std::to_string(iden) + " ! IDEN\n"
            "2 0.0 ! ISLIP KP\n"
            "0.001 0.002 ! Z0S Z0B\n"
            "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
            "1 5 ! IGC NFEN\n"
            "50 1.0e-6 0.0 ! IEVC EVMIN EVCON\n"
            "0.5 0.5 ! THETA1 THETA2\n" +
-           on + station + on + station + on + station + on + on + on +
-           "4 1 1 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " + number(salinity_every) + " " +
-           number(temperature_every) + " ! RBCTIMEINC SBCTIMEINC TBCTIMEINC\n"
-           "0.0 0.0 0.0 ! BCSTATIM SBCSTATIM TBCSTATIM\n" +
-           number(flux_every) + " 0.0 ! TTBCTIMEINC TTBCSTATIM\n"
+           on + station + on + station + on + station + on + on + on + boundary +
            "-1.0 ! SPONGEDIST\n"
            "1 ! Eqnstate\n"
            "1.0 1.0e-5 ! NLSD NVSD\n"
@@ -287,7 +294,7 @@ std::string baroclinic_section(int steps) {
 // The initial field and the forcing files of the baroclinic run, each
 // value changing with the set so that a set read too early or too late
 // shows: salter and colder seaward, a river of fresh warm water.
-Files baroclinic_files(int steps) {
+Files baroclinic_files(int steps, int iden = 4) {
     const Basin b = estuary();
     const int nfen = 5, np = b.nx * b.ny;
     const double run = steps * 120.0;
@@ -296,8 +303,8 @@ Files baroclinic_files(int steps) {
     for (int i = 0; i < b.nx; ++i)
         for (int j = 0; j < b.ny; ++j)
             for (int k = 1; k <= nfen; ++k)
-                fort11 += std::to_string(b.node(i, j)) + " " + std::to_string(k) + " " + number(12.0 + 0.5 * i) +
-                          " " + number(34.0 - 2.0 * i - 0.2 * k) + "\n";
+                fort11 += std::to_string(b.node(i, j)) + " " + std::to_string(k) + " " +
+                          (iden == 4 ? number(12.0 + 0.5 * i) + " " : "") + number(34.0 - 2.0 * i - 0.2 * k) + "\n";
     const int open[] = {b.node(0, 1), b.node(0, 0)};
     auto profiles = [&](double every, double base, double per_set) {
         std::string text;
@@ -314,19 +321,23 @@ Files baroclinic_files(int steps) {
     std::string fort39 = number(river_every) + " 0.0\n";
     for (int s = 1; s <= sets(river_every); ++s)
         for (int j = 0; j < b.ny; ++j) {
-            for (int k = 1; k <= nfen; ++k) fort39 += number(0.5 + 0.1 * s) + " " + number(18.0 - 0.2 * s) + " ";
+            for (int k = 1; k <= nfen; ++k)
+                fort39 += number(0.5 + 0.1 * s) + " " + (iden == 4 ? number(18.0 - 0.2 * s) + " " : "");
             fort39 += "\n";
         }
-    return {
+    Files files = {
         {"fort.11", fort11},
         {"fort.35", testing_support::lnm_file_text(sets(lnm_every), open,
                                                    [](int s, int j) { return 0.01 * s - 0.005 * j; })},
         {"fort.36", profiles(salinity_every, 34.0, 0.3)},
-        {"fort.37", profiles(temperature_every, 10.0, -0.4)},
-        {"fort.38", testing_support::flux_file_text(sets(flux_every), np,
-                                                    [](int s, int i) { return 50.0 * s + 10.0 * i; })},
         {"fort.39", fort39},
     };
+    if (iden == 4) {
+        files.emplace_back("fort.37", profiles(temperature_every, 10.0, -0.4));
+        files.emplace_back("fort.38", testing_support::flux_file_text(
+                                          sets(flux_every), np, [](int s, int i) { return 50.0 * s + 10.0 * i; }));
+    }
+    return files;
 }
 
 TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo) {
@@ -383,6 +394,85 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         if (!run_case(d, c)) continue;
         expect_same_outputs(d, c, 6);
     }
+}
+
+// Lays out a run directory: the mesh, the control file, the further files.
+void lay_out_run(const TempDir& dir, const std::string& mesh, const control_case::Rows& rows,
+                 const std::string& section, const Files& files) {
+    write_file(dir / "fort.14", mesh);
+    write_file(dir / "fort.15", control_case::control_file(rows, section));
+    for (const auto& [name, text] : files) write_file(dir / name, text);
+}
+
+// The salinity of every node and level (node by node, from the bed up) in
+// the data set of the given step of a text "fort.44" of 10 nodes and 5
+// levels, with `per_level` values per level, the salinity the one at
+// `index`; empty when the step has no data set.
+std::vector<double> salinity_of_step(const std::string& fort44, int step, int per_level, int index) {
+    const int np = 10, nfen = 5;
+    const std::vector<std::string> lines = text_output::lines_of(fort44);
+    for (std::size_t at = 0; at + np < lines.size(); ++at) {
+        std::istringstream heading(lines[at]);
+        double time = 0.0;
+        int it = 0;
+        if (!(heading >> time >> it) || it != step || lines[at].find('E') == std::string::npos) continue;
+        std::vector<double> salinity;
+        for (int n = 1; n <= np; ++n) {
+            std::istringstream row(lines[at + static_cast<std::size_t>(n)]);
+            int node = 0;
+            row >> node;
+            std::vector<double> v;
+            for (double x; row >> x;) v.push_back(x);
+            if (node != n || v.size() != static_cast<std::size_t>(per_level * nfen)) return {};
+            for (int level = 1; level <= nfen; ++level)
+                salinity.push_back(v[static_cast<std::size_t>(per_level * (level - 1) + index)]);
+        }
+        return salinity;
+    }
+    return {};
+}
+
+TEST(Continuation, AHotStartOfAnotherDensityOptionGivesTheFieldsBothRunsHave) {
+    // The baroclinic run of salinity and temperature stopped half way
+    // (step 30), continued as a run of salinity alone (IDEN 2): the
+    // salinity is taken from the file, the temperature passed over. The
+    // salinity after ten more steps is within what the missing temperature
+    // can change in them of the run in one go's, not a temperature read as
+    // salinity (some 20 below). The file of salinity alone that run writes
+    // cannot continue the run of salinity and temperature.
+    const int steps = 60, k = 30, np = 10, nfen = 5;
+    const std::string mesh = mesh_text(estuary());
+    Dirs d;
+    ASSERT_TRUE(run_case(d, {"IDEN 4", mesh, baroclinic_rows(steps), k, {}, baroclinic_section(steps),
+                             baroclinic_files(steps)}));
+    const std::vector<double> whole_salinity = salinity_of_step(read_file(d.whole / "fort.44"), 40, 3, 2);
+    ASSERT_EQ(whole_salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(d.whole / "fort.44");
+
+    TempDir salt;
+    control_case::Rows salt_rows = with_hot(baroclinic_rows(40, 2), "67", "67 40");
+    salt_rows.rnday = number((40 * 120.0 + 1.0) / 86400.0);
+    lay_out_run(salt, mesh, salt_rows, baroclinic_section(40, 2), baroclinic_files(40, 2));
+    std::filesystem::copy_file(d.whole / "fort.67", salt / "fort.67");
+    const auto mapped = testing_support::run_program(salt.path(), {});
+    ASSERT_EQ(mapped.status, 0) << tail(read_file(salt / "fort.16"));
+    const std::vector<double> salinity = salinity_of_step(read_file(salt / "fort.44"), 40, 2, 1);
+    ASSERT_EQ(salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(salt / "fort.44");
+    for (std::size_t at = 0; at < salinity.size(); ++at)
+        EXPECT_NEAR(salinity[at], whole_salinity[at], 0.05) << "node " << at / nfen + 1 << ", level " << at % nfen + 1;
+
+    TempDir both;
+    lay_out_run(both, mesh, with_hot(baroclinic_rows(steps), "67", "0 0"), baroclinic_section(steps),
+                baroclinic_files(steps));
+    // Continued from "fort.67", the run of salinity alone writes "fort.68".
+    ASSERT_TRUE(std::filesystem::exists(salt / "fort.68"));
+    std::filesystem::copy_file(salt / "fort.68", both / "fort.67");
+    const auto refused = testing_support::run_program(both.path(), {});
+    const std::string log = read_file(both / "fort.16");
+    EXPECT_EQ(refused.status, 1) << tail(log);
+    EXPECT_NE(log.find("ERROR: hotstart: The hot start file './fort.67' was written by a run of density option IDEN = "
+                       "2 and holds salinity, but this run (IDEN = 4) needs salinity and temperature.\n"),
+              std::string::npos)
+        << tail(log);
 }
 
 // The M2 amplitude and phase of node n in "fort.53" (the steady term, M2

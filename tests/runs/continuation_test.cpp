@@ -81,12 +81,18 @@ struct Dirs {
     std::string whole_log, continued_log;
 };
 
+// Lays out a run directory: the mesh, the control file, the further files.
+void lay_out_run(const TempDir& dir, const std::string& mesh, const control_case::Rows& rows,
+                 const std::string& section, const Files& files) {
+    write_file(dir / "fort.14", mesh);
+    write_file(dir / "fort.15", control_case::control_file(rows, section));
+    for (const auto& [name, text] : files) write_file(dir / name, text);
+}
+
 // Runs the three runs of a case; false when one of them failed.
 bool run_case(Dirs& d, const Case& c) {
     auto lay_out = [&](const TempDir& dir, const control_case::Rows& rows) {
-        write_file(dir / "fort.14", c.mesh);
-        write_file(dir / "fort.15", control_case::control_file(rows, c.namelists));
-        for (const auto& [name, text] : c.files) write_file(dir / name, text);
+        lay_out_run(dir, c.mesh, rows, c.namelists, c.files);
     };
     const std::string every = "1 " + std::to_string(c.k);
     lay_out(d.whole, with_hot(c.rows, "0", every));
@@ -394,14 +400,6 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         if (!run_case(d, c)) continue;
         expect_same_outputs(d, c, 6);
     }
-}
-
-// Lays out a run directory: the mesh, the control file, the further files.
-void lay_out_run(const TempDir& dir, const std::string& mesh, const control_case::Rows& rows,
-                 const std::string& section, const Files& files) {
-    write_file(dir / "fort.14", mesh);
-    write_file(dir / "fort.15", control_case::control_file(rows, section));
-    for (const auto& [name, text] : files) write_file(dir / name, text);
 }
 
 // The salinity of every node and level (node by node, from the bed up) in

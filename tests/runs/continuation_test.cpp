@@ -263,9 +263,11 @@ control_case::Rows baroclinic_rows(int steps, int iden = 4) {
     return r;
 }
 
-// Record intervals (s) of the 3D forcing files: the level of no motion
-// every 900 s, so that a set falls on the restart step (3600 s), the others
-// between the steps.
+// Record intervals (s) of the 3D forcing files, for a restart at step 30
+// (3600 s): a level-of-no-motion set falls on the restart step, a heat flux
+// set (3500 s) and a river set (3570 s) between it and the step before, so
+// that the restart's own step moves them on; the salinity sets fall on
+// steps, the temperature sets between them.
 constexpr double lnm_every = 900.0, salinity_every = 1000.0, temperature_every = 1300.0, flux_every = 700.0,
                  river_every = 1190.0;
 
@@ -305,7 +307,7 @@ Files baroclinic_files(int steps, int iden = 4) {
     const int nfen = 5, np = b.nx * b.ny;
     const double run = steps * 120.0;
     auto sets = [run](double every) { return static_cast<int>(run / every) + 3; };
-    std::string fort11 = "estuary\nsalinity and temperature\n5 0\n";
+    std::string fort11 = "estuary\ninitial density\n5 0\n";
     for (int i = 0; i < b.nx; ++i)
         for (int j = 0; j < b.ny; ++j)
             for (int k = 1; k <= nfen; ++k)
@@ -440,17 +442,19 @@ TEST(Continuation, AHotStartOfAnotherDensityOptionGivesTheFieldsBothRunsHave) {
     // cannot continue the run of salinity and temperature.
     const int steps = 60, k = 30, np = 10, nfen = 5;
     const std::string mesh = mesh_text(estuary());
-    Dirs d;
-    ASSERT_TRUE(run_case(d, {"IDEN 4", mesh, baroclinic_rows(steps), k, {}, baroclinic_section(steps),
-                             baroclinic_files(steps)}));
-    const std::vector<double> whole_salinity = salinity_of_step(read_file(d.whole / "fort.44"), 40, 3, 2);
-    ASSERT_EQ(whole_salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(d.whole / "fort.44");
+    TempDir whole;
+    lay_out_run(whole, mesh, with_hot(baroclinic_rows(steps), "0", "1 " + std::to_string(k)),
+                baroclinic_section(steps), baroclinic_files(steps));
+    const auto straight = testing_support::run_program(whole.path(), {});
+    ASSERT_EQ(straight.status, 0) << tail(read_file(whole / "fort.16"));
+    const std::vector<double> whole_salinity = salinity_of_step(read_file(whole / "fort.44"), 40, 3, 2);
+    ASSERT_EQ(whole_salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(whole / "fort.44");
 
     TempDir salt;
     control_case::Rows salt_rows = with_hot(baroclinic_rows(40, 2), "67", "67 40");
     salt_rows.rnday = number((40 * 120.0 + 1.0) / 86400.0);
     lay_out_run(salt, mesh, salt_rows, baroclinic_section(40, 2), baroclinic_files(40, 2));
-    std::filesystem::copy_file(d.whole / "fort.67", salt / "fort.67");
+    std::filesystem::copy_file(whole / "fort.67", salt / "fort.67");
     const auto mapped = testing_support::run_program(salt.path(), {});
     ASSERT_EQ(mapped.status, 0) << tail(read_file(salt / "fort.16"));
     const std::vector<double> salinity = salinity_of_step(read_file(salt / "fort.44"), 40, 2, 1);

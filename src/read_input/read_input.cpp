@@ -120,9 +120,9 @@ void read_input() {
     // messages are logged at the start-up threshold.
     mesh::readMesh();
 
-    // 5. The groups whose sizes the mesh gives.
+    // 5. The groups whose sizes the mesh gives; the elevation-boundary
+    // group waits for IM (rows 1 to 14 below).
     global::alloc_main1a();
-    global::alloc_main2();
     global::alloc_main3();
 
     // 6. The run control file; the open routine reports why it failed.
@@ -138,6 +138,10 @@ void read_input() {
 
     // 8. Rows 1 to 14 and the nodal attribute file.
     read_input_steps::read_identity_and_formulation(in);
+
+    // 8a. The elevation-boundary group, now that IM has told whether the run
+    // is baroclinic and so needs the level-of-no-motion arrays.
+    global::alloc_main2();
 
     // 9. Rows 15 to 17: the Coriolis, tidal potential and NWS selectors.
     read_input_steps::read_forcing_selection(in);

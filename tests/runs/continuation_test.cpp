@@ -23,6 +23,8 @@
 #include "runs/barrier_case.hpp"
 #include "runs/basin_case.hpp"
 #include "runs/storm_case.hpp"
+#include "runs/text_output.hpp"
+#include "support/forcing_3d_files.hpp"
 #include "support/storm_track.hpp"
 
 namespace {
@@ -79,12 +81,18 @@ struct Dirs {
     std::string whole_log, continued_log;
 };
 
+// Lays out a run directory: the mesh, the control file, the further files.
+void lay_out_run(const TempDir& dir, const std::string& mesh, const control_case::Rows& rows,
+                 const std::string& section, const Files& files) {
+    write_file(dir / "fort.14", mesh);
+    write_file(dir / "fort.15", control_case::control_file(rows, section));
+    for (const auto& [name, text] : files) write_file(dir / name, text);
+}
+
 // Runs the three runs of a case; false when one of them failed.
 bool run_case(Dirs& d, const Case& c) {
     auto lay_out = [&](const TempDir& dir, const control_case::Rows& rows) {
-        write_file(dir / "fort.14", c.mesh);
-        write_file(dir / "fort.15", control_case::control_file(rows, c.namelists));
-        for (const auto& [name, text] : c.files) write_file(dir / name, text);
+        lay_out_run(dir, c.mesh, rows, c.namelists, c.files);
     };
     const std::string every = "1 " + std::to_string(c.k);
     lay_out(d.whole, with_hot(c.rows, "0", every));
@@ -235,6 +243,111 @@ std::string section_3d(int steps) {
            on + station + on + station + on + station + on + on + on;
 }
 
+// The channel with a river at its head (type 122, two nodes) for the
+// baroclinic run: salinity and temperature (IDEN 4), five levels, the
+// turbulence closure, every 3D series on; steps of two minutes.
+Basin estuary() {
+    Basin b = channel;
+    b.end_code = 122;
+    return b;
+}
+
+control_case::Rows baroclinic_rows(int steps, int iden = 4) {
+    control_case::Rows r = channel_rows(analysis("0.0 1.0 2 0.5", "1 1 1 0"), steps);
+    r.im = "21";
+    r.iden = std::to_string(iden);
+    // A steady river of 0.2 m^2/s per metre of width at both nodes.
+    r.tides = tide_rows(channel, m2, 0.3) + "1  ! NFFR\nRIVER\n0.0 1.0 0.0\nRIVER\n0.2 0.0\n0.2 0.0\n";
+    r.outputs = outputs("2  ! NSTAE\n3000.0 250.0\n1000.0 750.0\n", "1  ! NSTAV\n2000.0 500.0\n", 10,
+                        steps * 120.0 / 86400.0);
+    return r;
+}
+
+// Record intervals (s) of the 3D forcing files, for a restart at step 30
+// (3600 s): a level-of-no-motion set falls on the restart step, a heat flux
+// set (3500 s) and a river set (3570 s) between it and the step before, so
+// that the restart's own step moves them on; the salinity sets fall on
+// steps, the temperature sets between them.
+constexpr double lnm_every = 900.0, salinity_every = 1000.0, temperature_every = 1300.0, flux_every = 700.0,
+                 river_every = 1190.0;
+
+// With IDEN 4 salinity and temperature with every forcing file, with IDEN
+// 2 salinity alone, without "fort.37" and "fort.38".
+std::string baroclinic_section(int steps, int iden = 4) {
+    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 10\n";
+    const std::string station = "1\n2000.0 500.0\n";
+    const std::string boundary =
+        iden == 4 ? "4 1 1 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " + number(salinity_every) +
+                        " " + number(temperature_every) +
+                        " ! RBCTIMEINC SBCTIMEINC TBCTIMEINC\n"
+                        "0.0 0.0 0.0 ! BCSTATIM SBCSTATIM TBCSTATIM\n" +
+                        number(flux_every) + " 0.0 ! TTBCTIMEINC TTBCSTATIM\n"
+                  : "2 1 0 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " +
+                        number(salinity_every) + " ! RBCTIMEINC SBCTIMEINC\n0.0 0.0 ! BCSTATIM SBCSTATIM\n";
+    return std::to_string(iden) + " ! IDEN\n"
+           "2 0.0 ! ISLIP KP\n"
+           "0.001 0.002 ! Z0S Z0B\n"
+           "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
+           "1 5 ! IGC NFEN\n"
+           "50 1.0e-6 0.0 ! IEVC EVMIN EVCON\n"
+           "0.5 0.5 ! THETA1 THETA2\n" +
+           on + station + on + station + on + station + on + on + on + boundary +
+           "-1.0 ! SPONGEDIST\n"
+           "1 ! Eqnstate\n"
+           "1.0 1.0e-5 ! NLSD NVSD\n"
+           "1.0 1.0e-5 ! NLTD NVTD\n"
+           "0.5 ! ALP4\n";
+}
+
+// The initial field and the forcing files of the baroclinic run, each
+// value changing with the set so that a set read too early or too late
+// shows: salter and colder seaward, a river of fresh warm water.
+Files baroclinic_files(int steps, int iden = 4) {
+    const Basin b = estuary();
+    const int nfen = 5, np = b.nx * b.ny;
+    const double run = steps * 120.0;
+    auto sets = [run](double every) { return static_cast<int>(run / every) + 3; };
+    std::string fort11 = "estuary\ninitial density\n5 0\n";
+    for (int i = 0; i < b.nx; ++i)
+        for (int j = 0; j < b.ny; ++j)
+            for (int k = 1; k <= nfen; ++k)
+                fort11 += std::to_string(b.node(i, j)) + " " + std::to_string(k) + " " +
+                          (iden == 4 ? number(12.0 + 0.5 * i) + " " : "") + number(34.0 - 2.0 * i - 0.2 * k) + "\n";
+    const int open[] = {b.node(0, 1), b.node(0, 0)};
+    auto profiles = [&](double every, double base, double per_set) {
+        std::string text;
+        for (int s = 1; s <= sets(every); ++s) {
+            text += "set " + std::to_string(s) + "\n";
+            for (int n : open) {
+                text += std::to_string(n);
+                for (int k = 1; k <= nfen; ++k) text += " " + number(base + per_set * s - 0.1 * k);
+                text += "\n";
+            }
+        }
+        return text;
+    };
+    std::string fort39 = number(river_every) + " 0.0\n";
+    for (int s = 1; s <= sets(river_every); ++s)
+        for (int j = 0; j < b.ny; ++j) {
+            for (int k = 1; k <= nfen; ++k)
+                fort39 += number(0.5 + 0.1 * s) + " " + (iden == 4 ? number(18.0 - 0.2 * s) + " " : "");
+            fort39 += "\n";
+        }
+    Files files = {
+        {"fort.11", fort11},
+        {"fort.35", testing_support::lnm_file_text(sets(lnm_every), open,
+                                                   [](int s, int j) { return 0.01 * s - 0.005 * j; })},
+        {"fort.36", profiles(salinity_every, 34.0, 0.3)},
+        {"fort.39", fort39},
+    };
+    if (iden == 4) {
+        files.emplace_back("fort.37", profiles(temperature_every, 10.0, -0.4));
+        files.emplace_back("fort.38", testing_support::flux_file_text(
+                                          sets(flux_every), np, [](int s, int i) { return 50.0 * s + 10.0 * i; }));
+    }
+    return files;
+}
+
 TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo) {
     const std::string all_pairs = "4\n"
                                   "x1=500 y1=0 x2=510 y2=0 VARYTYPE\n"
@@ -273,6 +386,10 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         // restart half way.
         {"barotropic 3D run with the turbulence closure", mesh_text(channel), channel_3d_rows(240), 120, {},
          section_3d(240)},
+        // Salinity and temperature with every 3D forcing file, the sets
+        // passing through the restart, one of them on the restart step.
+        {"baroclinic 3D run with every forcing file", mesh_text(estuary()), baroclinic_rows(60), 30, {},
+         baroclinic_section(60), baroclinic_files(60)},
         // Two segments, repeated once: the restart inside the second.
         {"levee following a schedule", high_levee(), levee_rows(600), 350, {}, tvw_on,
          weir_files(weirs("varytype=3 schedulefile='down.sch' loop=1 nloops=1"),
@@ -285,6 +402,79 @@ TEST(Continuation, ARunContinuedFromItsHotStartFileWritesTheFilesOfTheRunInOneGo
         if (!run_case(d, c)) continue;
         expect_same_outputs(d, c, 6);
     }
+}
+
+// The salinity of every node and level (node by node, from the bed up) in
+// the data set of the given step of a text "fort.44" of 10 nodes and 5
+// levels, with `per_level` values per level, the salinity the one at
+// `index`; empty when the step has no data set.
+std::vector<double> salinity_of_step(const std::string& fort44, int step, int per_level, int index) {
+    const int np = 10, nfen = 5;
+    const std::vector<std::string> lines = text_output::lines_of(fort44);
+    for (std::size_t at = 0; at + np < lines.size(); ++at) {
+        std::istringstream heading(lines[at]);
+        double time = 0.0;
+        int it = 0;
+        if (!(heading >> time >> it) || it != step || lines[at].find('E') == std::string::npos) continue;
+        std::vector<double> salinity;
+        for (int n = 1; n <= np; ++n) {
+            std::istringstream row(lines[at + static_cast<std::size_t>(n)]);
+            int node = 0;
+            row >> node;
+            std::vector<double> v;
+            for (double x; row >> x;) v.push_back(x);
+            if (node != n || v.size() != static_cast<std::size_t>(per_level * nfen)) return {};
+            for (int level = 1; level <= nfen; ++level)
+                salinity.push_back(v[static_cast<std::size_t>(per_level * (level - 1) + index)]);
+        }
+        return salinity;
+    }
+    return {};
+}
+
+TEST(Continuation, AHotStartOfAnotherDensityOptionGivesTheFieldsBothRunsHave) {
+    // The baroclinic run of salinity and temperature stopped half way
+    // (step 30), continued as a run of salinity alone (IDEN 2): the
+    // salinity is taken from the file, the temperature passed over. The
+    // salinity after ten more steps is within what the missing temperature
+    // can change in them of the run in one go's, not a temperature read as
+    // salinity (some 20 below). The file of salinity alone that run writes
+    // cannot continue the run of salinity and temperature.
+    const int steps = 60, k = 30, np = 10, nfen = 5;
+    const std::string mesh = mesh_text(estuary());
+    TempDir whole;
+    lay_out_run(whole, mesh, with_hot(baroclinic_rows(steps), "0", "1 " + std::to_string(k)),
+                baroclinic_section(steps), baroclinic_files(steps));
+    const auto straight = testing_support::run_program(whole.path(), {});
+    ASSERT_EQ(straight.status, 0) << tail(read_file(whole / "fort.16"));
+    const std::vector<double> whole_salinity = salinity_of_step(read_file(whole / "fort.44"), 40, 3, 2);
+    ASSERT_EQ(whole_salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(whole / "fort.44");
+
+    TempDir salt;
+    control_case::Rows salt_rows = with_hot(baroclinic_rows(40, 2), "67", "67 40");
+    salt_rows.rnday = number((40 * 120.0 + 1.0) / 86400.0);
+    lay_out_run(salt, mesh, salt_rows, baroclinic_section(40, 2), baroclinic_files(40, 2));
+    std::filesystem::copy_file(whole / "fort.67", salt / "fort.67");
+    const auto mapped = testing_support::run_program(salt.path(), {});
+    ASSERT_EQ(mapped.status, 0) << tail(read_file(salt / "fort.16"));
+    const std::vector<double> salinity = salinity_of_step(read_file(salt / "fort.44"), 40, 2, 1);
+    ASSERT_EQ(salinity.size(), static_cast<std::size_t>(np * nfen)) << read_file(salt / "fort.44");
+    for (std::size_t at = 0; at < salinity.size(); ++at)
+        EXPECT_NEAR(salinity[at], whole_salinity[at], 0.05) << "node " << at / nfen + 1 << ", level " << at % nfen + 1;
+
+    TempDir both;
+    lay_out_run(both, mesh, with_hot(baroclinic_rows(steps), "67", "0 0"), baroclinic_section(steps),
+                baroclinic_files(steps));
+    // Continued from "fort.67", the run of salinity alone writes "fort.68".
+    ASSERT_TRUE(std::filesystem::exists(salt / "fort.68"));
+    std::filesystem::copy_file(salt / "fort.68", both / "fort.67");
+    const auto refused = testing_support::run_program(both.path(), {});
+    const std::string log = read_file(both / "fort.16");
+    EXPECT_EQ(refused.status, 1) << tail(log);
+    EXPECT_NE(log.find("ERROR: hotstart: The hot start file './fort.67' was written by a run of density option IDEN = "
+                       "2 and holds salinity, but this run (IDEN = 4) needs salinity and temperature.\n"),
+              std::string::npos)
+        << tail(log);
 }
 
 // The M2 amplitude and phase of node n in "fort.53" (the steady term, M2

@@ -10,8 +10,9 @@
 // of the gate) or at the surface (left of it) has changed by a tenth of the
 // contrast. On 100 m cells the head of the current is spread over a few
 // cells by the advection, so the mid-value 32.5 crosses the bed some 100 m
-// behind the nose. The bed front runs a little slower than the surface one
-// (0.90 and 1.02 km after the hour).
+// behind the nose. The fronts fall short of the 1.1 km (0.90 km at the
+// bed, 1.02 km at the surface after the hour) because the advection spreads
+// the head and the interface over a few cells and metres.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,7 +84,7 @@ std::vector<double> node_areas(const Basin& b) {
 
 TEST(LockExchange, FrontsRunAtHalfTheInternalWaveSpeedDenseWaterAlongTheBedAndSaltIsKept) {
     // 100 m cells along the channel, two cells across, 21 levels, ten
-    // second steps for an hour, a bed so smooth that its drag is slight.
+    // second steps for an hour, a bed without friction.
     const Basin channel{81, 3, 8000.0, 400.0, [](double, double) { return 10.0; }, false};
     const int np = channel.nx * channel.ny;
     const double H = 10.0, gate = 4000.0;

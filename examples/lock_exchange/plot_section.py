@@ -80,7 +80,9 @@ def main():
     out = sys.argv[3] if len(sys.argv) > 3 else "section.svg"
     nodes = read_mesh(mesh)
     time, sigma_pairs, values = last_data_set(density)
-    levels = len(sigma_pairs) // 2
+    # The data-set line labels the two columns of each level with its sigma,
+    # but the surface level only once: 2·NFEN − 1 labels.
+    levels = (len(sigma_pairs) + 1) // 2
     sigma = sigma_pairs[::2]
     # The middle row of the channel: the nodes whose y is the median y.
     ys = sorted({round(p[1], 6) for p in nodes.values()})

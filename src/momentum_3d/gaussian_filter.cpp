@@ -36,6 +36,7 @@ struct FilterStorage {
     hyloma::Array1<Complex> complex_profile;
     hyloma::Array1<double> real_profile;
     hyloma::Array2<double> weights;
+    hyloma::Array1<double> level_heights;
 };
 FilterStorage storage;
 
@@ -115,6 +116,7 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
     auto& profile = profile_storage(T{});
     keep_storage(sum, "gaussian_filter_sum", NP, NFEN);
     keep_storage(profile, "gaussian_filter_profile", NFEN);
+    keep_storage(storage.level_heights, "gaussian_filter_level_heights", NFEN);
     keep_storage(storage.weights, "gaussian_filter_weights", neitab.size(2),
                  member.width == Width::PerLevel ? NFEN : 1);
     sum.fill(T{});
@@ -148,12 +150,13 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
         const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
+        auto& z = storage.level_heights;
+        for (int k = 1; k <= NFEN; ++k) z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
             for (int k = 1; k <= NFEN; ++k) profile(k) = field(m, k);
             for (int k = 1; k <= NFEN; ++k) {
-                const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
-                const double s = fem::sigma_at_height(z, m, global::eta2(m));
+                const double s = fem::sigma_at_height(z(k), m, global::eta2(m));
                 const double w = storage.weights(j, member.width == Width::PerLevel ? k : 1);
                 sum(n, k) += w * vertical::interpolate_in_sigma(levels, column, s, k);
             }

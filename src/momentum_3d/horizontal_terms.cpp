@@ -20,10 +20,12 @@ using momentum_3d::keep_storage;
 using momentum_3d::Complex;
 using momentum_3d::NodeGather;
 
-// A node's profile of one field and the sigma values at which a neighbour
-// meets the node's levels: one column each, kept from step to step.
-hyloma::Array1<Complex> profile;
-hyloma::Array1<double> neighbour_sigma;
+// The heights of a node's levels, and the readings of each neighbour's
+// profile at them (one row per slot of the node's mesh::neitab row), formed
+// once per gather and shared by every field the gather reads; kept from step
+// to step.
+hyloma::Array1<double> level_heights;
+hyloma::Array2<vertical::Reading> readings;
 
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
@@ -34,34 +36,32 @@ void keep_work_storage() {
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
-    keep_storage(profile, "momentum_3d_profile", nfen);
-    keep_storage(neighbour_sigma, "momentum_3d_neighbour_sigma", nfen);
+    keep_storage(level_heights, "momentum_3d_level_heights", nfen);
+    keep_storage(readings, "momentum_3d_readings", mnei, nfen);
 }
 
 std::span<const double> levels() {
     return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// The sigma values at which the old column of neighbour m meets the levels
-// of node i, whose column has the depth H.
-void meet_levels(int i, double H, int m) {
+// The readings of the old column of neighbour m (slot) at the heights of
+// the levels of node i.
+void meet_levels(int m, int slot) {
+    const std::span<const double> sigma = levels();
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-        neighbour_sigma(k) = fem::sigma_at_height(z, m, global::eta1(m));
+        const double s = fem::sigma_at_height(level_heights(k), m, global::eta1(m));
+        readings(slot, k) = vertical::reading_in_sigma(sigma, s, k);
     }
 }
 
 // One slot of a table: node i's own level values (slot 1), or the profile
-// of the field at neighbour m read at the sigma values of meet_levels.
+// of the field at neighbour m read with the readings of its slot.
 void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
 }
 void neighbour_levels(const hyloma::Array2<Complex>& field, int m, hyloma::Array2<Complex>& table, int slot) {
-    const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) profile(k) = field(m, k);
-    const std::span<const Complex> column{profile.data(), static_cast<std::size_t>(nfen)};
-    for (int k = 1; k <= nfen; ++k)
-        table(slot, k) = vertical::interpolate_in_sigma(levels(), column, neighbour_sigma(k), k);
+    const auto column = [&field, m](int j) { return field(m, j + 1); };
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(readings(slot, k), column);
 }
 
 // The values of a table at the nodes (i, b, a) of a patch element, level k.
@@ -83,11 +83,24 @@ PatchDerivatives patch_derivatives(const NodeGather& g, const hyloma::Array2<Com
         const fem::PatchElement& p = g.elements(n);
         Complex f[3];
         element_values(table, p, k, f);
-        sx += fem::sum_cx(p, f);
-        sy += fem::sum_cy(p, f);
-        sl += fem::laplacian_term(p, f);
+        const Complex cx = fem::sum_cx(p, f), cy = fem::sum_cy(p, f);
+        sx += cx;
+        sy += cy;
+        sl += fem::laplacian_term(p, cx, cy);
     }
     return {fem::patch_mean(sx, g.A), fem::patch_mean(sy, g.A), fem::patch_laplacian(sl, g.A)};
+}
+
+// The patch Laplacian alone of a table at level k.
+Complex patch_laplacian(const NodeGather& g, const hyloma::Array2<Complex>& table, int k) {
+    Complex sl{};
+    for (int n = 1; n <= g.count; ++n) {
+        const fem::PatchElement& p = g.elements(n);
+        Complex f[3];
+        element_values(table, p, k, f);
+        sl += fem::laplacian_term(p, f);
+    }
+    return fem::patch_laplacian(sl, g.A);
 }
 
 // The patch of node i into the gather, and, when an element takes part,
@@ -108,9 +121,10 @@ void gather(int i, double H, bool first_pass) {
         own_levels(d_dx_q_nodes, i, g.dx);
         own_levels(d_dy_q_nodes, i, g.dy);
     }
+    for (int k = 1; k <= NFEN; ++k) level_heights(k) = fem::level_height(sigma(k), H, mesh::DP(i));
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
         const int m = mesh::neitab(i, slot);
-        meet_levels(i, H, m);
+        meet_levels(m, slot);
         if (first_pass) {
             neighbour_levels(q, m, g.q, slot);
             continue;
@@ -214,7 +228,7 @@ Complex biharmonic_friction(const NodeGather& g, int k) {
     if (g.count == 0) return {};
     const double nu = modified_leith_viscosity(second_derivatives(g, k), g.A);
     global_3dvs::biharmonic_viscosity_modified_leith(g.node, k) = nu;
-    return nu * patch_derivatives(g, g.aux, k).laplacian;
+    return nu * patch_laplacian(g, g.aux, k);
 }
 
 }  // namespace momentum_3d

@@ -60,6 +60,7 @@ constexpr Complex imaginary_unit{0.0, 1.0};
 // to node and from step to step.
 hyloma::Array1<Complex> lower, diagonal, upper, rhs;
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
+hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
 hyloma::Array2<double> KM;
 
@@ -73,6 +74,7 @@ void keep_scratch() {
     keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
+    keep_storage(level_load, "vertical_solution_level_load", n);
     keep_storage(omega, "vertical_solution_omega", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
 }
@@ -232,14 +234,16 @@ void momentum_rows(int i, double f, const NodeDepths& d, const Complex& G) {
     const Complex C1 = 1.0 + f * idtalp1;
     const Complex C0 = 1.0 - f * idt1malp1;
     const double d3 = dtalp3 / (d.half2 * d.half2);
+    // Each level's load enters three rows: formed once.
+    for (int k = 1; k <= n; ++k) level_load(k) = old_level_load(i, k, C0);
     for (int k = 1; k <= n; ++k) {
         lower(k) = KM(k, 1) * d3 + C1 * inm(k, 1);
         diagonal(k) = KM(k, 2) * d3 + C1 * inm(k, 2);
         upper(k) = KM(k, 3) * d3 + C1 * inm(k, 3);
         Complex r{};
-        if (k > 1) r += inm(k, 1) * old_level_load(i, k - 1, C0);
-        r += inm(k, 2) * old_level_load(i, k, C0);
-        if (k < n) r += inm(k, 3) * old_level_load(i, k + 1, C0);
+        if (k > 1) r += inm(k, 1) * level_load(k - 1);
+        r += inm(k, 2) * level_load(k);
+        if (k < n) r += inm(k, 3) * level_load(k + 1);
         rhs(k) = r - delt * (vertical_advection_term(k) + lvn(k) * G) - dt1malp3 * explicit_viscosity_term(k);
     }
 }

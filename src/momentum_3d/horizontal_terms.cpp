@@ -65,7 +65,8 @@ void neighbour_levels(const hyloma::Array2<Complex>& field, int m, hyloma::Array
 }
 
 // The values of a table at the nodes (i, b, a) of a patch element, level k.
-void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k, Complex f[3]) {
+[[gnu::always_inline]] inline void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k,
+                                                  Complex f[3]) {
     f[0] = table(1, k);
     f[1] = table(p.slot_b, k);
     f[2] = table(p.slot_a, k);

@@ -12,6 +12,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "momentum_3d/work_storage.hpp"
+#include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace {
@@ -20,12 +21,9 @@ using momentum_3d::keep_storage;
 using momentum_3d::Complex;
 using momentum_3d::NodeGather;
 
-// The heights of a node's levels, and the readings of each neighbour's
-// profile at them (one row per slot of the node's mesh::neitab row), formed
-// once per gather and shared by every field the gather reads; kept from step
-// to step.
-hyloma::Array1<double> level_heights;
-hyloma::Array2<vertical::Reading> readings;
+// A node's readings of its neighbours in a column of another depth than
+// its old one (the node's rows bounded by h0), kept from step to step.
+hyloma::Array1<vertical::Reading> bounded_readings;
 
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
@@ -36,22 +34,21 @@ void keep_work_storage() {
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
-    keep_storage(level_heights, "momentum_3d_level_heights", nfen);
-    keep_storage(readings, "momentum_3d_readings", mnei, nfen);
+    keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
 }
 
-std::span<const double> levels() {
-    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
-}
-
-// The readings of the old column of neighbour m (slot) at the heights of
-// the levels of node i.
-void meet_levels(int m, int slot) {
-    const std::span<const double> sigma = levels();
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        const double s = fem::sigma_at_height(level_heights(k), m, global::eta1(m));
-        readings(slot, k) = vertical::reading_in_sigma(sigma, s, k);
+// The readings of node i's neighbours at the heights of its levels in a
+// column of depth H: those of its old column formed in the first pass when
+// H is its old depth and they still hold.
+std::span<const vertical::Reading> node_readings(int i, double H) {
+    if (H == fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        const std::span<const vertical::Reading> old = vertical::old_readings(i);
+        if (!old.empty()) return old;
     }
+    const auto count = static_cast<std::size_t>((mesh::nneigh(i) - 1) * global_3dvs::NFEN);
+    const std::span<vertical::Reading> out{bounded_readings.data(), count};
+    vertical::form_node_readings(i, H, out);
+    return out;
 }
 
 // One slot of a table: node i's own level values (slot 1), or the profile
@@ -59,9 +56,10 @@ void meet_levels(int m, int slot) {
 void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
 }
-void neighbour_levels(const hyloma::Array2<Complex>& field, int m, hyloma::Array2<Complex>& table, int slot) {
+void neighbour_levels(const hyloma::Array2<Complex>& field, int m, const vertical::Reading* r,
+                      hyloma::Array2<Complex>& table, int slot) {
     const auto column = [&field, m](int j) { return field(m, j + 1); };
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(readings(slot, k), column);
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(r[k - 1], column);
 }
 
 // The values of a table at the nodes (i, b, a) of a patch element, level k.
@@ -122,17 +120,16 @@ void gather(int i, double H, bool first_pass) {
         own_levels(d_dx_q_nodes, i, g.dx);
         own_levels(d_dy_q_nodes, i, g.dy);
     }
-    for (int k = 1; k <= NFEN; ++k) level_heights(k) = fem::level_height(sigma(k), H, mesh::DP(i));
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+    const vertical::Reading* r = node_readings(i, H).data();
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
         const int m = mesh::neitab(i, slot);
-        meet_levels(m, slot);
         if (first_pass) {
-            neighbour_levels(q, m, g.q, slot);
+            neighbour_levels(q, m, r, g.q, slot);
             continue;
         }
-        neighbour_levels(biharmonic_auxiliary_var, m, g.aux, slot);
-        neighbour_levels(d_dx_q_nodes, m, g.dx, slot);
-        neighbour_levels(d_dy_q_nodes, m, g.dy, slot);
+        neighbour_levels(biharmonic_auxiliary_var, m, r, g.aux, slot);
+        neighbour_levels(d_dx_q_nodes, m, r, g.dx, slot);
+        neighbour_levels(d_dy_q_nodes, m, r, g.dy, slot);
     }
 }
 
@@ -148,6 +145,8 @@ void horizontal_derivatives_of_q() {
     d_dy_q_nodes.fill(Complex{});
     biharmonic_auxiliary_var.fill(Complex{});
     biharmonic_viscosity_modified_leith.fill(0.0);
+    // The readings of the old columns at equal height, for both passes.
+    vertical::form_old_readings();
     // 2. Every node: its patch and its neighbours' old velocity at the
     //    heights of its levels in its old, unbounded column.
     for (int i = 1; i <= mesh::NP; ++i) {

@@ -34,6 +34,7 @@ void keep_work_storage() {
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
+    keep_storage(g.along, "momentum_3d_q_along_sigma", mnei, nfen);
     keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
 }
 
@@ -119,6 +120,10 @@ void gather(int i, double H, bool first_pass) {
         own_levels(biharmonic_auxiliary_var, i, g.aux);
         own_levels(d_dx_q_nodes, i, g.dx);
         own_levels(d_dy_q_nodes, i, g.dy);
+        for (int slot = 1; slot <= mesh::nneigh(i); ++slot) {
+            const int m = mesh::neitab(i, slot);
+            for (int k = 1; k <= NFEN; ++k) g.along(slot, k) = q(m, k);
+        }
     }
     const vertical::Reading* r = node_readings(i, H).data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
@@ -179,11 +184,11 @@ Complex horizontal_advection(const NodeGather& g, int k) {
     if (g.count == 0 || switches == 0.0) return {};
     // Level-k values of the element's own nodes: the advection runs along
     // the sigma surface.
-    const auto& q = global_3dvs::q;
     Complex sum{};
     for (int n = 1; n <= g.count; ++n) {
         const fem::PatchElement& p = g.elements(n);
-        const Complex f[3] = {q(i, k), q(p.b, k), q(p.a, k)};
+        Complex f[3];
+        element_values(g.along, p, k, f);
         const double U = (f[0].real() + f[1].real() + f[2].real()) / 3.0;
         const double V = (f[0].imag() + f[1].imag() + f[2].imag()) / 3.0;
         sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);

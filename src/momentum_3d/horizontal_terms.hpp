@@ -53,6 +53,7 @@ struct NodeGather {
     hyloma::Array2<Complex> aux;  // biharmonic_auxiliary_var
     hyloma::Array2<Complex> dx;   // d_dx_q_nodes
     hyloma::Array2<Complex> dy;   // d_dy_q_nodes
+    hyloma::Array2<Complex> along;  // q at the node's levels (along sigma)
 
     // The taking-part elements, for the patch gradients of the node's
     // other fields (fem::patch_gradient).

@@ -13,6 +13,7 @@
 // column passes the level it found last.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <span>
 
@@ -28,7 +29,19 @@ namespace vertical {
 // of the n levels of sigma, found by stepping from level start; s is
 // expected inside the column (-1 < s < sigma(n)). The search never leaves
 // the column.
-int bracket_level(std::span<const double> sigma, double s, int start);
+inline int bracket_level(std::span<const double> sigma, double s, int start) {
+    const int n = static_cast<int>(sigma.size());
+    int j = std::clamp(start, 1, n);
+    if (s > sigma[j - 1]) {
+        // Upward while s lies above the level reached: then
+        // sigma(j - 1) < s <= sigma(j).
+        while (j < n && s > sigma[j - 1]) ++j;
+        return std::max(j - 1, 1);
+    }
+    // Downward while s lies at or below it: then sigma(j) < s <= sigma(j + 1).
+    while (j > 1 && s <= sigma[j - 1]) --j;
+    return std::min(j, n - 1);
+}
 
 // A reading of a profile at one sigma value: the levels lo and hi (0-based
 // indices into the profile) and the weight of hi. The bottom, the surface

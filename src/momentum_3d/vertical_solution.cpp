@@ -62,6 +62,7 @@ hyloma::Array1<Complex> lower, diagonal, upper, rhs;
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
+hyloma::Array1<Complex> slope;
 hyloma::Array2<double> KM;
 
 void keep_scratch() {
@@ -76,6 +77,7 @@ void keep_scratch() {
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
     keep_storage(level_load, "vertical_solution_level_load", n);
     keep_storage(omega, "vertical_solution_omega", n);
+    keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
 }
 
@@ -204,8 +206,8 @@ Complex vertical_advection(int i, int k, double half1) {
     if (switches == 0.0) return {};
     const int n = global_3dvs::NFEN;
     Complex sum{};
-    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * level_slope(i, k - 1);
-    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * level_slope(i, k);
+    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * slope(k - 1);
+    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * slope(k);
     return switches * sum / half1;
 }
 
@@ -306,7 +308,9 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     const NodeGather& g = momentum_3d::gather_horizontal_terms(i);
     const NodeGradients grad = node_gradients(g, i);
     sigma_relative_velocity(i, grad);
-    // The explicit terms of every level.
+    // The explicit terms of every level; each slope of the old profile
+    // enters two levels.
+    for (int k = 1; k < NFEN; ++k) slope(k) = level_slope(i, k);
     for (int k = 1; k <= NFEN; ++k) {
         vertical_advection_term(k) = vertical_advection(i, k, d.half1);
         explicit_viscosity_term(k) = explicit_vertical_viscosity(i, k, d.half1);

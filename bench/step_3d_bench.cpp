@@ -99,14 +99,7 @@ std::string section_3d(const Setup& s, bool baroclinic) {
 void write_case(const std::filesystem::path& dir, const Setup& s, const std::string& mode) {
     const double dx = length / (s.nx - 1);
     bench::write_basin_mesh(dir / "fort.14", s.nx, s.ny, dx, 50000.0 / (s.ny - 1), [](double) { return 10.0; });
-    bench::BasinControl control;
-    control.im = mode == "2d" ? 0 : (mode == "barotropic" ? 1 : 21);
-    control.nolibf = 0;
-    control.friction = 0.0002;
-    control.nolifa = 1;
-    control.dt = dt;
-    control.dramp = 0.02;
-    control.tau0 = 0.0002;
+    bench::BasinControl control = bench::speed_basin_control(dt, mode == "2d" ? 0 : (mode == "barotropic" ? 1 : 21));
     control.advection = 1;
     bench::write_basin_control(dir / "fort.15", s.ny, warm + s.timed, control);
     if (mode == "2d") return;

@@ -92,12 +92,10 @@ inline void write_basin_control(const std::filesystem::path& file, int ny, int s
     out << c.harmonic_rows << "0 0\n1 0 " << c.convcr << " " << c.itmax << "\n";
 }
 
-// The run directory of the speed figures' tidal basin: 100 km by 50 km,
-// 10 m deep, nx x ny nodes, linear friction (0.0002 /s, and tau0 of the
-// same size), finite amplitude without wetting and drying, no advection,
-// time step dt, model type im, steps steps.
-inline void write_speed_basin(const std::filesystem::path& dir, int nx, int ny, double dt, int im, int steps) {
-    write_basin_mesh(dir / "fort.14", nx, ny, 100000.0 / (nx - 1), 50000.0 / (ny - 1), [](double) { return 10.0; });
+// The control of the speed figures' tidal basin: linear friction (0.0002
+// /s, and tau0 of the same size), finite amplitude without wetting and
+// drying, no advection, time step dt, model type im.
+inline BasinControl speed_basin_control(double dt, int im) {
     BasinControl control;
     control.im = im;
     control.nolibf = 0;
@@ -107,7 +105,13 @@ inline void write_speed_basin(const std::filesystem::path& dir, int nx, int ny, 
     control.dramp = 0.02;
     control.tau0 = 0.0002;
     control.advection = 0;
-    write_basin_control(dir / "fort.15", ny, steps, control);
+    return control;
+}
+// The run directory of the speed figures' tidal basin: 100 km by 50 km,
+// 10 m deep, nx x ny nodes, the control above, steps steps.
+inline void write_speed_basin(const std::filesystem::path& dir, int nx, int ny, double dt, int im, int steps) {
+    write_basin_mesh(dir / "fort.14", nx, ny, 100000.0 / (nx - 1), 50000.0 / (ny - 1), [](double) { return 10.0; });
+    write_basin_control(dir / "fort.15", ny, steps, speed_basin_control(dt, im));
 }
 
 }  // namespace bench

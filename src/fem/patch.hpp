@@ -129,20 +129,26 @@ inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
 
 // sum cx f and sum cy f of the values f at the nodes (i, b, a) of an element
 // (real, or complex with both parts alike).
+// They sit in the level loops of the 3D terms, so they are always inlined.
 template <class T>
-T sum_cx(const PatchElement& p, const T f[3]) {
+[[gnu::always_inline]] inline T sum_cx(const PatchElement& p, const T f[3]) {
     return p.cx[0] * f[0] + p.cx[1] * f[1] + p.cx[2] * f[2];
 }
 template <class T>
-T sum_cy(const PatchElement& p, const T f[3]) {
+[[gnu::always_inline]] inline T sum_cy(const PatchElement& p, const T f[3]) {
     return p.cy[0] * f[0] + p.cy[1] * f[1] + p.cy[2] * f[2];
 }
 
 // The weak Laplacian term of one element, (cx_i sum cx f + cy_i sum cy f) /
-// A2; the patch Laplacian is -3 times their sum over the patch, over A.
+// A2, from the element's two sums; the patch Laplacian is -3 times their
+// sum over the patch, over A.
 template <class T>
-T laplacian_term(const PatchElement& p, const T f[3]) {
-    return (p.cx[0] * sum_cx(p, f) + p.cy[0] * sum_cy(p, f)) / p.area;
+[[gnu::always_inline]] inline T laplacian_term(const PatchElement& p, const T& sum_cx_f, const T& sum_cy_f) {
+    return (p.cx[0] * sum_cx_f + p.cy[0] * sum_cy_f) / p.area;
+}
+template <class T>
+[[gnu::always_inline]] inline T laplacian_term(const PatchElement& p, const T f[3]) {
+    return laplacian_term(p, sum_cx(p, f), sum_cy(p, f));
 }
 template <class T>
 T patch_laplacian(T sum_of_terms, double A) {

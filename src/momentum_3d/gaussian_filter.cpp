@@ -27,22 +27,19 @@ constexpr double narrowest = 0.15000000596046448;
 constexpr double widest = 0.1850000023841858;
 constexpr double ramp = 0.034999996423721313;
 
-// What one call needs beside the field: the accumulated result, one
-// neighbour's profile and the weights of a node (one column per level for
-// the per-level member). Taken at the first call and kept.
+// What one call needs beside the field: the accumulated result, the
+// weights of a node (one column per level for the per-level member) and the
+// heights of its levels. Taken at the first call and kept.
 struct FilterStorage {
     hyloma::Array2<Complex> complex_sum;
     hyloma::Array2<double> real_sum;
-    hyloma::Array1<Complex> complex_profile;
-    hyloma::Array1<double> real_profile;
     hyloma::Array2<double> weights;
+    hyloma::Array1<double> level_heights;
 };
 FilterStorage storage;
 
 hyloma::Array2<Complex>& sum_storage(Complex) { return storage.complex_sum; }
 hyloma::Array2<double>& sum_storage(double) { return storage.real_sum; }
-hyloma::Array1<Complex>& profile_storage(Complex) { return storage.complex_profile; }
-hyloma::Array1<double>& profile_storage(double) { return storage.real_profile; }
 
 // How the members choose their weights.
 enum class Width { ByNodeSpeed, ByQkp1Speed, PerLevel, Fixed };
@@ -112,14 +109,12 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
             int NFEN) {
     // 1. The storage of the call, the sum starting at zero.
     auto& sum = sum_storage(T{});
-    auto& profile = profile_storage(T{});
     keep_storage(sum, "gaussian_filter_sum", NP, NFEN);
-    keep_storage(profile, "gaussian_filter_profile", NFEN);
+    keep_storage(storage.level_heights, "gaussian_filter_level_heights", NFEN);
     keep_storage(storage.weights, "gaussian_filter_weights", neitab.size(2),
                  member.width == Width::PerLevel ? NFEN : 1);
     sum.fill(T{});
     const std::span<const double> levels{global_3dvs::sigma.data(), static_cast<std::size_t>(NFEN)};
-    const std::span<const T> column{profile.data(), static_cast<std::size_t>(NFEN)};
     for (int n = 1; n <= NP; ++n) {
         // 2. A dry node of the velocity filter stays at rest.
         if (member.dry_nodes_at_rest && global::nodecode(n) == 0) continue;
@@ -148,14 +143,15 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
         const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
+        auto& z = storage.level_heights;
+        for (int k = 1; k <= NFEN; ++k) z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            for (int k = 1; k <= NFEN; ++k) profile(k) = field(m, k);
+            const auto column = [&field, m](int l) { return field(m, l + 1); };
             for (int k = 1; k <= NFEN; ++k) {
-                const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
-                const double s = fem::sigma_at_height(z, m, global::eta2(m));
+                const double s = fem::sigma_at_height(z(k), m, global::eta2(m));
                 const double w = storage.weights(j, member.width == Width::PerLevel ? k : 1);
-                sum(n, k) += w * vertical::interpolate_in_sigma(levels, column, s, k);
+                sum(n, k) += w * vertical::read(vertical::reading_in_sigma(levels, s, k), column);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "momentum_3d/work_storage.hpp"
+#include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace {
@@ -20,10 +21,19 @@ using momentum_3d::keep_storage;
 using momentum_3d::Complex;
 using momentum_3d::NodeGather;
 
-// A node's profile of one field and the sigma values at which a neighbour
-// meets the node's levels: one column each, kept from step to step.
-hyloma::Array1<Complex> profile;
-hyloma::Array1<double> neighbour_sigma;
+// A node's readings of its neighbours in a column of another depth than
+// its old one (the node's rows bounded by h0), kept from step to step.
+hyloma::Array1<vertical::Reading> bounded_readings;
+
+// The results of the first pass of each node with its levels side by side
+// (NFEN, NP), so that a neighbour's column is one stretch of memory: the
+// copy the momentum solution's gathers read.
+struct FirstPassLevel {
+    Complex dx;
+    Complex dy;
+    Complex aux;
+};
+hyloma::Array2<FirstPassLevel> first_pass_columns;
 
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
@@ -34,38 +44,39 @@ void keep_work_storage() {
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
-    keep_storage(profile, "momentum_3d_profile", nfen);
-    keep_storage(neighbour_sigma, "momentum_3d_neighbour_sigma", nfen);
+    keep_storage(g.along, "momentum_3d_q_along_sigma", mnei, nfen);
+    keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
+    keep_storage(first_pass_columns, "momentum_3d_first_pass_columns", nfen, mesh::NP);
 }
 
-std::span<const double> levels() {
-    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
-}
-
-// The sigma values at which the old column of neighbour m meets the levels
-// of node i, whose column has the depth H.
-void meet_levels(int i, double H, int m) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        const double z = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-        neighbour_sigma(k) = fem::sigma_at_height(z, m, global::eta1(m));
+// The readings of node i's neighbours at the heights of its levels in a
+// column of depth H: those of its old column formed in the first pass when
+// H is its old depth and they still hold.
+std::span<const vertical::Reading> node_readings(int i, double H) {
+    if (H == fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        const std::span<const vertical::Reading> old = vertical::old_readings(i);
+        if (!old.empty()) return old;
     }
+    const auto count = static_cast<std::size_t>((mesh::nneigh(i) - 1) * global_3dvs::NFEN);
+    const std::span<vertical::Reading> out{bounded_readings.data(), count};
+    vertical::form_node_readings(i, H, out);
+    return out;
 }
 
 // One slot of a table: node i's own level values (slot 1), or the profile
-// of the field at neighbour m read at the sigma values of meet_levels.
+// of the field at neighbour m read with the readings of its slot.
 void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
 }
-void neighbour_levels(const hyloma::Array2<Complex>& field, int m, hyloma::Array2<Complex>& table, int slot) {
-    const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) profile(k) = field(m, k);
-    const std::span<const Complex> column{profile.data(), static_cast<std::size_t>(nfen)};
-    for (int k = 1; k <= nfen; ++k)
-        table(slot, k) = vertical::interpolate_in_sigma(levels(), column, neighbour_sigma(k), k);
+void neighbour_levels(const hyloma::Array2<Complex>& field, int m, const vertical::Reading* r,
+                      hyloma::Array2<Complex>& table, int slot) {
+    const auto column = [&field, m](int j) { return field(m, j + 1); };
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(r[k - 1], column);
 }
 
 // The values of a table at the nodes (i, b, a) of a patch element, level k.
-void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k, Complex f[3]) {
+[[gnu::always_inline]] inline void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k,
+                                                  Complex f[3]) {
     f[0] = table(1, k);
     f[1] = table(p.slot_b, k);
     f[2] = table(p.slot_a, k);
@@ -83,18 +94,34 @@ PatchDerivatives patch_derivatives(const NodeGather& g, const hyloma::Array2<Com
         const fem::PatchElement& p = g.elements(n);
         Complex f[3];
         element_values(table, p, k, f);
-        sx += fem::sum_cx(p, f);
-        sy += fem::sum_cy(p, f);
-        sl += fem::laplacian_term(p, f);
+        const Complex cx = fem::sum_cx(p, f), cy = fem::sum_cy(p, f);
+        sx += cx;
+        sy += cy;
+        sl += fem::laplacian_term(p, cx, cy);
     }
     return {fem::patch_mean(sx, g.A), fem::patch_mean(sy, g.A), fem::patch_laplacian(sl, g.A)};
+}
+
+// The patch Laplacian alone of a table at level k.
+Complex patch_laplacian(const NodeGather& g, const hyloma::Array2<Complex>& table, int k) {
+    Complex sl{};
+    for (int n = 1; n <= g.count; ++n) {
+        const fem::PatchElement& p = g.elements(n);
+        Complex f[3];
+        element_values(table, p, k, f);
+        sl += fem::laplacian_term(p, f);
+    }
+    return fem::patch_laplacian(sl, g.A);
 }
 
 // The patch of node i into the gather, and, when an element takes part,
 // the tables at the heights of its levels in a column of depth H: of the
 // old velocity for the first pass, of the three first-pass fields for the
 // terms (their advection reads the velocity along the sigma surface).
-void gather(int i, double H, bool first_pass) {
+enum class Pass { first, fields, columns };
+
+void gather(int i, double H, Pass pass) {
+    const bool first_pass = pass == Pass::first;
     using namespace global_3dvs;
     keep_work_storage();
     NodeGather& g = momentum_3d::node_gather;
@@ -107,17 +134,31 @@ void gather(int i, double H, bool first_pass) {
         own_levels(biharmonic_auxiliary_var, i, g.aux);
         own_levels(d_dx_q_nodes, i, g.dx);
         own_levels(d_dy_q_nodes, i, g.dy);
+        for (int slot = 1; slot <= mesh::nneigh(i); ++slot) {
+            const int m = mesh::neitab(i, slot);
+            for (int k = 1; k <= NFEN; ++k) g.along(slot, k) = q(m, k);
+        }
     }
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+    const vertical::Reading* r = node_readings(i, H).data();
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
         const int m = mesh::neitab(i, slot);
-        meet_levels(i, H, m);
         if (first_pass) {
-            neighbour_levels(q, m, g.q, slot);
+            neighbour_levels(q, m, r, g.q, slot);
             continue;
         }
-        neighbour_levels(biharmonic_auxiliary_var, m, g.aux, slot);
-        neighbour_levels(d_dx_q_nodes, m, g.dx, slot);
-        neighbour_levels(d_dy_q_nodes, m, g.dy, slot);
+        if (pass == Pass::fields) {
+            neighbour_levels(biharmonic_auxiliary_var, m, r, g.aux, slot);
+            neighbour_levels(d_dx_q_nodes, m, r, g.dx, slot);
+            neighbour_levels(d_dy_q_nodes, m, r, g.dy, slot);
+            continue;
+        }
+        const FirstPassLevel* column = &first_pass_columns(1, m);
+        const auto aux = [column](int j) { return column[j].aux; };
+        const auto dx = [column](int j) { return column[j].dx; };
+        const auto dy = [column](int j) { return column[j].dy; };
+        for (int k = 1; k <= NFEN; ++k) g.aux(slot, k) = vertical::read(r[k - 1], aux);
+        for (int k = 1; k <= NFEN; ++k) g.dx(slot, k) = vertical::read(r[k - 1], dx);
+        for (int k = 1; k <= NFEN; ++k) g.dy(slot, k) = vertical::read(r[k - 1], dy);
     }
 }
 
@@ -133,29 +174,43 @@ void horizontal_derivatives_of_q() {
     d_dy_q_nodes.fill(Complex{});
     biharmonic_auxiliary_var.fill(Complex{});
     biharmonic_viscosity_modified_leith.fill(0.0);
+    // The readings of the old columns at equal height, for both passes.
+    vertical::form_old_readings();
     // 2. Every node: its patch and its neighbours' old velocity at the
     //    heights of its levels in its old, unbounded column.
     for (int i = 1; i <= mesh::NP; ++i) {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
-        gather(i, H, true);
+        gather(i, H, Pass::first);
         const NodeGather& g = node_gather;
-        if (g.count == 0) continue;
+        if (g.count == 0) {
+            for (int k = 1; k <= NFEN; ++k) first_pass_columns(k, i) = {};
+            continue;
+        }
         // 3. The gradient and the Laplacian of each level.
         for (int k = 1; k <= NFEN; ++k) {
             const PatchDerivatives d = patch_derivatives(g, g.q, k);
             d_dx_q_nodes(i, k) = d.dx;
             d_dy_q_nodes(i, k) = d.dy;
             biharmonic_auxiliary_var(i, k) = d.laplacian;
+            first_pass_columns(k, i) = {d.dx, d.dy, d.laplacian};
         }
     }
     // The gather of the first pass is not a node's gather of the terms.
     node_gather.node = 0;
 }
 
+namespace {
+// The old column bounded by h0, as every explicit term of the node.
+double bounded_old_depth(int i) { return std::max(global::h0, fem::total_depth(global::eta1(i), mesh::DP(i))); }
+}  // namespace
+
 const NodeGather& gather_horizontal_terms(int i) {
-    // The old column bounded by h0, as every explicit term of the node.
-    const double H1 = std::max(global::h0, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    gather(i, H1, false);
+    gather(i, bounded_old_depth(i), Pass::fields);
+    return node_gather;
+}
+
+const NodeGather& gather_horizontal_terms_of_the_pass(int i) {
+    gather(i, bounded_old_depth(i), Pass::columns);
     return node_gather;
 }
 
@@ -165,11 +220,11 @@ Complex horizontal_advection(const NodeGather& g, int k) {
     if (g.count == 0 || switches == 0.0) return {};
     // Level-k values of the element's own nodes: the advection runs along
     // the sigma surface.
-    const auto& q = global_3dvs::q;
     Complex sum{};
     for (int n = 1; n <= g.count; ++n) {
         const fem::PatchElement& p = g.elements(n);
-        const Complex f[3] = {q(i, k), q(p.b, k), q(p.a, k)};
+        Complex f[3];
+        element_values(g.along, p, k, f);
         const double U = (f[0].real() + f[1].real() + f[2].real()) / 3.0;
         const double V = (f[0].imag() + f[1].imag() + f[2].imag()) / 3.0;
         sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
@@ -214,7 +269,7 @@ Complex biharmonic_friction(const NodeGather& g, int k) {
     if (g.count == 0) return {};
     const double nu = modified_leith_viscosity(second_derivatives(g, k), g.A);
     global_3dvs::biharmonic_viscosity_modified_leith(g.node, k) = nu;
-    return nu * patch_derivatives(g, g.aux, k).laplacian;
+    return nu * patch_laplacian(g, g.aux, k);
 }
 
 }  // namespace momentum_3d

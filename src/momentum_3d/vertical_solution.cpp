@@ -60,7 +60,9 @@ constexpr Complex imaginary_unit{0.0, 1.0};
 // to node and from step to step.
 hyloma::Array1<Complex> lower, diagonal, upper, rhs;
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
+hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
+hyloma::Array1<Complex> slope;
 hyloma::Array2<double> KM;
 
 void keep_scratch() {
@@ -73,7 +75,9 @@ void keep_scratch() {
     keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
+    keep_storage(level_load, "vertical_solution_level_load", n);
     keep_storage(omega, "vertical_solution_omega", n);
+    keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
 }
 
@@ -202,8 +206,8 @@ Complex vertical_advection(int i, int k, double half1) {
     if (switches == 0.0) return {};
     const int n = global_3dvs::NFEN;
     Complex sum{};
-    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * level_slope(i, k - 1);
-    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * level_slope(i, k);
+    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * slope(k - 1);
+    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * slope(k);
     return switches * sum / half1;
 }
 
@@ -232,14 +236,16 @@ void momentum_rows(int i, double f, const NodeDepths& d, const Complex& G) {
     const Complex C1 = 1.0 + f * idtalp1;
     const Complex C0 = 1.0 - f * idt1malp1;
     const double d3 = dtalp3 / (d.half2 * d.half2);
+    // Each level's load enters three rows: formed once.
+    for (int k = 1; k <= n; ++k) level_load(k) = old_level_load(i, k, C0);
     for (int k = 1; k <= n; ++k) {
         lower(k) = KM(k, 1) * d3 + C1 * inm(k, 1);
         diagonal(k) = KM(k, 2) * d3 + C1 * inm(k, 2);
         upper(k) = KM(k, 3) * d3 + C1 * inm(k, 3);
         Complex r{};
-        if (k > 1) r += inm(k, 1) * old_level_load(i, k - 1, C0);
-        r += inm(k, 2) * old_level_load(i, k, C0);
-        if (k < n) r += inm(k, 3) * old_level_load(i, k + 1, C0);
+        if (k > 1) r += inm(k, 1) * level_load(k - 1);
+        r += inm(k, 2) * level_load(k);
+        if (k < n) r += inm(k, 3) * level_load(k + 1);
         rhs(k) = r - delt * (vertical_advection_term(k) + lvn(k) * G) - dt1malp3 * explicit_viscosity_term(k);
     }
 }
@@ -299,10 +305,12 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     viscosity_matrix();
     // The slopes of the bed, the surface and the head over the node's wet
     // patch, and the flow through the sigma surfaces.
-    const NodeGather& g = momentum_3d::gather_horizontal_terms(i);
+    const NodeGather& g = momentum_3d::gather_horizontal_terms_of_the_pass(i);
     const NodeGradients grad = node_gradients(g, i);
     sigma_relative_velocity(i, grad);
-    // The explicit terms of every level.
+    // The explicit terms of every level; each slope of the old profile
+    // enters two levels.
+    for (int k = 1; k < NFEN; ++k) slope(k) = level_slope(i, k);
     for (int k = 1; k <= NFEN; ++k) {
         vertical_advection_term(k) = vertical_advection(i, k, d.half1);
         explicit_viscosity_term(k) = explicit_vertical_viscosity(i, k, d.half1);

@@ -13,6 +13,7 @@
 // column passes the level it found last.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <span>
 
@@ -28,23 +29,59 @@ namespace vertical {
 // of the n levels of sigma, found by stepping from level start; s is
 // expected inside the column (-1 < s < sigma(n)). The search never leaves
 // the column.
-int bracket_level(std::span<const double> sigma, double s, int start);
+inline int bracket_level(std::span<const double> sigma, double s, int start) {
+    const int n = static_cast<int>(sigma.size());
+    int j = std::clamp(start, 1, n);
+    if (s > sigma[j - 1]) {
+        // Upward while s lies above the level reached: then
+        // sigma(j - 1) < s <= sigma(j).
+        while (j < n && s > sigma[j - 1]) ++j;
+        return std::max(j - 1, 1);
+    }
+    // Downward while s lies at or below it: then sigma(j) < s <= sigma(j + 1).
+    while (j > 1 && s <= sigma[j - 1]) --j;
+    return std::min(j, n - 1);
+}
+
+// A reading of a profile at one sigma value: the levels lo and hi (0-based
+// indices into the profile) and the weight of hi. The bottom, the surface
+// and a sigma at a level read one level (lo == hi); between two levels the
+// value is p[lo] + w (p[hi] - p[lo]). A reading depends only on the sigma
+// value and the levels, so one reading serves every field read at the same
+// heights.
+struct Reading {
+    int lo = 0;
+    int hi = 0;
+    double w = 0.0;
+};
+
+// The reading at s of a profile on the levels sigma, the search from level
+// start.
+inline Reading reading_in_sigma(std::span<const double> sigma, double s, int start) {
+    const int n = static_cast<int>(sigma.size());
+    if (s <= -1.0) return {0, 0, 0.0};
+    // A top level just below 1 (the sine grid with a negative amplitude)
+    // is clamped as 1 is: nothing is extrapolated.
+    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
+    const int e = bracket_level(sigma, s, start);
+    // At a level the value is the level's own, without the rounding of the
+    // difference.
+    if (s == sigma[e]) return {e, e, 0.0};
+    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+}
+
+// The value of a reading of the profile p, p(j) its value at 0-based level
+// j (an array, or a function of the level). The real and imaginary parts of
+// a complex profile share the weight.
+template <class Profile>
+auto read(const Reading& r, const Profile& p) {
+    return r.hi == r.lo ? p(r.lo) : p(r.lo) + r.w * (p(r.hi) - p(r.lo));
+}
 
 // The profile p on the levels sigma at s, with the search from level start.
 template <class T>
 T interpolate_in_sigma(std::span<const double> sigma, std::span<const T> p, double s, int start) {
-    const int n = static_cast<int>(sigma.size());
-    if (s <= -1.0) return p[0];
-    // A top level just below 1 (the sine grid with a negative amplitude)
-    // is clamped as 1 is: nothing is extrapolated.
-    if (s >= 1.0 || s >= sigma[n - 1]) return p[n - 1];
-    const int e = bracket_level(sigma, s, start);
-    // At a level the value is the level's own, without the rounding of the
-    // difference.
-    if (s == sigma[e]) return p[e];
-    const double weight = (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1]);
-    // The real and imaginary parts of a complex profile share the weight.
-    return p[e - 1] + weight * (p[e] - p[e - 1]);
+    return read(reading_in_sigma(sigma, s, start), [p](int j) { return p[static_cast<std::size_t>(j)]; });
 }
 
 }  // namespace vertical

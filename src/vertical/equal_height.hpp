@@ -1,0 +1,36 @@
+// Readings at equal height: for every node i, the readings of the old
+// profile of each edge neighbour m at the heights of the levels of i in the
+// old column of i. Level k of node i stands at
+//   z_k = (sigma_k + 1) H_i / 2 - DP_i,  H_i = ifnlfa eta1_i + DP_i,
+// and neighbour m is read there at sigma = 2 (z_k + DP_m) / H_m - 1
+// (fem::level_height, fem::sigma_at_height), its own old depth unbounded.
+// A reading depends on the old surface, the still-water depths and the
+// levels only, so one set serves every field and every pass of a step
+// that reads the old profiles at those heights.
+//
+// form_old_readings() forms them for the present global::eta1, mesh::DP,
+// mesh::neitab and global_3dvs::sigma (its storage is taken once and kept);
+// old_readings(i) then gives node i's set, NFEN readings per neighbour slot
+// 2 to mesh::nneigh(i): slot s, level k at index (s - 2) NFEN + k - 1. The
+// set is empty when node i's readings were not formed for the present
+// levels, old surfaces, depths and neighbours of the node and its
+// neighbours (nothing formed yet, or any of them changed since): then the
+// caller forms its own with form_node_readings.
+#pragma once
+
+#include <span>
+
+#include "vertical/interpolation.hpp"
+
+namespace vertical {
+
+void form_old_readings();
+
+std::span<const Reading> old_readings(int i);
+
+// Node i's readings of its neighbours at the heights of its levels in a
+// column of depth H (the same rule with H in place of H_i), into out
+// (room for (nneigh(i) - 1) NFEN readings in the same order).
+void form_node_readings(int i, double H, std::span<Reading> out);
+
+}  // namespace vertical

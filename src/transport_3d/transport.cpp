@@ -2,9 +2,11 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -18,30 +20,52 @@
 
 namespace {
 
+using fem::Wide;
 using momentum_3d::keep_storage;
+
+// The level loops of the horizontal terms take several levels at a time,
+// each lane of a Wide one level with the operations of that level in their
+// order, so every level keeps the bits it would have alone. The columns
+// they read are padded with zeros to a whole number of Wides.
+constexpr int W = fem::lanes<Wide>;
+int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
+Wide load(const double* p) {
+    Wide v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(double* p, Wide v) { std::memcpy(p, &v, sizeof v); }
 
 // The work of one call, kept from the first call on so that the time steps
 // allocate nothing; every call sets what it reads.
 struct Work {
     hyloma::Array2<double> faces;  // B, (NP, NFEN)
     // The old field, its Laplacian and the old velocity with the levels of
-    // a node side by side, (NFEN, NP): the passes read whole columns of
-    // every neighbour, which the node-first fields hold NP values apart.
+    // a node side by side, (padded NFEN, NP): the passes read whole columns
+    // of every neighbour, which the node-first fields hold NP values apart.
     hyloma::Array2<double> c_columns;
     hyloma::Array2<double> l_columns;
-    hyloma::Array2<global_3dvs::Complex> q_columns;
+    hyloma::Array2<double> u_columns;
+    hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
     int count = 0;   // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
-    // Values at the heights of the node's levels, (MNEI, NFEN): slot 1 the
-    // node's own, slot j the neighbour of slot j of its neitab row.
+    // Values at the heights of the node's levels, (padded NFEN, MNEI):
+    // column 1 the node's own, column j the neighbour of slot j of its
+    // neitab row.
     hyloma::Array2<double> at_height;
     hyloma::Array1<double> z;  // heights of the node's levels
-    // The node's system and its level terms, (NFEN).
+    // The node's system and its level terms, (NFEN, or padded NFEN where
+    // the level loops run on Wides).
     hyloma::Array1<double> lower, diagonal, upper, right;
-    hyloma::Array1<double> e;      // diffusion coefficients of the intervals
-    hyloma::Array1<double> omega;  // sigma-relative vertical velocity
-    hyloma::Array1<double> R;      // C - dt T
+    hyloma::Array1<double> e;          // diffusion coefficients of the intervals
+    hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
+    hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
+    hyloma::Array1<double> g;          // vertical gradient of the node's column
+    hyloma::Array1<double> omega;      // sigma-relative vertical velocity
+    hyloma::Array1<double> advection;  // A_k
+    hyloma::Array1<double> laplacian;  // patch Laplacian at equal height
+    hyloma::Array1<double> R;          // C - dt T
 };
 Work work;
 
@@ -69,13 +93,15 @@ Readings readings;
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
+    const int padded = padded_levels();
     const int mnei = mesh::neitab.size(2);
     keep_storage(work.faces, "trans_3d_faces", np, nfen);
     keep_storage(work.elements, "trans_3d_patch", mnei);
-    keep_storage(work.at_height, "trans_3d_at_height", mnei, nfen);
-    keep_storage(work.c_columns, "trans_3d_c_columns", nfen, np);
-    keep_storage(work.l_columns, "trans_3d_l_columns", nfen, np);
-    keep_storage(work.q_columns, "trans_3d_q_columns", nfen, np);
+    keep_storage(work.at_height, "trans_3d_at_height", padded, mnei);
+    keep_storage(work.c_columns, "trans_3d_c_columns", padded, np);
+    keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
+    keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
+    keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
     keep_storage(work.z, "trans_3d_heights", nfen);
     // New storage holds no readings yet.
     const int rows = (mnei - 1) * nfen;
@@ -88,7 +114,14 @@ void keep_work_storage() {
     keep_storage(work.upper, "trans_3d_upper", nfen);
     keep_storage(work.right, "trans_3d_right", nfen);
     keep_storage(work.e, "trans_3d_diffusion", nfen);
+    keep_storage(work.d1, "trans_3d_diffusion_lower", nfen);
+    keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
+    keep_storage(work.d3, "trans_3d_diffusion_upper", nfen);
+    keep_storage(work.dsigma, "trans_3d_dsigma", nfen);
+    keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
     keep_storage(work.omega, "trans_3d_omega", nfen);
+    keep_storage(work.advection, "trans_3d_advection", padded);
+    keep_storage(work.laplacian, "trans_3d_laplacian", padded);
     keep_storage(work.R, "trans_3d_explicit", nfen);
 }
 
@@ -107,9 +140,7 @@ void gather_patch(int i) {
 std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
 
 // The column of node n of a level-side-by-side field.
-std::span<const double> profile(const hyloma::Array2<double>& columns, int n) {
-    return {&columns(1, n), static_cast<std::size_t>(global_3dvs::NFEN)};
-}
+const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
 
 // The linear interpolation in sigma of vertical::interpolate_in_sigma at s,
 // the search from level start, as a reading.
@@ -122,13 +153,13 @@ Reading reading_at(double s, int start) {
     if (s == sigma[e]) return {e, e, 0.0};
     return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
 }
-double read(std::span<const double> p, const Reading& r) {
+double read(const double* p, const Reading& r) {
     return r.hi == r.lo ? p[r.lo] : p[r.lo] + r.w * (p[r.hi] - p[r.lo]);
 }
 int reading_row(int slot, int k) { return (slot - 2) * global_3dvs::NFEN + k; }
 
 // The readings of the neighbours of node i for the heights of its levels in
-// a column of depth H, into row r(slot, k) of column c of out.
+// a column of depth H, to out(slot, k, reading).
 template <class Out>
 void form_readings(int i, double H, const Out& out) {
     const int nfen = global_3dvs::NFEN;
@@ -147,31 +178,36 @@ void keep_readings_current() {
         current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
     if (current) return;
     for (int i = 1; i <= mesh::NP; ++i) {
+        Reading* row = &readings.at(1, i) - 1;
         form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)),
-                      [i](int slot, int k, const Reading& r) { readings.at(reading_row(slot, k), i) = r; });
+                      [row](int slot, int k, const Reading& r) { row[reading_row(slot, k)] = r; });
         readings.eta1(i) = global::eta1(i);
         readings.dp(i) = mesh::DP(i);
     }
     readings.formed = true;
 }
 
-// The field (columns, NFEN x NP) at the heights of the levels of node i in
-// a column of depth H: its own level values, and each neighbour's old
-// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights. The
-// kept readings serve the old unbounded column; any other depth forms its
-// own.
+// The field (columns, padded NFEN x NP) at the heights of the levels of
+// node i in a column of depth H: its own level values, and each
+// neighbour's old profile (depth ifnlfa eta1 + DP, not bounded) read at
+// those heights. The kept readings serve the old unbounded column; any
+// other depth forms its own.
 void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) work.at_height(1, k) = columns(k, i);
+    const int padded = padded_levels();
+    std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
     if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
         form_readings(i, H, [&columns, i](int slot, int k, const Reading& r) {
-            work.at_height(slot, k) = read(profile(columns, mesh::neitab(i, slot)), r);
+            work.at_height(k, slot) = read(profile(columns, mesh::neitab(i, slot)), r);
         });
         return;
     }
+    const Reading* row = &readings.at(1, i);
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
-        const std::span<const double> p = profile(columns, mesh::neitab(i, slot));
-        for (int k = 1; k <= nfen; ++k) work.at_height(slot, k) = read(p, readings.at(reading_row(slot, k), i));
+        const double* p = profile(columns, mesh::neitab(i, slot));
+        double* out = &work.at_height(1, slot);
+        for (int k = 0; k < nfen; ++k) out[k] = read(p, row[k]);
+        row += nfen;
     }
 }
 
@@ -180,18 +216,25 @@ void old_columns(const hyloma::Array2<double>& C) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k)
         for (int n = 1; n <= mesh::NP; ++n) {
             work.c_columns(k, n) = C(n, k);
-            work.q_columns(k, n) = global_3dvs::q(n, k);
+            work.u_columns(k, n) = global_3dvs::q(n, k).real();
+            work.v_columns(k, n) = global_3dvs::q(n, k).imag();
         }
 }
 
-// The patch Laplacian at level k of the values gathered at equal height.
-double laplacian_at_height(int k) {
-    double sum = 0.0;
-    for (const fem::PatchElement& p : patch()) {
-        const double f[3] = {work.at_height(1, k), work.at_height(p.slot_b, k), work.at_height(p.slot_a, k)};
-        sum += fem::laplacian_term(p, f);
+// The patch Laplacian of the values gathered at equal height, at every
+// level into work.laplacian.
+void laplacian_at_heights() {
+    const int padded = padded_levels();
+    double* out = work.laplacian.data();
+    for (int k = 0; k < padded; k += W) {
+        Wide sum{};
+        for (const fem::PatchElement& p : patch()) {
+            const Wide f[3] = {load(&work.at_height(1 + k, 1)), load(&work.at_height(1 + k, p.slot_b)),
+                               load(&work.at_height(1 + k, p.slot_a))};
+            sum += fem::laplacian_term(p, f);
+        }
+        store(out + k, fem::patch_laplacian(sum, work.S));
     }
-    return fem::patch_laplacian(sum, work.S);
 }
 
 // L = the patch Laplacian of C at equal height, heights from the old
@@ -204,7 +247,8 @@ void laplacian_field() {
         gather_patch(i);
         if (work.count == 0) continue;
         values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = laplacian_at_height(k);
+        laplacian_at_heights();
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
     }
 }
 
@@ -229,18 +273,28 @@ bool node_is_wet(int i) {
     return false;
 }
 
-// The diffusivity profile of node i and the coefficients of its intervals,
-// e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k); the ends are closed.
-void diffusion_coefficients(int i, double vertical) {
+// The level spacing sigma_k+1 - sigma_k of the grid.
+void level_spacing() {
+    using global_3dvs::sigma;
+    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.dsigma(k) = sigma(k + 1) - sigma(k);
+}
+
+// The diffusivity profile of node i, the coefficients of its intervals,
+// e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k), and the rows
+// D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
+void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
     const bool turbulent = IEVC == 50 || IEVC == 51;
     for (int k = 1; k <= NFEN; ++k) ntvtot(k) = turbulent ? dv(i, k) : vertical;
-    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k));
+    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / work.dsigma(k);
+    for (int k = 1; k <= NFEN; ++k) {
+        const double lower = k > 1 ? -work.e(k - 1) : 0.0;
+        const double upper = k < NFEN ? -work.e(k) : 0.0;
+        work.d1(k) = lower;
+        work.d2(k) = -lower - upper;
+        work.d3(k) = upper;
+    }
 }
-// D(k, 1), D(k, 2), D(k, 3): the diffusion matrix row k.
-double diffusion_lower(int k) { return k > 1 ? -work.e(k - 1) : 0.0; }
-double diffusion_upper(int k) { return k < global_3dvs::NFEN ? -work.e(k) : 0.0; }
-double diffusion_diagonal(int k) { return -diffusion_lower(k) - diffusion_upper(k); }
 
 // The vertical velocity of node i relative to its sigma levels, with the
 // surface zeta = ifnlfa (eta1 + eta2) / 2 moving at (eta2 - eta1) / dt.
@@ -251,61 +305,72 @@ void sigma_relative_velocity(int i) {
         return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
     });
     const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
+    const double* u = profile(work.u_columns, i);
+    const double* v = profile(work.v_columns, i);
     for (int k = 1; k <= NFEN; ++k) {
         const double up = (sigma(k) + 1.0) / 2.0;
         const double down = (sigma(k) - 1.0) / 2.0;
-        const global_3dvs::Complex u = work.q_columns(k, i);
-        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u.real() -
-                        (up * zeta.y + down * dp.y) * u.imag();
+        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k - 1] -
+                        (up * zeta.y + down * dp.y) * v[k - 1];
     }
 }
 
-// The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k).
-double vertical_gradient(const hyloma::Array2<double>& C, int i, int k) {
-    return (C(i, k + 1) - C(i, k)) / (global_3dvs::sigma(k + 1) - global_3dvs::sigma(k));
+// The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
+// column c of a node.
+void vertical_gradients(const double* c) {
+    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.g(k) = (c[k] - c[k - 1]) / work.dsigma(k);
 }
 
 // V_k: the sigma-relative velocity across the levels, over h1.
-double vertical_advection(const hyloma::Array2<double>& C, int i, int k, double h1) {
+double vertical_advection(int i, int k, double h1) {
     using namespace global_3dvs;
     const double switches = global::ifnlct * global::sponge(i);
     if (switches == 0.0) return 0.0;
     double sum = 0.0;
-    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * vertical_gradient(C, i, k - 1);
-    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * vertical_gradient(C, i, k);
+    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * work.g(k - 1);
+    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * work.g(k);
     return switches * sum / h1;
 }
 
-// E_k: the diffusion of the old level, D C / h1^2.
-double explicit_diffusion(const hyloma::Array2<double>& C, int i, int k, double h1) {
-    double sum = diffusion_diagonal(k) * C(i, k);
-    if (k > 1) sum = diffusion_lower(k) * C(i, k - 1) + sum;
-    if (k < global_3dvs::NFEN) sum += diffusion_upper(k) * C(i, k + 1);
+// E_k: the diffusion of the old level, D C / h1^2, c the node's column.
+double explicit_diffusion(const double* c, int k, double h1) {
+    double sum = work.d2(k) * c[k - 1];
+    if (k > 1) sum = work.d1(k) * c[k - 2] + sum;
+    if (k < global_3dvs::NFEN) sum += work.d3(k) * c[k];
     return sum / (h1 * h1);
 }
 
-// A_k: the old velocity of level k along the sigma level, each element
-// with the mean velocity and the values of its own nodes.
-double horizontal_advection(int i, int k) {
+// A_k at every level into work.advection: the old velocity of level k
+// along the sigma level, each element with the mean velocity and the
+// values of its own nodes.
+void horizontal_advection(int i) {
+    const int padded = padded_levels();
+    double* out = work.advection.data();
     const double switches = global::ifnlct * global::sponge(i);
-    if (work.count == 0 || switches == 0.0) return 0.0;
-    const auto& C = work.c_columns;
-    const auto& q = work.q_columns;
-    double sum = 0.0;
-    for (const fem::PatchElement& p : patch()) {
-        const double f[3] = {C(k, i), C(k, p.b), C(k, p.a)};
-        const double U = (q(k, i).real() + q(k, p.b).real() + q(k, p.a).real()) / 3.0;
-        const double V = (q(k, i).imag() + q(k, p.b).imag() + q(k, p.a).imag()) / 3.0;
-        sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    if (work.count == 0 || switches == 0.0) {
+        std::fill(out, out + padded, 0.0);
+        return;
     }
-    return switches * sum / work.S;
+    const auto& C = work.c_columns;
+    const auto& u = work.u_columns;
+    const auto& v = work.v_columns;
+    for (int k = 1; k <= padded; k += W) {
+        Wide sum{};
+        for (const fem::PatchElement& p : patch()) {
+            const Wide f[3] = {load(&C(k, i)), load(&C(k, p.b)), load(&C(k, p.a))};
+            const Wide U = (load(&u(k, i)) + load(&u(k, p.b)) + load(&u(k, p.a))) / 3.0;
+            const Wide V = (load(&v(k, i)) + load(&v(k, p.b)) + load(&v(k, p.a))) / 3.0;
+            sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+        }
+        store(out + k - 1, switches * sum / work.S);
+    }
 }
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
 double biharmonic_mixing(int i, int k) {
     if (work.count == 0) return 0.0;
-    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * laplacian_at_height(k);
+    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * work.laplacian(k);
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -319,7 +384,7 @@ void dry_rows() {
 }
 
 // The rows of wet node i.
-void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical) {
+void wet_rows(int i, int kind, double vertical) {
     using namespace global_3dvs;
     const double dt = delt;
     const double alpha = dtalp4;
@@ -329,27 +394,33 @@ void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical)
     double h2 = fem::total_depth(global::eta2(i), mesh::DP(i)) / 2.0;
     // A column the step has emptied is divided by the least depth instead.
     if (h2 <= 0.0) h2 = global::h0 / 2.0;
+    const double* c = profile(work.c_columns, i);
 
     // 1. The diffusion, the patch and the velocity across the levels.
-    diffusion_coefficients(i, vertical);
+    diffusion_matrix(i, vertical);
     gather_patch(i);
     sigma_relative_velocity(i);
+    vertical_gradients(c);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
     //    of the bounded old column.
-    if (work.count > 0) values_at_height(work.l_columns, i, std::max(global::h0, H_old));
-    for (int k = 1; k <= NFEN; ++k) work.R(k) = C(i, k) - dt * (horizontal_advection(i, k) + biharmonic_mixing(i, k));
+    horizontal_advection(i);
+    if (work.count > 0) {
+        values_at_height(work.l_columns, i, std::max(global::h0, H_old));
+        laplacian_at_heights();
+    }
+    for (int k = 1; k <= NFEN; ++k) work.R(k) = c[k - 1] - dt * (work.advection(k) + biharmonic_mixing(i, k));
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows.
     const double h2sq = h2 * h2;
     for (int k = 1; k <= NFEN; ++k) {
-        work.lower(k) = inm(k, 1) + alpha * diffusion_lower(k) / h2sq;
-        work.diagonal(k) = inm(k, 2) + alpha * diffusion_diagonal(k) / h2sq;
-        work.upper(k) = inm(k, 3) + alpha * diffusion_upper(k) / h2sq;
+        work.lower(k) = inm(k, 1) + alpha * work.d1(k) / h2sq;
+        work.diagonal(k) = inm(k, 2) + alpha * work.d2(k) / h2sq;
+        work.upper(k) = inm(k, 3) + alpha * work.d3(k) / h2sq;
         double r = inm(k, 2) * work.R(k);
         if (k > 1) r = inm(k, 1) * work.R(k - 1) + r;
         if (k < NFEN) r += inm(k, 3) * work.R(k + 1);
-        r = r - dt * vertical_advection(C, i, k, h1) - beta * explicit_diffusion(C, i, k, h1);
+        r = r - dt * vertical_advection(i, k, h1) - beta * explicit_diffusion(c, k, h1);
         if (work.S != 0.0) r += 3.0 * dt * work.faces(i, k) / work.S;
         if (k == NFEN) r += F;
         work.right(k) = r;
@@ -365,6 +436,7 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     // 1. The Laplacian of the old field at equal height, for the
     //    biharmonic mixing of every node.
     old_columns(C);
+    level_spacing();
     keep_readings_current();
     laplacian_field();
     // 2. Inflow through the elevation boundaries.
@@ -378,7 +450,7 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     for (int i = 1; i <= mesh::NP; ++i) {
         advection_switch(i);
         if (node_is_wet(i))
-            wet_rows(C, i, kind, vertical);
+            wet_rows(i, kind, vertical);
         else
             dry_rows();
         tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),

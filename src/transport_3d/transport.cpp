@@ -2,6 +2,7 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -81,9 +82,12 @@ struct Reading {
 // The readings of every node's neighbours at the heights of its levels in
 // its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
 // fields of a step and for both passes of a call, formed again when the
-// old surface or the bed has moved.
+// old surface or the bed has moved. Kept as a weight and a lower level
+// each, the level as -1 - lo where the value is p[lo] itself: the passes
+// stream them from memory, and the narrower, the faster.
 struct Readings {
-    hyloma::Array2<Reading> at;
+    hyloma::Array2<double> weight;
+    hyloma::Array2<std::int32_t> low;
     hyloma::Array1<double> eta1;  // the old surface and the bed they were formed for
     hyloma::Array1<double> dp;
     bool formed = false;
@@ -105,8 +109,10 @@ void keep_work_storage() {
     keep_storage(work.z, "trans_3d_heights", nfen);
     // New storage holds no readings yet.
     const int rows = (mnei - 1) * nfen;
-    if (!readings.at.allocated() || readings.at.size(1) != rows || readings.at.size(2) != np) readings.formed = false;
-    keep_storage(readings.at, "trans_3d_readings", rows, np);
+    if (!readings.weight.allocated() || readings.weight.size(1) != rows || readings.weight.size(2) != np)
+        readings.formed = false;
+    keep_storage(readings.weight, "trans_3d_reading_weights", rows, np);
+    keep_storage(readings.low, "trans_3d_reading_levels", rows, np);
     keep_storage(readings.eta1, "trans_3d_readings_eta1", np);
     keep_storage(readings.dp, "trans_3d_readings_dp", np);
     keep_storage(work.lower, "trans_3d_lower", nfen);
@@ -178,9 +184,12 @@ void keep_readings_current() {
         current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
     if (current) return;
     for (int i = 1; i <= mesh::NP; ++i) {
-        Reading* row = &readings.at(1, i) - 1;
-        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)),
-                      [row](int slot, int k, const Reading& r) { row[reading_row(slot, k)] = r; });
+        double* weight = &readings.weight(1, i) - 1;
+        std::int32_t* low = &readings.low(1, i) - 1;
+        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)), [weight, low](int slot, int k, const Reading& r) {
+            weight[reading_row(slot, k)] = r.w;
+            low[reading_row(slot, k)] = r.hi == r.lo ? -1 - r.lo : r.lo;
+        });
         readings.eta1(i) = global::eta1(i);
         readings.dp(i) = mesh::DP(i);
     }
@@ -202,23 +211,33 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
         });
         return;
     }
-    const Reading* row = &readings.at(1, i);
+    const double* weight = &readings.weight(1, i);
+    const std::int32_t* low = &readings.low(1, i);
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
         const double* p = profile(columns, mesh::neitab(i, slot));
         double* out = &work.at_height(1, slot);
-        for (int k = 0; k < nfen; ++k) out[k] = read(p, row[k]);
-        row += nfen;
+        for (int k = 0; k < nfen; ++k) {
+            const int lo = low[k];
+            out[k] = lo < 0 ? p[-1 - lo] : p[lo] + weight[k] * (p[lo + 1] - p[lo]);
+        }
+        weight += nfen;
+        low += nfen;
     }
 }
 
-// The old field and velocity with their levels side by side.
+// The old field and velocity with their levels side by side, a block of
+// nodes at a time so that the columns being written stay in the cache.
 void old_columns(const hyloma::Array2<double>& C) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int n = 1; n <= mesh::NP; ++n) {
-            work.c_columns(k, n) = C(n, k);
-            work.u_columns(k, n) = global_3dvs::q(n, k).real();
-            work.v_columns(k, n) = global_3dvs::q(n, k).imag();
-        }
+    constexpr int block = 16;
+    for (int first = 1; first <= mesh::NP; first += block) {
+        const int last = std::min(mesh::NP, first + block - 1);
+        for (int k = 1; k <= global_3dvs::NFEN; ++k)
+            for (int n = first; n <= last; ++n) {
+                work.c_columns(k, n) = C(n, k);
+                work.u_columns(k, n) = global_3dvs::q(n, k).real();
+                work.v_columns(k, n) = global_3dvs::q(n, k).imag();
+            }
+    }
 }
 
 // The patch Laplacian of the values gathered at equal height, at every

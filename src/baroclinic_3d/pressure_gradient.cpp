@@ -197,6 +197,11 @@ void gradient_at_equal_height(int n) {
     using fem::Wide;
     const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
+    const auto load = [](const double* p) {
+        Wide v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
     const int nn = mesh::nneigh(n);
     if (nn < 2) {
         work.gx.fill(0.0);
@@ -211,18 +216,15 @@ void gradient_at_equal_height(int n) {
         const double Hm = fem::total_depth(global::eta2(m), mesh::DP(m));
         const double* b = &work.bcp_columns(1, m);
         double* out = &work.at_height(1, slot);
-        for (int k = 1; k <= nfen; ++k) {
-            const double s = 2.0 * (mesh::DP(m) + work.z(k)) / Hm - 1.0;
-            out[k - 1] = column_buoyancy_at_sigma(b, s, k);
+        // The neighbour's sigma at each height first, several at a time.
+        for (int k = 1; k <= padded; k += W) {
+            const Wide s = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
+            std::memcpy(out + k - 1, &s, sizeof s);
         }
+        for (int k = 1; k <= nfen; ++k) out[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k);
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.
-    const auto load = [](const double* p) {
-        Wide v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
     for (int k = 1; k <= padded; k += W) {
         const Wide bn = load(&work.bcp_columns(k, n));
         Wide area{}, x{}, y{};

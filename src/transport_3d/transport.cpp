@@ -55,7 +55,11 @@ struct Work {
     // column 1 the node's own, column j the neighbour of slot j of its
     // neitab row.
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> z;  // heights of the node's levels
+    hyloma::Array1<double> z;  // heights of the node's levels (padded NFEN)
+    // The readings of one neighbour being formed (padded NFEN): its sigmas,
+    // the weights' numerators and denominators, the weights and levels.
+    hyloma::Array1<double> s, above, spacing, w, weight;
+    hyloma::Array1<std::int32_t> low;
     // The node's system and its level terms, (NFEN, or padded NFEN where
     // the level loops run on Wides).
     hyloma::Array1<double> lower, diagonal, upper, right;
@@ -69,15 +73,6 @@ struct Work {
     hyloma::Array1<double> R;          // C - dt T
 };
 Work work;
-
-// Where a neighbour's column meets the height of a level of the node: the
-// value there is p[lo] + w (p[hi] - p[lo]) of the neighbour's profile p, or
-// p[lo] itself where hi = lo (the ends, and a height at a level).
-struct Reading {
-    int lo = 0;
-    int hi = 0;
-    double w = 0.0;
-};
 
 // The readings of every node's neighbours at the heights of its levels in
 // its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
@@ -106,7 +101,13 @@ void keep_work_storage() {
     keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
     keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
     keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
-    keep_storage(work.z, "trans_3d_heights", nfen);
+    keep_storage(work.z, "trans_3d_heights", padded);
+    keep_storage(work.s, "trans_3d_reading_sigma", padded);
+    keep_storage(work.above, "trans_3d_reading_above", padded);
+    keep_storage(work.spacing, "trans_3d_reading_spacing", padded);
+    keep_storage(work.w, "trans_3d_reading_w", padded);
+    keep_storage(work.weight, "trans_3d_reading_weight", nfen);
+    keep_storage(work.low, "trans_3d_reading_low", nfen);
     // New storage holds no readings yet.
     const int rows = (mnei - 1) * nfen;
     if (!readings.weight.allocated() || readings.weight.size(1) != rows || readings.weight.size(2) != np)
@@ -148,31 +149,65 @@ std::span<const fem::PatchElement> patch() { return {work.elements.data(), stati
 // The column of node n of a level-side-by-side field.
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
 
-// The linear interpolation in sigma of vertical::interpolate_in_sigma at s,
-// the search from level start, as a reading.
-Reading reading_at(double s, int start) {
+// Where a neighbour's profile p is read at the heights of the levels of a
+// node: for each level the lower level lo of its bracket and the weight w,
+// the value there p[lo] + w (p[lo + 1] - p[lo]), or -1 - lo where the
+// value is p[lo] itself (the ends, and a height at a level). This is the
+// linear interpolation in sigma of vertical::interpolate_in_sigma.
+//
+// The heights of the levels of node i in a column of depth H, into work.z.
+void heights(int i, double H) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
+}
+
+// The readings of the neighbour in slot of node i at the heights work.z,
+// into weight and low (NFEN each, level 1 first): the neighbour's sigmas
+// and the weights' divisions several levels at a time, the brackets one by
+// one.
+void neighbour_readings(int i, int slot, double* weight, std::int32_t* low) {
     const std::span<const double> sigma = levels();
     const int n = static_cast<int>(sigma.size());
-    if (s <= -1.0) return {0, 0, 0.0};
-    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
-    const int e = vertical::bracket_level(sigma, s, start);
-    if (s == sigma[e]) return {e, e, 0.0};
-    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+    const int padded = padded_levels();
+    const int m = mesh::neitab(i, slot);
+    double* s = work.s.data();
+    const double depth = fem::total_depth(global::eta1(m), mesh::DP(m));
+    if (depth == 0.0) {
+        for (int k = 1; k <= n; ++k) work.s(k) = fem::sigma_at_height(work.z(k), m, global::eta1(m));
+    } else {
+        for (int k = 0; k < padded; k += W) store(s + k, 2.0 * (load(&work.z(1 + k)) + mesh::DP(m)) / depth - 1.0);
+    }
+    double* above = work.above.data();
+    double* spacing = work.spacing.data();
+    for (int k = 0; k < n; ++k) {
+        above[k] = 0.0;
+        spacing[k] = 1.0;
+        if (s[k] <= -1.0) {
+            low[k] = -1;
+            continue;
+        }
+        if (s[k] >= 1.0 || s[k] >= sigma[n - 1]) {
+            low[k] = -n;
+            continue;
+        }
+        const int e = vertical::bracket_level(sigma, s[k], k + 1);
+        if (s[k] == sigma[e]) {
+            low[k] = -1 - e;
+            continue;
+        }
+        low[k] = e - 1;
+        above[k] = s[k] - sigma[e - 1];
+        spacing[k] = sigma[e] - sigma[e - 1];
+    }
+    for (int k = 0; k < padded; k += W) store(work.w.data() + k, load(above + k) / load(spacing + k));
+    std::memcpy(weight, work.w.data(), sizeof(double) * n);
 }
-double read(const double* p, const Reading& r) {
-    return r.hi == r.lo ? p[r.lo] : p[r.lo] + r.w * (p[r.hi] - p[r.lo]);
-}
-int reading_row(int slot, int k) { return (slot - 2) * global_3dvs::NFEN + k; }
 
-// The readings of the neighbours of node i for the heights of its levels in
-// a column of depth H, to out(slot, k, reading).
-template <class Out>
-void form_readings(int i, double H, const Out& out) {
-    const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
-        const int m = mesh::neitab(i, slot);
-        for (int k = 1; k <= nfen; ++k) out(slot, k, reading_at(fem::sigma_at_height(work.z(k), m, global::eta1(m)), k));
+// The profile p read at the node's heights by the readings weight and low.
+void read_column(const double* p, const double* weight, const std::int32_t* low, double* out) {
+    for (int k = 0; k < global_3dvs::NFEN; ++k) {
+        const int lo = low[k];
+        out[k] = lo < 0 ? p[-1 - lo] : p[lo] + weight[k] * (p[lo + 1] - p[lo]);
     }
 }
 
@@ -183,13 +218,13 @@ void keep_readings_current() {
     for (int n = 1; n <= mesh::NP && current; ++n)
         current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
     if (current) return;
+    const int nfen = global_3dvs::NFEN;
     for (int i = 1; i <= mesh::NP; ++i) {
-        double* weight = &readings.weight(1, i) - 1;
-        std::int32_t* low = &readings.low(1, i) - 1;
-        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)), [weight, low](int slot, int k, const Reading& r) {
-            weight[reading_row(slot, k)] = r.w;
-            low[reading_row(slot, k)] = r.hi == r.lo ? -1 - r.lo : r.lo;
-        });
+        heights(i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+        double* weight = &readings.weight(1, i);
+        std::int32_t* low = &readings.low(1, i);
+        for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen)
+            neighbour_readings(i, slot, weight, low);
         readings.eta1(i) = global::eta1(i);
         readings.dp(i) = mesh::DP(i);
     }
@@ -205,23 +240,18 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
     std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
-    if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
-        form_readings(i, H, [&columns, i](int slot, int k, const Reading& r) {
-            work.at_height(k, slot) = read(profile(columns, mesh::neitab(i, slot)), r);
-        });
-        return;
-    }
+    const bool kept = H == fem::total_depth(global::eta1(i), mesh::DP(i));
+    if (!kept) heights(i, H);
     const double* weight = &readings.weight(1, i);
     const std::int32_t* low = &readings.low(1, i);
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
-        const double* p = profile(columns, mesh::neitab(i, slot));
-        double* out = &work.at_height(1, slot);
-        for (int k = 0; k < nfen; ++k) {
-            const int lo = low[k];
-            out[k] = lo < 0 ? p[-1 - lo] : p[lo] + weight[k] * (p[lo + 1] - p[lo]);
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen) {
+        if (kept) {
+            read_column(profile(columns, mesh::neitab(i, slot)), weight, low, &work.at_height(1, slot));
+        } else {
+            neighbour_readings(i, slot, work.weight.data(), work.low.data());
+            read_column(profile(columns, mesh::neitab(i, slot)), work.weight.data(), work.low.data(),
+                        &work.at_height(1, slot));
         }
-        weight += nfen;
-        low += nfen;
     }
 }
 

@@ -65,13 +65,28 @@ struct Grid {
 };
 Grid grid;
 
-// The per-node work of the gradient: the buoyancy integral with the levels
-// of a node side by side (padded NFEN, NP), the heights of the node's
-// levels, the neighbours' bcp at those heights (padded NFEN, MNEI) and the
-// node's gradient profile.
+// The level loops take several levels at a time, each lane of a Wide one
+// level with that level's operations in their order; the columns they read
+// are padded to a whole number of Wides.
 constexpr int W = fem::lanes<fem::Wide>;
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
+// A taking-part element of the ring of a node: the slots of its two
+// neighbours, twice its area, its mean spherical factor and the coordinate
+// differences of the gradient of its linear element.
+struct RingElement {
+    int slot_a = 0;
+    int slot_b = 0;
+    double area = 0.0;
+    double S = 0.0;
+    double x[3] = {};
+    double y[3] = {};
+};
+// The per-node work of the gradient: the taking-part elements of its ring,
+// the buoyancy integral with the levels of a node side by side (padded
+// NFEN, NP), the heights of the node's levels, the neighbours' bcp at those
+// heights (padded NFEN, MNEI) and the node's gradient profile.
 struct Work {
+    hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> depth;  // (ifnlfa eta2 + DP) gorhooamb of every node
     hyloma::Array1<double> z;
@@ -103,6 +118,7 @@ void form_grid() {
     keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
     keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
     keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
+    keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
     keep_storage(work.depth, "bpg3D_depth", np);
     keep_storage(work.z, "bpg3D_heights", padded);
@@ -225,24 +241,38 @@ void gradient_at_equal_height(int n) {
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.
+    int count = 0;
+    for (int m = 3; m <= nn + 1; ++m) {
+        const int a = mesh::neitab(n, m - 1);
+        const int slot_b = fem::patch_slot(n, m);
+        const int b = mesh::neitab(n, slot_b);
+        const int e = fem::patch_element(n, m);
+        if (!fem::patch_element_takes_part(e, n, a, b)) continue;
+        using mesh::X;
+        using mesh::Y;
+        RingElement& r = work.ring(++count);
+        r.slot_a = m - 1;
+        r.slot_b = slot_b;
+        r.area = mesh::areas(e);
+        r.S = (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
+        r.x[0] = Y(b) - Y(a);
+        r.x[1] = Y(a) - Y(n);
+        r.x[2] = Y(n) - Y(b);
+        r.y[0] = X(a) - X(b);
+        r.y[1] = X(n) - X(a);
+        r.y[2] = X(b) - X(n);
+    }
     for (int k = 1; k <= padded; k += W) {
         const Wide bn = load(&work.bcp_columns(k, n));
         Wide area{}, x{}, y{};
-        for (int m = 3; m <= nn + 1; ++m) {
-            const int a = mesh::neitab(n, m - 1);
-            const int slot_b = fem::patch_slot(n, m);
-            const int b = mesh::neitab(n, slot_b);
-            const int e = fem::patch_element(n, m);
-            if (!fem::patch_element_takes_part(e, n, a, b)) continue;
-            const Wide fa = load(&work.at_height(k, m - 1));
-            const Wide fb = load(&work.at_height(k, slot_b));
+        for (int j = 1; j <= count; ++j) {
+            const RingElement& r = work.ring(j);
+            const Wide fa = load(&work.at_height(k, r.slot_a));
+            const Wide fb = load(&work.at_height(k, r.slot_b));
             const auto reach = (fa != outside_column) & (fb != outside_column);
-            const double S = (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
-            using mesh::X;
-            using mesh::Y;
-            const Wide tx = S * ((Y(b) - Y(a)) * bn + (Y(a) - Y(n)) * fb + (Y(n) - Y(b)) * fa);
-            const Wide ty = (X(a) - X(b)) * bn + (X(n) - X(a)) * fb + (X(b) - X(n)) * fa;
-            area = reach ? area + mesh::areas(e) : area;
+            const Wide tx = r.S * (r.x[0] * bn + r.x[1] * fb + r.x[2] * fa);
+            const Wide ty = r.y[0] * bn + r.y[1] * fb + r.y[2] * fa;
+            area = reach ? area + r.area : area;
             x = reach ? x + tx : x;
             y = reach ? y + ty : y;
         }

@@ -146,6 +146,7 @@ void form_grid() {
 double midpoint(const double* f, int k) {
     const double* w = &grid.mid_weight(1, k);
     const double* v = f + grid.mid_first(k) - 1;
+    if (grid.mid_count == 3) return 0.0 + w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
     double value = 0.0;
     for (int j = 0; j < grid.mid_count; ++j) value += w[j] * v[j];
     return value;
@@ -192,18 +193,18 @@ double column_buoyancy_at_sigma(const double* b, double s, int start) {
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
     if (NFEN < 4) return through_levels(first, NFEN, b + first - 1, s);
     using fem::Quad;
-    Quad factor[3], f;
-    for (int t = 0; t < 3; ++t) {
-        Quad at, difference;
-        std::memcpy(&at, &grid.cubic_sigma(4 * t + 1, first), sizeof at);
-        std::memcpy(&difference, &grid.cubic_difference(4 * t + 1, first), sizeof difference);
-        factor[t] = (s - at) / difference;
-    }
-    std::memcpy(&f, b + first - 1, sizeof f);
-    const Quad term = factor[0] * factor[1] * factor[2] * f;
-    double value = 0.0;
-    for (int j = 0; j < 4; ++j) value += term[j];
-    return value;
+    const auto load = [](const double* p) {
+        Quad v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const double* at = &grid.cubic_sigma(1, first);
+    const double* difference = &grid.cubic_difference(1, first);
+    const Quad factor0 = (s - load(at)) / load(difference);
+    const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
+    const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
+    const Quad term = factor0 * factor1 * factor2 * load(b + first - 1);
+    return 0.0 + term[0] + term[1] + term[2] + term[3];
 }
 
 // The gradient of bcp at the heights of the levels of node n over the

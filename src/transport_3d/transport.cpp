@@ -211,24 +211,26 @@ void read_column(const double* p, const double* weight, const std::int32_t* low,
     }
 }
 
-// Every node's readings in its old unbounded column, unless they were
-// formed for the present old surface and bed.
-void keep_readings_current() {
+// Whether the kept readings were formed for the present old surface and
+// bed; if not, they are marked for forming again.
+bool readings_current() {
     bool current = readings.formed;
     for (int n = 1; n <= mesh::NP && current; ++n)
         current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
-    if (current) return;
+    readings.formed = current;
+    return current;
+}
+
+// The readings of node i in its old unbounded column.
+void form_readings(int i) {
     const int nfen = global_3dvs::NFEN;
-    for (int i = 1; i <= mesh::NP; ++i) {
-        heights(i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-        double* weight = &readings.weight(1, i);
-        std::int32_t* low = &readings.low(1, i);
-        for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen)
-            neighbour_readings(i, slot, weight, low);
-        readings.eta1(i) = global::eta1(i);
-        readings.dp(i) = mesh::DP(i);
-    }
-    readings.formed = true;
+    heights(i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    double* weight = &readings.weight(1, i);
+    std::int32_t* low = &readings.low(1, i);
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen)
+        neighbour_readings(i, slot, weight, low);
+    readings.eta1(i) = global::eta1(i);
+    readings.dp(i) = mesh::DP(i);
 }
 
 // The field (columns, padded NFEN x NP) at the heights of the levels of
@@ -286,19 +288,27 @@ void laplacian_at_heights() {
     }
 }
 
-// L = the patch Laplacian of C at equal height, heights from the old
-// unbounded depth; 0 where no element takes part.
-void laplacian_field() {
+// L at node i = the patch Laplacian of C at equal height, heights from the
+// old unbounded depth; 0 where no element takes part.
+void laplacian_at(int i) {
     auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
-    L.fill(0.0);
-    work.l_columns.fill(0.0);
-    for (int i = 1; i <= mesh::NP; ++i) {
-        gather_patch(i);
-        if (work.count == 0) continue;
-        values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-        laplacian_at_heights();
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
+    gather_patch(i);
+    if (work.count == 0) {
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = 0.0;
+        return;
     }
+    values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    laplacian_at_heights();
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
+}
+
+// How far the neighbour lists reach ahead: the most by which a neighbour's
+// number exceeds its node's.
+int neighbour_reach() {
+    int reach = 0;
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int slot = 2; slot <= mesh::nneigh(i); ++slot) reach = std::max(reach, mesh::neitab(i, slot) - i);
+    return reach;
 }
 
 // The advection switch of node i from the advection-state attribute: off
@@ -482,12 +492,11 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();
-    // 1. The Laplacian of the old field at equal height, for the
-    //    biharmonic mixing of every node.
+    // 1. The old field and velocity by columns; whether the kept readings
+    //    of the neighbours at the heights of each node's levels still hold.
     old_columns(C);
     level_spacing();
-    keep_readings_current();
-    laplacian_field();
+    const bool reform = !readings_current();
     // 2. Inflow through the elevation boundaries.
     work.faces.fill(0.0);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);
@@ -495,8 +504,20 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);
     // 4. Inflow through the river boundaries.
     transport_3d::river_boundary_faces(C, kind, work.faces);
-    // 5. Each node's column: its rows, solved into gammatrans.
-    for (int i = 1; i <= mesh::NP; ++i) {
+    // 5. The readings where they are formed again, the Laplacian L of the
+    //    old field at equal height at every node, and each node's column:
+    //    its rows, solved into gammatrans. A column's biharmonic mixing
+    //    reads L at its neighbours, so it is solved once L has reached its
+    //    farthest neighbour: the sweeps run together that far apart, and
+    //    what the column reads is still in the cache.
+    const int lag = neighbour_reach();
+    for (int next = 1; next <= mesh::NP + lag; ++next) {
+        if (next <= mesh::NP) {
+            if (reform) form_readings(next);
+            laplacian_at(next);
+        }
+        const int i = next - lag;
+        if (i < 1) continue;
         advection_switch(i);
         if (node_is_wet(i))
             wet_rows(i, kind, vertical);
@@ -506,4 +527,5 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
                 NFEN);
         for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
     }
+    readings.formed = true;
 }

@@ -92,6 +92,8 @@ struct Work {
     hyloma::Array1<double> z;
     hyloma::Array2<double> at_height;
     hyloma::Array1<double> gx, gy;
+    hyloma::Array1<double> terms;  // (4 NFEN): the terms of the cubic of each level
+    hyloma::Array1<int> cubic;     // (NFEN): whether the level's value is their sum
 };
 Work work;
 
@@ -125,6 +127,8 @@ void form_grid() {
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
     keep_storage(work.gx, "bpg3D_gradient_x", padded);
     keep_storage(work.gy, "bpg3D_gradient_y", padded);
+    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * nfen);
+    keep_storage(work.cubic, "bpg3D_cubic_levels", nfen);
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
         int count = 0;
@@ -183,15 +187,26 @@ void buoyancy_integral() {
 
 // bcp of the node whose column (levels side by side) is b at sigma s, the
 // search from level start: buoyancy_at_sigma on the kept column, the
-// weights of the cubic four at a time.
-double column_buoyancy_at_sigma(const double* b, double s, int start) {
+// weights of the cubic four at a time. Where the cubic is taken its four
+// terms weight times bcp go to term, for the caller to add up (apart, so
+// that the sums of many levels overlap), and the result is true; otherwise
+// value is the result.
+bool column_buoyancy_at_sigma(const double* b, double s, int start, double& value, double* term) {
     using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
-    if (s <= -1.0) return b[0];
-    if (s >= 1.0) return b[NFEN - 1];
+    if (s <= -1.0001 || s >= 1.0001) {
+        value = baroclinic_3d::outside_column;
+        return false;
+    }
+    if (s <= -1.0 || s >= 1.0) {
+        value = s <= -1.0 ? b[0] : b[NFEN - 1];
+        return false;
+    }
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
-    if (NFEN < 4) return through_levels(first, NFEN, b + first - 1, s);
+    if (NFEN < 4) {
+        value = through_levels(first, NFEN, b + first - 1, s);
+        return false;
+    }
     using fem::Quad;
     const auto load = [](const double* p) {
         Quad v;
@@ -203,8 +218,9 @@ double column_buoyancy_at_sigma(const double* b, double s, int start) {
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
-    const Quad term = factor0 * factor1 * factor2 * load(b + first - 1);
-    return 0.0 + term[0] + term[1] + term[2] + term[3];
+    const Quad terms = factor0 * factor1 * factor2 * load(b + first - 1);
+    std::memcpy(term, &terms, sizeof terms);
+    return true;
 }
 
 // The gradient of bcp at the heights of the levels of node n over the
@@ -238,7 +254,12 @@ void gradient_at_equal_height(int n) {
             const Wide s = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
             std::memcpy(out + k - 1, &s, sizeof s);
         }
-        for (int k = 1; k <= nfen; ++k) out[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k);
+        double* terms = work.terms.data();
+        int* cubic = work.cubic.data();
+        for (int k = 1; k <= nfen; ++k)
+            cubic[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k, out[k - 1], terms + 4 * (k - 1));
+        for (int k = 0; k < nfen; ++k)
+            if (cubic[k]) out[k] = 0.0 + terms[4 * k] + terms[4 * k + 1] + terms[4 * k + 2] + terms[4 * k + 3];
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.

@@ -140,9 +140,51 @@ std::span<T> column(hyloma::Array1<T>& a) {
     return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// The wet patch of node i into the work.
+// The patches of the nodes whose columns are still to be solved in the
+// sweep, kept from their Laplacian to their column (slot i mod size of
+// node i, MNEI elements each) when the neighbour lists reach ahead by
+// little enough for them to stay in the cache; else each is gathered again.
+struct KeptPatches {
+    hyloma::Array1<fem::PatchElement> elements;
+    hyloma::Array1<int> count;
+    hyloma::Array1<double> S;
+    int size = 0;  // nodes held, 0 when none is kept
+};
+KeptPatches kept;
+constexpr int most_kept_patches = 4096;
+
+void keep_patches(int lag) {
+    const int mnei = mesh::neitab.size(2);
+    kept.size = lag < most_kept_patches ? lag + 1 : 0;
+    if (kept.size == 0) return;
+    keep_storage(kept.elements, "trans_3d_kept_patches", kept.size * mnei);
+    keep_storage(kept.count, "trans_3d_kept_patch_counts", kept.size);
+    keep_storage(kept.S, "trans_3d_kept_patch_areas", kept.size);
+}
+
+// The wet patch of node i into the work, and into its slot where patches
+// are kept.
 void gather_patch(int i) {
     work.count = fem::wet_patch(i, {work.elements.data(), work.elements.size()}, work.S);
+    if (kept.size == 0) return;
+    const int mnei = mesh::neitab.size(2);
+    const int slot = i % kept.size;
+    std::copy(work.elements.data(), work.elements.data() + work.count, &kept.elements(slot * mnei + 1));
+    kept.count(slot + 1) = work.count;
+    kept.S(slot + 1) = work.S;
+}
+// The patch of node i gathered before in the sweep, back into the work.
+void recall_patch(int i) {
+    if (kept.size == 0) {
+        gather_patch(i);
+        return;
+    }
+    const int mnei = mesh::neitab.size(2);
+    const int slot = i % kept.size;
+    work.count = kept.count(slot + 1);
+    work.S = kept.S(slot + 1);
+    const fem::PatchElement* from = &kept.elements(slot * mnei + 1);
+    std::copy(from, from + work.count, work.elements.data());
 }
 std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
 
@@ -457,7 +499,7 @@ void wet_rows(int i, int kind, double vertical) {
 
     // 1. The diffusion, the patch and the velocity across the levels.
     diffusion_matrix(i, vertical);
-    gather_patch(i);
+    recall_patch(i);
     sigma_relative_velocity(i);
     vertical_gradients(c);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
@@ -511,6 +553,7 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
     const int lag = neighbour_reach();
+    keep_patches(lag);
     for (int next = 1; next <= mesh::NP + lag; ++next) {
         if (next <= mesh::NP) {
             if (reform) form_readings(next);

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
             trans_3d(sal, nlsd, 1.0e-4, salkp1, 2, global::TimeLoc);
             trans_3d(temp, nltd, 1.0e-4, tempkp1, 3, global::TimeLoc);
             step_transport += bench::seconds_since(start);
-            for (int n = 1; n <= mesh::NP; ++n)
-                for (int k = 1; k <= nfen; ++k) {
+            for (int k = 1; k <= nfen; ++k)
+                for (int n = 1; n <= mesh::NP; ++n) {
                     sal(n, k) = salkp1(n, k);
                     temp(n, k) = tempkp1(n, k);
                 }

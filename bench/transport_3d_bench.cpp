@@ -7,8 +7,13 @@
 // salinity and a temperature that vary in x, y and the height, a constant
 // vertical diffusivity and a small biharmonic viscosity. The transport of
 // both fields (two calls of trans_3d, as a run with IDEN 4 makes each step)
-// is timed over the same number of steps. Prints the microseconds per node
-// per step of each, their ratio, and the allocations in the timed loops.
+// is timed over the same number of steps, the old and the new surface
+// trading places before each step as they would in a run (the surface of
+// the step before is the old surface of the next). Then sigma-t from the
+// linear law in both fields, and the baroclinic pressure gradient (bpg3D,
+// once per step in a baroclinic run) is timed on it. Prints the
+// microseconds per node per step of each, their ratios to the 2D step, and
+// the allocations in the timed loops.
 //
 // Usage: transport_3d_bench [NFEN] [steps] [nx ny] (defaults: 21 levels,
 // 20 timed steps after 5 untimed ones, 224 x 112 nodes).
@@ -19,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
+#include "baroclinic_3d/pressure_gradient.hpp"
 #include "basin_files.hpp"
 #include "boundaries/boundaries.hpp"
 #include "bench/allocation_count.hpp"
@@ -60,6 +67,7 @@ void lay_3d_state(int nfen) {
             sal(n, k) = 30.0 + 2.0 * x - y + 0.5 * sigma(k);
             temp(n, k) = 15.0 - x + 3.0 * y * y + 2.0 * sigma(k);
             biharmonic_viscosity_modified_leith(n, k) = 0.01;
+            sigt(n, k) = 1028.0 * (1.0 - 1.7e-4 * (temp(n, k) - 10.0) + 7.6e-4 * (sal(n, k) - 35.0)) - 1000.0;
         }
     }
     for (int p = 1; p <= boundaries::neta; ++p)
@@ -88,8 +96,8 @@ int main(int argc, char** argv) {
     bench::write_speed_basin(dir, nx, ny, 30.0, 0, steps);
     std::filesystem::current_path(dir);
 
-    double step_2d = 0.0, step_transport = 0.0;
-    long allocations_2d = 0, allocations_transport = 0;
+    double step_2d = 0.0, step_transport = 0.0, step_gradient = 0.0;
+    long allocations_2d = 0, allocations_transport = 0, allocations_gradient = 0;
     double checksum = 0.0;
     try {
         hyloma_mod::HYLOMA_Init();
@@ -113,17 +121,31 @@ int main(int argc, char** argv) {
         trans_3d(sal, nlsd, 1.0e-4, salkp1, 2, global::TimeLoc);
         before = allocation_count::allocations;
         for (int s = 0; s < timed; ++s) {
+            for (int n = 1; n <= mesh::NP; ++n) std::swap(global::eta1(n), global::eta2(n));
             const auto start = std::chrono::steady_clock::now();
             trans_3d(sal, nlsd, 1.0e-4, salkp1, 2, global::TimeLoc);
             trans_3d(temp, nltd, 1.0e-4, tempkp1, 3, global::TimeLoc);
             step_transport += bench::seconds_since(start);
-            for (int n = 1; n <= mesh::NP; ++n)
-                for (int k = 1; k <= nfen; ++k) {
+            for (int k = 1; k <= nfen; ++k)
+                for (int n = 1; n <= mesh::NP; ++n) {
                     sal(n, k) = salkp1(n, k);
                     temp(n, k) = tempkp1(n, k);
                 }
         }
         allocations_transport = allocation_count::allocations - before;
+
+        global::IDEN = 4;
+        bpg3D(0);
+        before = allocation_count::allocations;
+        for (int s = 0; s < timed; ++s) {
+            for (int n = 1; n <= mesh::NP; ++n) std::swap(global::eta1(n), global::eta2(n));
+            const auto start = std::chrono::steady_clock::now();
+            bpg3D(0);
+            step_gradient += bench::seconds_since(start);
+            for (int n = 1; n <= mesh::NP; ++n)
+                checksum += global::vidbcpdxoh(n) * 1e6 + global::vidbcpdyoh(n) * 1e9 + bpg(n, nfen / 2).real();
+        }
+        allocations_gradient = allocation_count::allocations - before;
         for (int n = 1; n <= mesh::NP; ++n) checksum += (sal(n, nfen) + temp(n, 1)) * n;
     } catch (const hyloma::ProgramStop& stop) {
         std::fprintf(stderr, "the run stopped with status %d; see %s\n", stop.status, (dir / "fort.16").c_str());
@@ -135,9 +157,14 @@ int main(int argc, char** argv) {
     std::printf("2D step: %.4f us per node per step\n", 1e6 * step_2d / timed / np);
     std::printf("transport of salinity and temperature: %.4f us per node per step, %.2f times the 2D step\n",
                 1e6 * step_transport / timed / np, step_transport / step_2d);
+    std::printf("  per field: %.4f us per node per step, %.2f times the 2D step\n",
+                0.5e6 * step_transport / timed / np, 0.5 * step_transport / step_2d);
+    std::printf("baroclinic pressure gradient: %.4f us per node per step, %.2f times the 2D step\n",
+                1e6 * step_gradient / timed / np, step_gradient / step_2d);
     std::printf("checksum of the last fields: %.17g\n", checksum);
-    std::printf("allocations in the timed loops: 2D %ld, transport %ld\n", allocations_2d, allocations_transport);
+    std::printf("allocations in the timed loops: 2D %ld, transport %ld, pressure gradient %ld\n", allocations_2d,
+                allocations_transport, allocations_gradient);
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);
-    return allocations_2d == 0 && allocations_transport == 0 ? 0 : 1;
+    return allocations_2d == 0 && allocations_transport == 0 && allocations_gradient == 0 ? 0 : 1;
 }

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum_3d/work_storage.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace {
@@ -42,71 +45,276 @@ int midpoint_stencil(int k, int nfen, int& count) {
     return std::max(1, std::min(k, nfen - 2));
 }
 
-// Simpson's rule on the interval from level k to k + 1 of the column f
-// (one value per level).
-template <class Column>
-auto simpson_interval(const Column& f, int k) {
+// What the sigma grid fixes for a whole call, formed once per call so that
+// the node loops only look it up: the weights of Simpson's rule on each
+// interval and of the quadratic that gives its midpoint, and for each
+// first level of the four-level cubic the sigmas and level differences of
+// the factors of its Lagrange weights. The arrays, and the per-node work
+// below, are kept from the first call on so that the time steps allocate
+// nothing.
+struct Grid {
+    hyloma::Array1<double> simpson;        // (sigma_k+1 - sigma_k) / 6 of interval k
+    hyloma::Array1<int> mid_first;         // first level of the midpoint quadratic
+    hyloma::Array2<double> mid_weight;     // (3, NFEN): its weights at the midpoint
+    int mid_count = 0;
+    // (12, NFEN): factor t of the weight of level first + j of the cubic
+    // from level first is (s - cubic_sigma) / cubic_difference at row
+    // 4 t + j + 1, the factors of each weight in the order of the levels.
+    hyloma::Array2<double> cubic_sigma;
+    hyloma::Array2<double> cubic_difference;
+};
+Grid grid;
+
+// The level loops take several levels at a time, each lane of a Wide one
+// level with that level's operations in their order; the columns they read
+// are padded to a whole number of Wides.
+constexpr int W = fem::lanes<fem::Wide>;
+int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
+// A taking-part element of the ring of a node: the slots of its two
+// neighbours, twice its area, its mean spherical factor and the coordinate
+// differences of the gradient of its linear element.
+struct RingElement {
+    int slot_a = 0;
+    int slot_b = 0;
+    double area = 0.0;
+    double S = 0.0;
+    double x[3] = {};
+    double y[3] = {};
+};
+// The per-node work of the gradient: the taking-part elements of its ring,
+// the buoyancy integral with the levels of a node side by side (padded
+// NFEN, NP), the heights of the node's levels, the neighbours' bcp at those
+// heights (padded NFEN, MNEI) and the node's gradient profile.
+struct Work {
+    hyloma::Array1<RingElement> ring;
+    hyloma::Array2<double> bcp_columns;
+    hyloma::Array1<double> depth;  // (ifnlfa eta2 + DP) gorhooamb of every node
+    hyloma::Array1<double> z;
+    hyloma::Array2<double> at_height;
+    hyloma::Array1<double> gx, gy;
+    hyloma::Array1<double> terms;  // (4 NFEN): the terms of the cubic of each level
+    hyloma::Array1<int> cubic;     // (NFEN): whether the level's value is their sum
+};
+Work work;
+
+using momentum_3d::keep_storage;
+
+// The weights of the polynomial through the count levels from level first
+// at s, in the order of through_levels.
+void lagrange_weights(int first, int count, double s, double* weight) {
+    const auto& sigma = global_3dvs::sigma;
+    for (int j = 0; j < count; ++j) {
+        weight[j] = 1.0;
+        for (int i = 0; i < count; ++i)
+            if (i != j) weight[j] *= (s - sigma(first + i)) / (sigma(first + j) - sigma(first + i));
+    }
+}
+
+void form_grid() {
     using global_3dvs::sigma;
     const int nfen = global_3dvs::NFEN;
-    int count = 0;
-    const int first = midpoint_stencil(k, nfen, count);
-    decltype(f(1)) values[3];
-    for (int j = 0; j < count; ++j) values[j] = f(first + j);
-    const auto mid = through_levels(first, count, values, (sigma(k) + sigma(k + 1)) / 2.0);
-    return (sigma(k + 1) - sigma(k)) * sixth * (f(k) + 4.0 * mid + f(k + 1));
+    const int np = mesh::NP;
+    const int padded = padded_levels();
+    keep_storage(grid.simpson, "bpg3D_simpson", nfen);
+    keep_storage(grid.mid_first, "bpg3D_mid_first", nfen);
+    keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
+    keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
+    keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
+    keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
+    keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
+    keep_storage(work.depth, "bpg3D_depth", np);
+    keep_storage(work.z, "bpg3D_heights", padded);
+    keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
+    keep_storage(work.gx, "bpg3D_gradient_x", padded);
+    keep_storage(work.gy, "bpg3D_gradient_y", padded);
+    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * nfen);
+    keep_storage(work.cubic, "bpg3D_cubic_levels", nfen);
+    for (int k = 1; k <= nfen - 1; ++k) {
+        grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
+        int count = 0;
+        grid.mid_first(k) = midpoint_stencil(k, nfen, count);
+        grid.mid_count = count;
+        lagrange_weights(grid.mid_first(k), count, (sigma(k) + sigma(k + 1)) / 2.0, &grid.mid_weight(1, k));
+    }
+    for (int first = 1; first <= nfen - 3; ++first)
+        for (int j = 0; j < 4; ++j)
+            for (int t = 0; t < 3; ++t) {
+                const int i = t < j ? t : t + 1;
+                grid.cubic_sigma(4 * t + j + 1, first) = sigma(first + i);
+                grid.cubic_difference(4 * t + j + 1, first) = sigma(first + j) - sigma(first + i);
+            }
 }
 
-// The buoyancy integral of every node, from the surface (0) down.
+// The midpoint value of interval k of the column f (f[0] level 1) from its
+// quadratic.
+double midpoint(const double* f, int k) {
+    const double* w = &grid.mid_weight(1, k);
+    const double* v = f + grid.mid_first(k) - 1;
+    if (grid.mid_count == 3) return 0.0 + w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
+    double value = 0.0;
+    for (int j = 0; j < grid.mid_count; ++j) value += w[j] * v[j];
+    return value;
+}
+
+// Simpson's rule on the interval from level k to k + 1 of the column f
+// (f[0] level 1, one value per level).
+double simpson_interval(const double* f, int k) {
+    return grid.simpson(k) * (f[k - 1] + 4.0 * midpoint(f, k) + f[k]);
+}
+
+// The buoyancy integral of every node, from the surface (0) down, level by
+// level over the nodes; then with the levels of a node side by side.
 void buoyancy_integral() {
     using namespace global_3dvs;
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const double Hg = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
-        const auto column = [n](int k) { return sigt(n, k); };
+    const int np = mesh::NP;
+    for (int n = 1; n <= np; ++n) {
+        work.depth(n) = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
         bcp(n, NFEN) = 0.0;
-        for (int k = NFEN - 1; k >= 1; --k) bcp(n, k) = bcp(n, k + 1) + Hg * simpson_interval(column, k);
     }
+    for (int k = NFEN - 1; k >= 1; --k) {
+        const double c = grid.simpson(k);
+        const double* w = &grid.mid_weight(1, k);
+        const int first = grid.mid_first(k);
+        for (int n = 1; n <= np; ++n) {
+            double mid = 0.0;
+            for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * sigt(n, first + j);
+            bcp(n, k) = bcp(n, k + 1) + work.depth(n) * (c * (sigt(n, k) + 4.0 * mid + sigt(n, k + 1)));
+        }
+    }
+    for (int k = 1; k <= NFEN; ++k)
+        for (int n = 1; n <= np; ++n) work.bcp_columns(k, n) = bcp(n, k);
 }
 
-// bcp of neighbour m at the height z, searched from level k.
-double neighbour_buoyancy(int m, double z, int k) {
-    const double s = 2.0 * (mesh::DP(m) + z) / fem::total_depth(global::eta2(m), mesh::DP(m)) - 1.0;
-    return baroclinic_3d::buoyancy_at_sigma(m, s, k);
+// bcp of the node whose column (levels side by side) is b at sigma s, the
+// search from level start: buoyancy_at_sigma on the kept column, the
+// weights of the cubic four at a time. Where the cubic is taken its four
+// terms weight times bcp go to term, for the caller to add up (apart, so
+// that the sums of many levels overlap), and the result is true; otherwise
+// value is the result.
+bool column_buoyancy_at_sigma(const double* b, double s, int start, double& value, double* term) {
+    using namespace global_3dvs;
+    if (s <= -1.0001 || s >= 1.0001) {
+        value = baroclinic_3d::outside_column;
+        return false;
+    }
+    if (s <= -1.0 || s >= 1.0) {
+        value = s <= -1.0 ? b[0] : b[NFEN - 1];
+        return false;
+    }
+    const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
+    const int first = std::max(1, std::min(g - 1, NFEN - 3));
+    if (NFEN < 4) {
+        value = through_levels(first, NFEN, b + first - 1, s);
+        return false;
+    }
+    using fem::Quad;
+    const auto load = [](const double* p) {
+        Quad v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const double* at = &grid.cubic_sigma(1, first);
+    const double* difference = &grid.cubic_difference(1, first);
+    const Quad factor0 = (s - load(at)) / load(difference);
+    const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
+    const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
+    const Quad terms = factor0 * factor1 * factor2 * load(b + first - 1);
+    std::memcpy(term, &terms, sizeof terms);
+    return true;
 }
 
-// The gradient of bcp at the height of level k of node n over the elements
-// whose corners all reach that height.
-Complex gradient_at_equal_height(int n, int k) {
+// The gradient of bcp at the heights of the levels of node n over the
+// elements whose corners all reach that height, into work.gx and work.gy.
+void gradient_at_equal_height(int n) {
     using baroclinic_3d::outside_column;
+    using fem::Wide;
+    const int nfen = global_3dvs::NFEN;
+    const int padded = padded_levels();
+    const auto load = [](const double* p) {
+        Wide v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
     const int nn = mesh::nneigh(n);
-    if (nn < 2) return {0.0, 0.0};
-    const double z = (global_3dvs::sigma(k) + 1.0) * fem::total_depth(global::eta2(n), mesh::DP(n)) / 2.0 - mesh::DP(n);
-    const double bn = global_3dvs::bcp(n, k);
-    // The ring of neighbours, each taken once: slot 2 opens and closes it.
-    const double b_first = neighbour_buoyancy(mesh::neitab(n, 2), z, k);
-    double b_a = b_first;
-    fem::PatchSums sums;
+    if (nn < 2) {
+        work.gx.fill(0.0);
+        work.gy.fill(0.0);
+        return;
+    }
+    const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
+    for (int k = 1; k <= nfen; ++k) work.z(k) = (global_3dvs::sigma(k) + 1.0) * H / 2.0 - mesh::DP(n);
+    // Each neighbour's bcp at the heights of the levels.
+    for (int slot = 2; slot <= nn; ++slot) {
+        const int m = mesh::neitab(n, slot);
+        const double Hm = fem::total_depth(global::eta2(m), mesh::DP(m));
+        const double* b = &work.bcp_columns(1, m);
+        double* out = &work.at_height(1, slot);
+        // The neighbour's sigma at each height first, several at a time.
+        for (int k = 1; k <= padded; k += W) {
+            const Wide s = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
+            std::memcpy(out + k - 1, &s, sizeof s);
+        }
+        double* terms = work.terms.data();
+        int* cubic = work.cubic.data();
+        for (int k = 1; k <= nfen; ++k)
+            cubic[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k, out[k - 1], terms + 4 * (k - 1));
+        for (int k = 0; k < nfen; ++k)
+            if (cubic[k]) out[k] = 0.0 + terms[4 * k] + terms[4 * k + 1] + terms[4 * k + 2] + terms[4 * k + 3];
+    }
+    // The ring of elements, the later neighbour of the last one the first
+    // again; an element adds at the levels where both its neighbours reach.
+    int count = 0;
     for (int m = 3; m <= nn + 1; ++m) {
         const int a = mesh::neitab(n, m - 1);
-        const int b = mesh::neitab(n, fem::patch_slot(n, m));
-        const double b_b = m <= nn ? neighbour_buoyancy(b, z, k) : b_first;
+        const int slot_b = fem::patch_slot(n, m);
+        const int b = mesh::neitab(n, slot_b);
         const int e = fem::patch_element(n, m);
-        if (fem::patch_element_takes_part(e, n, a, b) && b_a != outside_column && b_b != outside_column)
-            sums.add(e, n, a, b, bn, b_a, b_b);
-        b_a = b_b;
+        if (!fem::patch_element_takes_part(e, n, a, b)) continue;
+        using mesh::X;
+        using mesh::Y;
+        RingElement& r = work.ring(++count);
+        r.slot_a = m - 1;
+        r.slot_b = slot_b;
+        r.area = mesh::areas(e);
+        r.S = (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
+        r.x[0] = Y(b) - Y(a);
+        r.x[1] = Y(a) - Y(n);
+        r.x[2] = Y(n) - Y(b);
+        r.y[0] = X(a) - X(b);
+        r.y[1] = X(n) - X(a);
+        r.y[2] = X(b) - X(n);
     }
-    return {sums.dx(), sums.dy()};
+    for (int k = 1; k <= padded; k += W) {
+        const Wide bn = load(&work.bcp_columns(k, n));
+        Wide area{}, x{}, y{};
+        for (int j = 1; j <= count; ++j) {
+            const RingElement& r = work.ring(j);
+            const Wide fa = load(&work.at_height(k, r.slot_a));
+            const Wide fb = load(&work.at_height(k, r.slot_b));
+            const auto reach = (fa != outside_column) & (fb != outside_column);
+            const Wide tx = r.S * (r.x[0] * bn + r.x[1] * fb + r.x[2] * fa);
+            const Wide ty = r.y[0] * bn + r.y[1] * fb + r.y[2] * fa;
+            area = reach ? area + r.area : area;
+            x = reach ? x + tx : x;
+            y = reach ? y + ty : y;
+        }
+        const Wide gx = area == 0.0 ? Wide{} : x / area;
+        const Wide gy = area == 0.0 ? Wide{} : y / area;
+        std::memcpy(&work.gx(k), &gx, sizeof gx);
+        std::memcpy(&work.gy(k), &gy, sizeof gy);
+    }
 }
 
-// Half the integral of the gradient over the column of every node.
-void depth_means() {
-    using namespace global_3dvs;
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const auto column = [n](int k) { return bpg(n, k); };
-        Complex sum{0.0, 0.0};
-        for (int k = 1; k <= NFEN - 1; ++k) sum += simpson_interval(column, k);
-        global::vidbcpdxoh(n) = 0.5 * sum.real();
-        global::vidbcpdyoh(n) = 0.5 * sum.imag();
+// Half the integral of the gradient profile of node n over its column.
+void depth_mean(int n) {
+    const int nfen = global_3dvs::NFEN;
+    double sx = 0.0, sy = 0.0;
+    for (int k = 1; k <= nfen - 1; ++k) {
+        sx += simpson_interval(work.gx.data(), k);
+        sy += simpson_interval(work.gy.data(), k);
     }
+    global::vidbcpdxoh(n) = 0.5 * sx;
+    global::vidbcpdyoh(n) = 0.5 * sy;
 }
 
 }  // namespace
@@ -139,12 +347,15 @@ void bpg3D(int /*it*/) {
     }
     // 2. The buoyancy integral of every column, before any gradient reads
     //    a neighbour's.
+    form_grid();
     buoyancy_integral();
-    // 3. Its gradient at the height of every level.
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int n = 1; n <= mesh::NP; ++n) global_3dvs::bpg(n, k) = gradient_at_equal_height(n, k);
-    // 4. The depth means for the depth-averaged equations.
-    depth_means();
+    // 3. Its gradient at the height of every level of each node, and the
+    //    depth mean of the gradient for the depth-averaged equations.
+    for (int n = 1; n <= mesh::NP; ++n) {
+        gradient_at_equal_height(n);
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::bpg(n, k) = {work.gx(k), work.gy(k)};
+        depth_mean(n);
+    }
 }
 
 void zsurfbuoy_p3(double sigma, double& value, int node, int k) {

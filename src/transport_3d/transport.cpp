@@ -2,9 +2,12 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -18,48 +21,68 @@
 
 namespace {
 
+using fem::Wide;
 using momentum_3d::keep_storage;
+
+// The level loops of the horizontal terms take several levels at a time,
+// each lane of a Wide one level with the operations of that level in their
+// order, so every level keeps the bits it would have alone. The columns
+// they read are padded with zeros to a whole number of Wides.
+constexpr int W = fem::lanes<Wide>;
+int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
+Wide load(const double* p) {
+    Wide v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(double* p, Wide v) { std::memcpy(p, &v, sizeof v); }
 
 // The work of one call, kept from the first call on so that the time steps
 // allocate nothing; every call sets what it reads.
 struct Work {
     hyloma::Array2<double> faces;  // B, (NP, NFEN)
     // The old field, its Laplacian and the old velocity with the levels of
-    // a node side by side, (NFEN, NP): the passes read whole columns of
-    // every neighbour, which the node-first fields hold NP values apart.
+    // a node side by side, (padded NFEN, NP): the passes read whole columns
+    // of every neighbour, which the node-first fields hold NP values apart.
     hyloma::Array2<double> c_columns;
     hyloma::Array2<double> l_columns;
-    hyloma::Array2<global_3dvs::Complex> q_columns;
+    hyloma::Array2<double> u_columns;
+    hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
     int count = 0;   // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
-    // Values at the heights of the node's levels, (MNEI, NFEN): slot 1 the
-    // node's own, slot j the neighbour of slot j of its neitab row.
+    // Values at the heights of the node's levels, (padded NFEN, MNEI):
+    // column 1 the node's own, column j the neighbour of slot j of its
+    // neitab row.
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> z;  // heights of the node's levels
-    // The node's system and its level terms, (NFEN).
+    hyloma::Array1<double> z;  // heights of the node's levels (padded NFEN)
+    // The readings of one neighbour being formed (padded NFEN): its sigmas,
+    // the weights' numerators and denominators, the weights and levels.
+    hyloma::Array1<double> s, above, spacing, w, weight;
+    hyloma::Array1<std::int32_t> low;
+    // The node's system and its level terms, (NFEN, or padded NFEN where
+    // the level loops run on Wides).
     hyloma::Array1<double> lower, diagonal, upper, right;
-    hyloma::Array1<double> e;      // diffusion coefficients of the intervals
-    hyloma::Array1<double> omega;  // sigma-relative vertical velocity
-    hyloma::Array1<double> R;      // C - dt T
+    hyloma::Array1<double> e;          // diffusion coefficients of the intervals
+    hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
+    hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
+    hyloma::Array1<double> g;          // vertical gradient of the node's column
+    hyloma::Array1<double> omega;      // sigma-relative vertical velocity
+    hyloma::Array1<double> advection;  // A_k
+    hyloma::Array1<double> laplacian;  // patch Laplacian at equal height
+    hyloma::Array1<double> R;          // C - dt T
 };
 Work work;
-
-// Where a neighbour's column meets the height of a level of the node: the
-// value there is p[lo] + w (p[hi] - p[lo]) of the neighbour's profile p, or
-// p[lo] itself where hi = lo (the ends, and a height at a level).
-struct Reading {
-    int lo = 0;
-    int hi = 0;
-    double w = 0.0;
-};
 
 // The readings of every node's neighbours at the heights of its levels in
 // its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
 // fields of a step and for both passes of a call, formed again when the
-// old surface or the bed has moved.
+// old surface or the bed has moved. Kept as a weight and a lower level
+// each, the level as -1 - lo where the value is p[lo] itself: the passes
+// stream them from memory, and the narrower, the faster.
 struct Readings {
-    hyloma::Array2<Reading> at;
+    hyloma::Array2<double> weight;
+    hyloma::Array2<std::int32_t> low;
     hyloma::Array1<double> eta1;  // the old surface and the bed they were formed for
     hyloma::Array1<double> dp;
     bool formed = false;
@@ -69,18 +92,28 @@ Readings readings;
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
+    const int padded = padded_levels();
     const int mnei = mesh::neitab.size(2);
     keep_storage(work.faces, "trans_3d_faces", np, nfen);
     keep_storage(work.elements, "trans_3d_patch", mnei);
-    keep_storage(work.at_height, "trans_3d_at_height", mnei, nfen);
-    keep_storage(work.c_columns, "trans_3d_c_columns", nfen, np);
-    keep_storage(work.l_columns, "trans_3d_l_columns", nfen, np);
-    keep_storage(work.q_columns, "trans_3d_q_columns", nfen, np);
-    keep_storage(work.z, "trans_3d_heights", nfen);
+    keep_storage(work.at_height, "trans_3d_at_height", padded, mnei);
+    keep_storage(work.c_columns, "trans_3d_c_columns", padded, np);
+    keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
+    keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
+    keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
+    keep_storage(work.z, "trans_3d_heights", padded);
+    keep_storage(work.s, "trans_3d_reading_sigma", padded);
+    keep_storage(work.above, "trans_3d_reading_above", padded);
+    keep_storage(work.spacing, "trans_3d_reading_spacing", padded);
+    keep_storage(work.w, "trans_3d_reading_w", padded);
+    keep_storage(work.weight, "trans_3d_reading_weight", nfen);
+    keep_storage(work.low, "trans_3d_reading_low", nfen);
     // New storage holds no readings yet.
     const int rows = (mnei - 1) * nfen;
-    if (!readings.at.allocated() || readings.at.size(1) != rows || readings.at.size(2) != np) readings.formed = false;
-    keep_storage(readings.at, "trans_3d_readings", rows, np);
+    if (!readings.weight.allocated() || readings.weight.size(1) != rows || readings.weight.size(2) != np)
+        readings.formed = false;
+    keep_storage(readings.weight, "trans_3d_reading_weights", rows, np);
+    keep_storage(readings.low, "trans_3d_reading_levels", rows, np);
     keep_storage(readings.eta1, "trans_3d_readings_eta1", np);
     keep_storage(readings.dp, "trans_3d_readings_dp", np);
     keep_storage(work.lower, "trans_3d_lower", nfen);
@@ -88,7 +121,14 @@ void keep_work_storage() {
     keep_storage(work.upper, "trans_3d_upper", nfen);
     keep_storage(work.right, "trans_3d_right", nfen);
     keep_storage(work.e, "trans_3d_diffusion", nfen);
+    keep_storage(work.d1, "trans_3d_diffusion_lower", nfen);
+    keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
+    keep_storage(work.d3, "trans_3d_diffusion_upper", nfen);
+    keep_storage(work.dsigma, "trans_3d_dsigma", nfen);
+    keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
     keep_storage(work.omega, "trans_3d_omega", nfen);
+    keep_storage(work.advection, "trans_3d_advection", padded);
+    keep_storage(work.laplacian, "trans_3d_laplacian", padded);
     keep_storage(work.R, "trans_3d_explicit", nfen);
 }
 
@@ -100,112 +140,217 @@ std::span<T> column(hyloma::Array1<T>& a) {
     return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// The wet patch of node i into the work.
+// The patches of the nodes whose columns are still to be solved in the
+// sweep, kept from their Laplacian to their column (slot i mod size of
+// node i, MNEI elements each) when the neighbour lists reach ahead by
+// little enough for them to stay in the cache; else each is gathered again.
+struct KeptPatches {
+    hyloma::Array1<fem::PatchElement> elements;
+    hyloma::Array1<int> count;
+    hyloma::Array1<double> S;
+    int size = 0;  // nodes held, 0 when none is kept
+};
+KeptPatches kept;
+constexpr int most_kept_patches = 4096;
+
+void keep_patches(int lag) {
+    const int mnei = mesh::neitab.size(2);
+    kept.size = lag < most_kept_patches ? lag + 1 : 0;
+    if (kept.size == 0) return;
+    keep_storage(kept.elements, "trans_3d_kept_patches", kept.size * mnei);
+    keep_storage(kept.count, "trans_3d_kept_patch_counts", kept.size);
+    keep_storage(kept.S, "trans_3d_kept_patch_areas", kept.size);
+}
+
+// The wet patch of node i into the work, and into its slot where patches
+// are kept.
 void gather_patch(int i) {
     work.count = fem::wet_patch(i, {work.elements.data(), work.elements.size()}, work.S);
+    if (kept.size == 0) return;
+    const int mnei = mesh::neitab.size(2);
+    const int slot = i % kept.size;
+    std::copy(work.elements.data(), work.elements.data() + work.count, &kept.elements(slot * mnei + 1));
+    kept.count(slot + 1) = work.count;
+    kept.S(slot + 1) = work.S;
+}
+// The patch of node i gathered before in the sweep, back into the work.
+void recall_patch(int i) {
+    if (kept.size == 0) {
+        gather_patch(i);
+        return;
+    }
+    const int mnei = mesh::neitab.size(2);
+    const int slot = i % kept.size;
+    work.count = kept.count(slot + 1);
+    work.S = kept.S(slot + 1);
+    const fem::PatchElement* from = &kept.elements(slot * mnei + 1);
+    std::copy(from, from + work.count, work.elements.data());
 }
 std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
 
 // The column of node n of a level-side-by-side field.
-std::span<const double> profile(const hyloma::Array2<double>& columns, int n) {
-    return {&columns(1, n), static_cast<std::size_t>(global_3dvs::NFEN)};
+const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
+
+// Where a neighbour's profile p is read at the heights of the levels of a
+// node: for each level the lower level lo of its bracket and the weight w,
+// the value there p[lo] + w (p[lo + 1] - p[lo]), or -1 - lo where the
+// value is p[lo] itself (the ends, and a height at a level). This is the
+// linear interpolation in sigma of vertical::interpolate_in_sigma.
+//
+// The heights of the levels of node i in a column of depth H, into work.z.
+void heights(int i, double H) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
 }
 
-// The linear interpolation in sigma of vertical::interpolate_in_sigma at s,
-// the search from level start, as a reading.
-Reading reading_at(double s, int start) {
+// The readings of the neighbour in slot of node i at the heights work.z,
+// into weight and low (NFEN each, level 1 first): the neighbour's sigmas
+// and the weights' divisions several levels at a time, the brackets one by
+// one.
+void neighbour_readings(int i, int slot, double* weight, std::int32_t* low) {
     const std::span<const double> sigma = levels();
     const int n = static_cast<int>(sigma.size());
-    if (s <= -1.0) return {0, 0, 0.0};
-    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
-    const int e = vertical::bracket_level(sigma, s, start);
-    if (s == sigma[e]) return {e, e, 0.0};
-    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+    const int padded = padded_levels();
+    const int m = mesh::neitab(i, slot);
+    double* s = work.s.data();
+    const double depth = fem::total_depth(global::eta1(m), mesh::DP(m));
+    if (depth == 0.0) {
+        for (int k = 1; k <= n; ++k) work.s(k) = fem::sigma_at_height(work.z(k), m, global::eta1(m));
+    } else {
+        for (int k = 0; k < padded; k += W) store(s + k, 2.0 * (load(&work.z(1 + k)) + mesh::DP(m)) / depth - 1.0);
+    }
+    double* above = work.above.data();
+    double* spacing = work.spacing.data();
+    for (int k = 0; k < n; ++k) {
+        above[k] = 0.0;
+        spacing[k] = 1.0;
+        if (s[k] <= -1.0) {
+            low[k] = -1;
+            continue;
+        }
+        if (s[k] >= 1.0 || s[k] >= sigma[n - 1]) {
+            low[k] = -n;
+            continue;
+        }
+        const int e = vertical::bracket_level(sigma, s[k], k + 1);
+        if (s[k] == sigma[e]) {
+            low[k] = -1 - e;
+            continue;
+        }
+        low[k] = e - 1;
+        above[k] = s[k] - sigma[e - 1];
+        spacing[k] = sigma[e] - sigma[e - 1];
+    }
+    for (int k = 0; k < padded; k += W) store(work.w.data() + k, load(above + k) / load(spacing + k));
+    std::memcpy(weight, work.w.data(), sizeof(double) * n);
 }
-double read(std::span<const double> p, const Reading& r) {
-    return r.hi == r.lo ? p[r.lo] : p[r.lo] + r.w * (p[r.hi] - p[r.lo]);
-}
-int reading_row(int slot, int k) { return (slot - 2) * global_3dvs::NFEN + k; }
 
-// The readings of the neighbours of node i for the heights of its levels in
-// a column of depth H, into row r(slot, k) of column c of out.
-template <class Out>
-void form_readings(int i, double H, const Out& out) {
-    const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
-        const int m = mesh::neitab(i, slot);
-        for (int k = 1; k <= nfen; ++k) out(slot, k, reading_at(fem::sigma_at_height(work.z(k), m, global::eta1(m)), k));
+// The profile p read at the node's heights by the readings weight and low.
+void read_column(const double* p, const double* weight, const std::int32_t* low, double* out) {
+    for (int k = 0; k < global_3dvs::NFEN; ++k) {
+        const int lo = low[k];
+        out[k] = lo < 0 ? p[-1 - lo] : p[lo] + weight[k] * (p[lo + 1] - p[lo]);
     }
 }
 
-// Every node's readings in its old unbounded column, unless they were
-// formed for the present old surface and bed.
-void keep_readings_current() {
+// Whether the kept readings were formed for the present old surface and
+// bed; if not, they are marked for forming again.
+bool readings_current() {
     bool current = readings.formed;
     for (int n = 1; n <= mesh::NP && current; ++n)
         current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
-    if (current) return;
-    for (int i = 1; i <= mesh::NP; ++i) {
-        form_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)),
-                      [i](int slot, int k, const Reading& r) { readings.at(reading_row(slot, k), i) = r; });
-        readings.eta1(i) = global::eta1(i);
-        readings.dp(i) = mesh::DP(i);
-    }
-    readings.formed = true;
+    readings.formed = current;
+    return current;
 }
 
-// The field (columns, NFEN x NP) at the heights of the levels of node i in
-// a column of depth H: its own level values, and each neighbour's old
-// profile (depth ifnlfa eta1 + DP, not bounded) read at those heights. The
-// kept readings serve the old unbounded column; any other depth forms its
-// own.
+// The readings of node i in its old unbounded column.
+void form_readings(int i) {
+    const int nfen = global_3dvs::NFEN;
+    heights(i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    double* weight = &readings.weight(1, i);
+    std::int32_t* low = &readings.low(1, i);
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen)
+        neighbour_readings(i, slot, weight, low);
+    readings.eta1(i) = global::eta1(i);
+    readings.dp(i) = mesh::DP(i);
+}
+
+// The field (columns, padded NFEN x NP) at the heights of the levels of
+// node i in a column of depth H: its own level values, and each
+// neighbour's old profile (depth ifnlfa eta1 + DP, not bounded) read at
+// those heights. The kept readings serve the old unbounded column; any
+// other depth forms its own.
 void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     const int nfen = global_3dvs::NFEN;
-    for (int k = 1; k <= nfen; ++k) work.at_height(1, k) = columns(k, i);
-    if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
-        form_readings(i, H, [&columns, i](int slot, int k, const Reading& r) {
-            work.at_height(slot, k) = read(profile(columns, mesh::neitab(i, slot)), r);
-        });
+    const int padded = padded_levels();
+    std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
+    const bool kept = H == fem::total_depth(global::eta1(i), mesh::DP(i));
+    if (!kept) heights(i, H);
+    const double* weight = &readings.weight(1, i);
+    const std::int32_t* low = &readings.low(1, i);
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen) {
+        if (kept) {
+            read_column(profile(columns, mesh::neitab(i, slot)), weight, low, &work.at_height(1, slot));
+        } else {
+            neighbour_readings(i, slot, work.weight.data(), work.low.data());
+            read_column(profile(columns, mesh::neitab(i, slot)), work.weight.data(), work.low.data(),
+                        &work.at_height(1, slot));
+        }
+    }
+}
+
+// The old field and velocity with their levels side by side, a block of
+// nodes at a time so that the columns being written stay in the cache.
+void old_columns(const hyloma::Array2<double>& C) {
+    constexpr int block = 16;
+    for (int first = 1; first <= mesh::NP; first += block) {
+        const int last = std::min(mesh::NP, first + block - 1);
+        for (int k = 1; k <= global_3dvs::NFEN; ++k)
+            for (int n = first; n <= last; ++n) {
+                work.c_columns(k, n) = C(n, k);
+                work.u_columns(k, n) = global_3dvs::q(n, k).real();
+                work.v_columns(k, n) = global_3dvs::q(n, k).imag();
+            }
+    }
+}
+
+// The patch Laplacian of the values gathered at equal height, at every
+// level into work.laplacian.
+void laplacian_at_heights() {
+    const int padded = padded_levels();
+    double* out = work.laplacian.data();
+    for (int k = 0; k < padded; k += W) {
+        Wide sum{};
+        for (const fem::PatchElement& p : patch()) {
+            const Wide f[3] = {load(&work.at_height(1 + k, 1)), load(&work.at_height(1 + k, p.slot_b)),
+                               load(&work.at_height(1 + k, p.slot_a))};
+            sum += fem::laplacian_term(p, f);
+        }
+        store(out + k, fem::patch_laplacian(sum, work.S));
+    }
+}
+
+// L at node i = the patch Laplacian of C at equal height, heights from the
+// old unbounded depth; 0 where no element takes part.
+void laplacian_at(int i) {
+    auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
+    gather_patch(i);
+    if (work.count == 0) {
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = 0.0;
         return;
     }
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
-        const std::span<const double> p = profile(columns, mesh::neitab(i, slot));
-        for (int k = 1; k <= nfen; ++k) work.at_height(slot, k) = read(p, readings.at(reading_row(slot, k), i));
-    }
+    values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    laplacian_at_heights();
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
 }
 
-// The old field and velocity with their levels side by side.
-void old_columns(const hyloma::Array2<double>& C) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int n = 1; n <= mesh::NP; ++n) {
-            work.c_columns(k, n) = C(n, k);
-            work.q_columns(k, n) = global_3dvs::q(n, k);
-        }
-}
-
-// The patch Laplacian at level k of the values gathered at equal height.
-double laplacian_at_height(int k) {
-    double sum = 0.0;
-    for (const fem::PatchElement& p : patch()) {
-        const double f[3] = {work.at_height(1, k), work.at_height(p.slot_b, k), work.at_height(p.slot_a, k)};
-        sum += fem::laplacian_term(p, f);
-    }
-    return fem::patch_laplacian(sum, work.S);
-}
-
-// L = the patch Laplacian of C at equal height, heights from the old
-// unbounded depth; 0 where no element takes part.
-void laplacian_field() {
-    auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
-    L.fill(0.0);
-    work.l_columns.fill(0.0);
-    for (int i = 1; i <= mesh::NP; ++i) {
-        gather_patch(i);
-        if (work.count == 0) continue;
-        values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = laplacian_at_height(k);
-    }
+// How far the neighbour lists reach ahead: the most by which a neighbour's
+// number exceeds its node's.
+int neighbour_reach() {
+    int reach = 0;
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int slot = 2; slot <= mesh::nneigh(i); ++slot) reach = std::max(reach, mesh::neitab(i, slot) - i);
+    return reach;
 }
 
 // The advection switch of node i from the advection-state attribute: off
@@ -229,18 +374,28 @@ bool node_is_wet(int i) {
     return false;
 }
 
-// The diffusivity profile of node i and the coefficients of its intervals,
-// e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k); the ends are closed.
-void diffusion_coefficients(int i, double vertical) {
+// The level spacing sigma_k+1 - sigma_k of the grid.
+void level_spacing() {
+    using global_3dvs::sigma;
+    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.dsigma(k) = sigma(k + 1) - sigma(k);
+}
+
+// The diffusivity profile of node i, the coefficients of its intervals,
+// e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k), and the rows
+// D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
+void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
     const bool turbulent = IEVC == 50 || IEVC == 51;
     for (int k = 1; k <= NFEN; ++k) ntvtot(k) = turbulent ? dv(i, k) : vertical;
-    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k));
+    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / work.dsigma(k);
+    for (int k = 1; k <= NFEN; ++k) {
+        const double lower = k > 1 ? -work.e(k - 1) : 0.0;
+        const double upper = k < NFEN ? -work.e(k) : 0.0;
+        work.d1(k) = lower;
+        work.d2(k) = -lower - upper;
+        work.d3(k) = upper;
+    }
 }
-// D(k, 1), D(k, 2), D(k, 3): the diffusion matrix row k.
-double diffusion_lower(int k) { return k > 1 ? -work.e(k - 1) : 0.0; }
-double diffusion_upper(int k) { return k < global_3dvs::NFEN ? -work.e(k) : 0.0; }
-double diffusion_diagonal(int k) { return -diffusion_lower(k) - diffusion_upper(k); }
 
 // The vertical velocity of node i relative to its sigma levels, with the
 // surface zeta = ifnlfa (eta1 + eta2) / 2 moving at (eta2 - eta1) / dt.
@@ -251,61 +406,72 @@ void sigma_relative_velocity(int i) {
         return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
     });
     const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
+    const double* u = profile(work.u_columns, i);
+    const double* v = profile(work.v_columns, i);
     for (int k = 1; k <= NFEN; ++k) {
         const double up = (sigma(k) + 1.0) / 2.0;
         const double down = (sigma(k) - 1.0) / 2.0;
-        const global_3dvs::Complex u = work.q_columns(k, i);
-        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u.real() -
-                        (up * zeta.y + down * dp.y) * u.imag();
+        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k - 1] -
+                        (up * zeta.y + down * dp.y) * v[k - 1];
     }
 }
 
-// The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k).
-double vertical_gradient(const hyloma::Array2<double>& C, int i, int k) {
-    return (C(i, k + 1) - C(i, k)) / (global_3dvs::sigma(k + 1) - global_3dvs::sigma(k));
+// The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
+// column c of a node.
+void vertical_gradients(const double* c) {
+    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.g(k) = (c[k] - c[k - 1]) / work.dsigma(k);
 }
 
 // V_k: the sigma-relative velocity across the levels, over h1.
-double vertical_advection(const hyloma::Array2<double>& C, int i, int k, double h1) {
+double vertical_advection(int i, int k, double h1) {
     using namespace global_3dvs;
     const double switches = global::ifnlct * global::sponge(i);
     if (switches == 0.0) return 0.0;
     double sum = 0.0;
-    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * vertical_gradient(C, i, k - 1);
-    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * vertical_gradient(C, i, k);
+    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * work.g(k - 1);
+    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * work.g(k);
     return switches * sum / h1;
 }
 
-// E_k: the diffusion of the old level, D C / h1^2.
-double explicit_diffusion(const hyloma::Array2<double>& C, int i, int k, double h1) {
-    double sum = diffusion_diagonal(k) * C(i, k);
-    if (k > 1) sum = diffusion_lower(k) * C(i, k - 1) + sum;
-    if (k < global_3dvs::NFEN) sum += diffusion_upper(k) * C(i, k + 1);
+// E_k: the diffusion of the old level, D C / h1^2, c the node's column.
+double explicit_diffusion(const double* c, int k, double h1) {
+    double sum = work.d2(k) * c[k - 1];
+    if (k > 1) sum = work.d1(k) * c[k - 2] + sum;
+    if (k < global_3dvs::NFEN) sum += work.d3(k) * c[k];
     return sum / (h1 * h1);
 }
 
-// A_k: the old velocity of level k along the sigma level, each element
-// with the mean velocity and the values of its own nodes.
-double horizontal_advection(int i, int k) {
+// A_k at every level into work.advection: the old velocity of level k
+// along the sigma level, each element with the mean velocity and the
+// values of its own nodes.
+void horizontal_advection(int i) {
+    const int padded = padded_levels();
+    double* out = work.advection.data();
     const double switches = global::ifnlct * global::sponge(i);
-    if (work.count == 0 || switches == 0.0) return 0.0;
-    const auto& C = work.c_columns;
-    const auto& q = work.q_columns;
-    double sum = 0.0;
-    for (const fem::PatchElement& p : patch()) {
-        const double f[3] = {C(k, i), C(k, p.b), C(k, p.a)};
-        const double U = (q(k, i).real() + q(k, p.b).real() + q(k, p.a).real()) / 3.0;
-        const double V = (q(k, i).imag() + q(k, p.b).imag() + q(k, p.a).imag()) / 3.0;
-        sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    if (work.count == 0 || switches == 0.0) {
+        std::fill(out, out + padded, 0.0);
+        return;
     }
-    return switches * sum / work.S;
+    const auto& C = work.c_columns;
+    const auto& u = work.u_columns;
+    const auto& v = work.v_columns;
+    for (int k = 1; k <= padded; k += W) {
+        Wide sum{};
+        for (const fem::PatchElement& p : patch()) {
+            const Wide f[3] = {load(&C(k, i)), load(&C(k, p.b)), load(&C(k, p.a))};
+            const Wide U = (load(&u(k, i)) + load(&u(k, p.b)) + load(&u(k, p.a))) / 3.0;
+            const Wide V = (load(&v(k, i)) + load(&v(k, p.b)) + load(&v(k, p.a))) / 3.0;
+            sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+        }
+        store(out + k - 1, switches * sum / work.S);
+    }
 }
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
 double biharmonic_mixing(int i, int k) {
     if (work.count == 0) return 0.0;
-    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * laplacian_at_height(k);
+    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * work.laplacian(k);
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -319,7 +485,7 @@ void dry_rows() {
 }
 
 // The rows of wet node i.
-void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical) {
+void wet_rows(int i, int kind, double vertical) {
     using namespace global_3dvs;
     const double dt = delt;
     const double alpha = dtalp4;
@@ -329,27 +495,33 @@ void wet_rows(const hyloma::Array2<double>& C, int i, int kind, double vertical)
     double h2 = fem::total_depth(global::eta2(i), mesh::DP(i)) / 2.0;
     // A column the step has emptied is divided by the least depth instead.
     if (h2 <= 0.0) h2 = global::h0 / 2.0;
+    const double* c = profile(work.c_columns, i);
 
     // 1. The diffusion, the patch and the velocity across the levels.
-    diffusion_coefficients(i, vertical);
-    gather_patch(i);
+    diffusion_matrix(i, vertical);
+    recall_patch(i);
     sigma_relative_velocity(i);
+    vertical_gradients(c);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
     //    of the bounded old column.
-    if (work.count > 0) values_at_height(work.l_columns, i, std::max(global::h0, H_old));
-    for (int k = 1; k <= NFEN; ++k) work.R(k) = C(i, k) - dt * (horizontal_advection(i, k) + biharmonic_mixing(i, k));
+    horizontal_advection(i);
+    if (work.count > 0) {
+        values_at_height(work.l_columns, i, std::max(global::h0, H_old));
+        laplacian_at_heights();
+    }
+    for (int k = 1; k <= NFEN; ++k) work.R(k) = c[k - 1] - dt * (work.advection(k) + biharmonic_mixing(i, k));
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows.
     const double h2sq = h2 * h2;
     for (int k = 1; k <= NFEN; ++k) {
-        work.lower(k) = inm(k, 1) + alpha * diffusion_lower(k) / h2sq;
-        work.diagonal(k) = inm(k, 2) + alpha * diffusion_diagonal(k) / h2sq;
-        work.upper(k) = inm(k, 3) + alpha * diffusion_upper(k) / h2sq;
+        work.lower(k) = inm(k, 1) + alpha * work.d1(k) / h2sq;
+        work.diagonal(k) = inm(k, 2) + alpha * work.d2(k) / h2sq;
+        work.upper(k) = inm(k, 3) + alpha * work.d3(k) / h2sq;
         double r = inm(k, 2) * work.R(k);
         if (k > 1) r = inm(k, 1) * work.R(k - 1) + r;
         if (k < NFEN) r += inm(k, 3) * work.R(k + 1);
-        r = r - dt * vertical_advection(C, i, k, h1) - beta * explicit_diffusion(C, i, k, h1);
+        r = r - dt * vertical_advection(i, k, h1) - beta * explicit_diffusion(c, k, h1);
         if (work.S != 0.0) r += 3.0 * dt * work.faces(i, k) / work.S;
         if (k == NFEN) r += F;
         work.right(k) = r;
@@ -362,11 +534,11 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();
-    // 1. The Laplacian of the old field at equal height, for the
-    //    biharmonic mixing of every node.
+    // 1. The old field and velocity by columns; whether the kept readings
+    //    of the neighbours at the heights of each node's levels still hold.
     old_columns(C);
-    keep_readings_current();
-    laplacian_field();
+    level_spacing();
+    const bool reform = !readings_current();
     // 2. Inflow through the elevation boundaries.
     work.faces.fill(0.0);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);
@@ -374,15 +546,29 @@ void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertic
     if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);
     // 4. Inflow through the river boundaries.
     transport_3d::river_boundary_faces(C, kind, work.faces);
-    // 5. Each node's column: its rows, solved into gammatrans.
-    for (int i = 1; i <= mesh::NP; ++i) {
+    // 5. The readings where they are formed again, the Laplacian L of the
+    //    old field at equal height at every node, and each node's column:
+    //    its rows, solved into gammatrans. A column's biharmonic mixing
+    //    reads L at its neighbours, so it is solved once L has reached its
+    //    farthest neighbour: the sweeps run together that far apart, and
+    //    what the column reads is still in the cache.
+    const int lag = neighbour_reach();
+    keep_patches(lag);
+    for (int next = 1; next <= mesh::NP + lag; ++next) {
+        if (next <= mesh::NP) {
+            if (reform) form_readings(next);
+            laplacian_at(next);
+        }
+        const int i = next - lag;
+        if (i < 1) continue;
         advection_switch(i);
         if (node_is_wet(i))
-            wet_rows(C, i, kind, vertical);
+            wet_rows(i, kind, vertical);
         else
             dry_rows();
         tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),
                 NFEN);
         for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
     }
+    readings.formed = true;
 }

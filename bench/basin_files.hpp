@@ -10,6 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "global/global.hpp"
+#include "hyloma/hyloma.hpp"
+#include "timestep/timestep.hpp"
+#include "write_output/write_output.hpp"
+
 namespace bench {
 
 inline int basin_node(int i, int j, int ny) { return i * ny + j + 1; }
@@ -112,6 +117,17 @@ inline BasinControl speed_basin_control(double dt, int im) {
 inline void write_speed_basin(const std::filesystem::path& dir, int nx, int ny, double dt, int im, int steps) {
     write_basin_mesh(dir / "fort.14", nx, ny, 100000.0 / (nx - 1), 50000.0 / (ny - 1), [](double) { return 10.0; });
     write_basin_control(dir / "fort.15", ny, steps, speed_basin_control(dt, im));
+}
+
+// Starts the run of the current directory and takes its first `warm` steps,
+// so that what is timed next runs in a warm state.
+inline void start_and_warm_up(int warm) {
+    hyloma_mod::HYLOMA_Init();
+    hyloma_mod::HYLOMA_Run(1);
+    for (global::itime = 2; global::itime <= warm; ++global::itime) {
+        timestep(global::itime);
+        write_output::writeOutput2D(global::itime, global::TimeLoc);
+    }
 }
 
 }  // namespace bench

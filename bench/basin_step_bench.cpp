@@ -111,12 +111,7 @@ int main(int argc, char** argv) {
     Passes passes;
     std::vector<double> last_guess;  // the solver's first guess of the last step
     try {
-        hyloma_mod::HYLOMA_Init();
-        hyloma_mod::HYLOMA_Run(1);
-        for (global::itime = 2; global::itime <= warm; ++global::itime) {
-            timestep(global::itime);
-            write_output::writeOutput2D(global::itime, global::TimeLoc);
-        }
+        bench::start_and_warm_up(warm);
         last_guess.reserve(static_cast<std::size_t>(mesh::NP));
         const long before = allocation_count::allocations;
         for (global::itime = warm + 1; global::itime <= steps; ++global::itime) {

@@ -149,12 +149,7 @@ int run_case(const Setup& s, const std::string& mode) {
     double cpu = 0.0, checksum = 0.0;
     long allocations = 0;
     try {
-        hyloma_mod::HYLOMA_Init();
-        hyloma_mod::HYLOMA_Run(1);
-        for (global::itime = 2; global::itime <= warm; ++global::itime) {
-            timestep(global::itime);
-            write_output::writeOutput2D(global::itime, global::TimeLoc);
-        }
+        bench::start_and_warm_up(warm);
         const long before = allocation_count::allocations;
         for (global::itime = warm + 1; global::itime <= warm + s.timed; ++global::itime) {
             const double start = thread_seconds();

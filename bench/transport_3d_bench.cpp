@@ -100,12 +100,7 @@ int main(int argc, char** argv) {
     long allocations_2d = 0, allocations_transport = 0, allocations_gradient = 0;
     double checksum = 0.0;
     try {
-        hyloma_mod::HYLOMA_Init();
-        hyloma_mod::HYLOMA_Run(1);
-        for (global::itime = 2; global::itime <= warm; ++global::itime) {
-            timestep(global::itime);
-            write_output::writeOutput2D(global::itime, global::TimeLoc);
-        }
+        bench::start_and_warm_up(warm);
         long before = allocation_count::allocations;
         for (global::itime = warm + 1; global::itime <= steps; ++global::itime) {
             const auto start = std::chrono::steady_clock::now();

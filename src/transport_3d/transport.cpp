@@ -301,7 +301,7 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
 
 // The old field and velocity with their levels side by side, a block of
 // nodes at a time so that the columns being written stay in the cache.
-void old_columns(const hyloma::Array2<double>& C) {
+void old_columns(const hyloma::ColumnArray<double>& C) {
     constexpr int block = 16;
     for (int first = 1; first <= mesh::NP; first += block) {
         const int last = std::min(mesh::NP, first + block - 1);
@@ -530,7 +530,7 @@ void wet_rows(int i, int kind, double vertical) {
 
 }  // namespace
 
-void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertical, hyloma::Array2<double>& Cnew,
+void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double vertical, hyloma::ColumnArray<double>& Cnew,
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();

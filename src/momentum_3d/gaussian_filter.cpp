@@ -156,8 +156,8 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
         }
     }
     // 6. Every node filtered from the field of the entry.
-    for (int k = 1; k <= NFEN; ++k)
-        for (int n = 1; n <= NP; ++n) field(n, k) = sum(n, k);
+    for (int n = 1; n <= NP; ++n)
+        for (int k = 1; k <= NFEN; ++k) field(n, k) = sum(n, k);
 }
 
 }  // namespace

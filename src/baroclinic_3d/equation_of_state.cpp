@@ -85,8 +85,8 @@ double level_height(int i, int k) {
 void limit_salinity_and_temperature() {
     using global_3dvs::sal;
     using global_3dvs::temp;
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int i = 1; i <= mesh::NP; ++i) {
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
             temp(i, k) = std::min(std::max(temp(i, k), 0.0), temperature_limit);
             sal(i, k) = std::min(std::max(sal(i, k), 0.0), salinity_limit);
         }
@@ -94,8 +94,8 @@ void limit_salinity_and_temperature() {
 
 void linear_law(int abs_iden) {
     using namespace global_3dvs;
-    for (int k = 1; k <= NFEN; ++k)
-        for (int i = 1; i <= mesh::NP; ++i) sigt(i, k) = linear_density(abs_iden, sal(i, k), temp(i, k)) - 1000.0;
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int k = 1; k <= NFEN; ++k) sigt(i, k) = linear_density(abs_iden, sal(i, k), temp(i, k)) - 1000.0;
 }
 
 // Each column from the surface down, the pressure of a level built with the

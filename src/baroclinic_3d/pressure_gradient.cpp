@@ -162,27 +162,24 @@ double simpson_interval(const double* f, int k) {
     return grid.simpson(k) * (f[k - 1] + 4.0 * midpoint(f, k) + f[k]);
 }
 
-// The buoyancy integral of every node, from the surface (0) down, level by
-// level over the nodes; then with the levels of a node side by side.
+// The buoyancy integral of every node, from the surface (0) down; then
+// into the padded columns.
 void buoyancy_integral() {
     using namespace global_3dvs;
     const int np = mesh::NP;
     for (int n = 1; n <= np; ++n) {
         work.depth(n) = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
         bcp(n, NFEN) = 0.0;
-    }
-    for (int k = NFEN - 1; k >= 1; --k) {
-        const double c = grid.simpson(k);
-        const double* w = &grid.mid_weight(1, k);
-        const int first = grid.mid_first(k);
-        for (int n = 1; n <= np; ++n) {
+        for (int k = NFEN - 1; k >= 1; --k) {
+            const double* w = &grid.mid_weight(1, k);
+            const int first = grid.mid_first(k);
             double mid = 0.0;
             for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * sigt(n, first + j);
+            const double c = grid.simpson(k);
             bcp(n, k) = bcp(n, k + 1) + work.depth(n) * (c * (sigt(n, k) + 4.0 * mid + sigt(n, k + 1)));
         }
+        for (int k = 1; k <= NFEN; ++k) work.bcp_columns(k, n) = bcp(n, k);
     }
-    for (int k = 1; k <= NFEN; ++k)
-        for (int n = 1; n <= np; ++n) work.bcp_columns(k, n) = bcp(n, k);
 }
 
 // bcp of the node whose column (levels side by side) is b at sigma s, the

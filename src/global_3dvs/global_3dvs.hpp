@@ -15,7 +15,8 @@
 // The vertical coordinate: NFEN levels, level 1 at the bottom (sigma -1)
 // and level NFEN at the surface (sigma 1); level k of a node of total depth
 // H stands (sigma(k) + 1) H / 2 above the bottom. Node-by-level arrays are
-// (MNP, NFEN), node index first; a complex velocity holds u in the real part
+// (MNP, NFEN), node index first, each node's levels side by side in memory
+// (hyloma::ColumnArray); a complex velocity holds u in the real part
 // and v in the imaginary part.
 #pragma once
 
@@ -84,26 +85,26 @@ inline bool turb_allocated = false;
 
 // --- Node-by-level fields, (MNP, NFEN) --------------------------------------
 
-inline hyloma::Array2<Complex> q;      // horizontal velocity, current level (m/s)
-inline hyloma::Array2<Complex> qkp1;   // horizontal velocity, new level
-inline hyloma::Array2<double> wz;      // vertical velocity (m/s)
-inline hyloma::Array2<double> wzkp1;   // vertical velocity, new level
-inline hyloma::Array2<double> q20;     // q^2, twice the turbulent kinetic energy (m^2/s^2)
-inline hyloma::Array2<double> l;       // turbulent length scale (m)
-inline hyloma::Array2<double> ev;      // vertical eddy viscosity of the last solve (m^2/s)
-inline hyloma::Array2<double> dv;      // vertical eddy diffusivity of the last solve (m^2/s)
-inline hyloma::Array2<double> sigt;    // density anomaly sigma-t = rho - 1000 (kg/m^3)
-inline hyloma::Array2<double> sal;     // salinity
-inline hyloma::Array2<double> temp;    // temperature (degrees C)
-inline hyloma::Array2<double> salkp1;  // salinity and temperature of the new level, before clipping
-inline hyloma::Array2<double> tempkp1;
-inline hyloma::Array2<double> bcp;     // baroclinic pressure, the buoyancy integral from the surface down
-inline hyloma::Array2<Complex> bpg;    // horizontal baroclinic pressure gradient
-inline hyloma::Array2<Complex> d_dx_q_nodes;  // nodal derivatives of q
-inline hyloma::Array2<Complex> d_dy_q_nodes;
-inline hyloma::Array2<Complex> biharmonic_auxiliary_var;          // biharmonic viscosity of the velocity
-inline hyloma::Array2<double> biharmonic_viscosity_modified_leith;
-inline hyloma::Array2<double> biharmonic_auxiliary_var_salortemp;  // biharmonic diffusion of a scalar
+inline hyloma::ColumnArray<Complex> q;      // horizontal velocity, current level (m/s)
+inline hyloma::ColumnArray<Complex> qkp1;   // horizontal velocity, new level
+inline hyloma::ColumnArray<double> wz;      // vertical velocity (m/s)
+inline hyloma::ColumnArray<double> wzkp1;   // vertical velocity, new level
+inline hyloma::ColumnArray<double> q20;     // q^2, twice the turbulent kinetic energy (m^2/s^2)
+inline hyloma::ColumnArray<double> l;       // turbulent length scale (m)
+inline hyloma::ColumnArray<double> ev;      // vertical eddy viscosity of the last solve (m^2/s)
+inline hyloma::ColumnArray<double> dv;      // vertical eddy diffusivity of the last solve (m^2/s)
+inline hyloma::ColumnArray<double> sigt;    // density anomaly sigma-t = rho - 1000 (kg/m^3)
+inline hyloma::ColumnArray<double> sal;     // salinity
+inline hyloma::ColumnArray<double> temp;    // temperature (degrees C)
+inline hyloma::ColumnArray<double> salkp1;  // salinity and temperature of the new level, before clipping
+inline hyloma::ColumnArray<double> tempkp1;
+inline hyloma::ColumnArray<double> bcp;     // baroclinic pressure, the buoyancy integral from the surface down
+inline hyloma::ColumnArray<Complex> bpg;    // horizontal baroclinic pressure gradient
+inline hyloma::ColumnArray<Complex> d_dx_q_nodes;  // nodal derivatives of q
+inline hyloma::ColumnArray<Complex> d_dy_q_nodes;
+inline hyloma::ColumnArray<Complex> biharmonic_auxiliary_var;          // biharmonic viscosity of the velocity
+inline hyloma::ColumnArray<double> biharmonic_viscosity_modified_leith;
+inline hyloma::ColumnArray<double> biharmonic_auxiliary_var_salortemp;  // biharmonic diffusion of a scalar
 
 // --- Per-level vectors, (NFEN) -----------------------------------------------
 

@@ -104,7 +104,7 @@ inline constexpr int counter_records = 18;
 
 // One node-by-level array, level by level.
 template <class V>
-void visitLevels(V& v, hyloma::Array2<double>& a, int np, int nfen) {
+void visitLevels(V& v, hyloma::ColumnArray<double>& a, int np, int nfen) {
     for (int k = 1; k <= nfen; ++k)
         for (int i = 1; i <= np; ++i) v.real(a(i, k));
 }
@@ -112,7 +112,7 @@ void visitLevels(V& v, hyloma::Array2<double>& a, int np, int nfen) {
 // One part of a complex node-by-level array (0 the real, 1 the imaginary
 // part), level by level; a complex value is stored as its two parts.
 template <class V>
-void visitLevelsPart(V& v, hyloma::Array2<std::complex<double>>& a, int part, int np, int nfen) {
+void visitLevelsPart(V& v, hyloma::ColumnArray<std::complex<double>>& a, int part, int np, int nfen) {
     for (int k = 1; k <= nfen; ++k)
         for (int i = 1; i <= np; ++i) v.real(reinterpret_cast<double(&)[2]>(a(i, k))[part]);
 }

@@ -301,7 +301,7 @@ void read_density_fields(R& r, const std::string& path, std::int32_t idenhs) {
     }
     Discarding<R> drop(r);
     const int np = mesh::NP, nfen = global_3dvs::NFEN;
-    auto field = [&](bool in_file, bool in_run, hyloma::Array2<double>& a) {
+    auto field = [&](bool in_file, bool in_run, hyloma::ColumnArray<double>& a) {
         if (!in_file) return;
         if (in_run) {
             visitLevels(r, a, np, nfen);
@@ -340,7 +340,7 @@ void check_fields_3d(const std::string& path) {
             }
     const struct {
         const char* name;
-        const hyloma::Array2<double>* values;
+        const hyloma::ColumnArray<double>* values;
     } fields[] = {{"WZ", &wz}, {"Q20", &q20}, {"L", &l}, {"SIGT", &sigt}, {"SAL", &sal}, {"TEMP", &temp}};
     for (int k = 1; k <= NFEN; ++k)
         for (int i = 1; i <= np; ++i) {

@@ -58,8 +58,8 @@ void hand_depth_means_to_2d(std::int32_t it) {
 // The old level is gone: the new velocities become the current ones.
 void shift_levels() {
     using namespace global_3dvs;
-    for (int k = 1; k <= NFEN; ++k)
-        for (int i = 1; i <= mesh::NP; ++i) {
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int k = 1; k <= NFEN; ++k) {
             q(i, k) = qkp1(i, k);
             wz(i, k) = wzkp1(i, k);
         }

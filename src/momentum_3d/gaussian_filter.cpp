@@ -31,15 +31,15 @@ constexpr double ramp = 0.034999996423721313;
 // weights of a node (one column per level for the per-level member) and the
 // heights of its levels. Taken at the first call and kept.
 struct FilterStorage {
-    hyloma::Array2<Complex> complex_sum;
-    hyloma::Array2<double> real_sum;
+    hyloma::ColumnArray<Complex> complex_sum;
+    hyloma::ColumnArray<double> real_sum;
     hyloma::Array2<double> weights;
     hyloma::Array1<double> level_heights;
 };
 FilterStorage storage;
 
-hyloma::Array2<Complex>& sum_storage(Complex) { return storage.complex_sum; }
-hyloma::Array2<double>& sum_storage(double) { return storage.real_sum; }
+hyloma::ColumnArray<Complex>& sum_storage(Complex) { return storage.complex_sum; }
+hyloma::ColumnArray<double>& sum_storage(double) { return storage.real_sum; }
 
 // How the members choose their weights.
 enum class Width { ByNodeSpeed, ByQkp1Speed, PerLevel, Fixed };
@@ -63,7 +63,7 @@ double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y
 }
 
 // The largest modulus over the levels of node n of a complex field.
-double fastest_level(const hyloma::Array2<Complex>& f, int n, int nfen) {
+double fastest_level(const hyloma::ColumnArray<Complex>& f, int n, int nfen) {
     double U = 0.0;
     for (int k = 1; k <= nfen; ++k) U = std::max(U, std::abs(f(n, k)));
     return U;
@@ -77,7 +77,7 @@ double mean_viscosity(int n, int nfen) {
 
 // The width factor of node n for a member with one set of weights.
 template <class T>
-double node_width_factor(const Member& member, const hyloma::Array2<T>& field, int n, int nfen, double t) {
+double node_width_factor(const Member& member, const hyloma::ColumnArray<T>& field, int n, int nfen, double t) {
     if (member.width == Width::Fixed) return 0.18;
     double U = 0.0;
     if constexpr (std::is_same_v<T, Complex>) {
@@ -105,7 +105,7 @@ void normalised_weights(const hyloma::Array1<double>& X, const hyloma::Array1<do
 
 template <class T>
 void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
-            const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh, hyloma::Array2<T>& field, int NP,
+            const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh, hyloma::ColumnArray<T>& field, int NP,
             int NFEN) {
     // 1. The storage of the call, the sum starting at zero.
     auto& sum = sum_storage(T{});
@@ -156,8 +156,8 @@ void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma:
         }
     }
     // 6. Every node filtered from the field of the entry.
-    for (int k = 1; k <= NFEN; ++k)
-        for (int n = 1; n <= NP; ++n) field(n, k) = sum(n, k);
+    for (int n = 1; n <= NP; ++n)
+        for (int k = 1; k <= NFEN; ++k) field(n, k) = sum(n, k);
 }
 
 }  // namespace
@@ -188,24 +188,24 @@ double filter_width_factor_per_level(double Re, double U) {
 
 void gaussian_filter_complex(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                              const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                             hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
+                             hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
     filter(Member{Width::ByNodeSpeed, true}, X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_new(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                                 hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
+                                 hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
     filter(Member{Width::PerLevel, false}, X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_real(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                           const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                          hyloma::Array2<double>& field, int NP, int NFEN, int /*mnei*/) {
+                          hyloma::ColumnArray<double>& field, int NP, int NFEN, int /*mnei*/) {
     filter(Member{Width::ByQkp1Speed, false}, X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_bpg(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                                 hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
+                                 hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
     filter(Member{Width::Fixed, false}, X, Y, neitab, nneigh, field, NP, NFEN);
 }

@@ -46,20 +46,20 @@ double filter_width_factor_per_level(double Re, double U);
 // and ends the run.
 void gaussian_filter_complex(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                              const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                             hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);
+                             hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);
 
 // Every node, dry ones too, with one set of weights for each level from
 // that level's own speed and viscosity (filter_width_factor_per_level).
 void gaussian_filter_complex_new(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                                 hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);
+                                 hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);
 
 // A real field, every node, the width from the speed of global_3dvs::qkp1.
 void gaussian_filter_real(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                           const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                          hyloma::Array2<double>& field, int NP, int NFEN, int mnei = 0);
+                          hyloma::ColumnArray<double>& field, int NP, int NFEN, int mnei = 0);
 
 // Every node with the fixed width s = 0.18 t.
 void gaussian_filter_complex_bpg(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
-                                 hyloma::Array2<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);
+                                 hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int mnei = 0);

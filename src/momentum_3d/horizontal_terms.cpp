@@ -65,10 +65,10 @@ std::span<const vertical::Reading> node_readings(int i, double H) {
 
 // One slot of a table: node i's own level values (slot 1), or the profile
 // of the field at neighbour m read with the readings of its slot.
-void own_levels(const hyloma::Array2<Complex>& field, int i, hyloma::Array2<Complex>& table) {
+void own_levels(const hyloma::ColumnArray<Complex>& field, int i, hyloma::Array2<Complex>& table) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
 }
-void neighbour_levels(const hyloma::Array2<Complex>& field, int m, const vertical::Reading* r,
+void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const vertical::Reading* r,
                       hyloma::Array2<Complex>& table, int slot) {
     const auto column = [&field, m](int j) { return field(m, j + 1); };
     for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(r[k - 1], column);

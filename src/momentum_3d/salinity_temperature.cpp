@@ -78,17 +78,17 @@ void river_profiles_at(double T) {
     if (temperature) interpolate_sets(bcrivtemp, bcrivtempn1, bcrivtempn2, rivers, bcrivratio);
 }
 
-void keep_within(Array2<double>& field, double least, double most) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int i = 1; i <= mesh::NP; ++i) {
+void keep_within(hyloma::ColumnArray<double>& field, double least, double most) {
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
             if (field(i, k) < least) field(i, k) = least;
             if (field(i, k) > most) field(i, k) = most;
         }
 }
 
-void copy_field(Array2<double>& to, const Array2<double>& from) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        for (int i = 1; i <= mesh::NP; ++i) to(i, k) = from(i, k);
+void copy_field(hyloma::ColumnArray<double>& to, const hyloma::ColumnArray<double>& from) {
+    for (int i = 1; i <= mesh::NP; ++i)
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) to(i, k) = from(i, k);
 }
 
 }  // namespace

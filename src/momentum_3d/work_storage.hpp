@@ -19,8 +19,8 @@ void keep_storage(hyloma::Array1<T>& a, std::string_view name, int n) {
     }
     hyloma::allocate(a, name, n, T{});
 }
-template <class T>
-void keep_storage(hyloma::Array2<T>& a, std::string_view name, int n1, int n2) {
+template <class T, hyloma::Order O>
+void keep_storage(hyloma::Array2<T, O>& a, std::string_view name, int n1, int n2) {
     if (a.allocated()) {
         if (a.size(1) == n1 && a.size(2) == n2) return;
         hyloma::deallocate(a);

@@ -118,7 +118,7 @@ double bottom_roughness_length(int i, double H, double G, double Z0B) {
     return Z0B;
 }
 
-void apply3dbottomfriction(const hyloma::Array2<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
+void apply3dbottomfriction(const hyloma::ColumnArray<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
                            const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
                            int NP, hyloma::Array1<double>& TK, int, double Z0B) {
     for (int i = 1; i <= NP; ++i) {

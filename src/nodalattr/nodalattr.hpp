@@ -300,7 +300,7 @@ double bottom_roughness_length(int i, double H, double G, double Z0B);
 // velocity u + i v (level 1 at the bed), SIGMA(level) from -1 at the bed,
 // Z0B the bottom roughness length where no attribute gives one. Writes the
 // drag coefficient into FRIC and TK = FRIC * |Q(node, 1)|. NFEN is not used.
-void apply3dbottomfriction(const hyloma::Array2<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
+void apply3dbottomfriction(const hyloma::ColumnArray<std::complex<double>>& Q, const hyloma::Array1<double>& SIGMA,
                            const hyloma::Array1<double>& DP, const hyloma::Array1<double>& ETA, double G, int IFNLFA,
                            int NP, hyloma::Array1<double>& TK, int NFEN, double Z0B);
 // The continuity equation's weighting factor tau0var from the friction

@@ -201,7 +201,13 @@ private:
     std::size_t n_ = 0;
 };
 
-template <class T>
+// The memory order of a two-dimensional array. first_fastest keeps (i, j)
+// next to (i + 1, j), the order of the model's files; second_fastest keeps
+// (i, j) next to (i, j + 1), so that all the levels of a node lie side by
+// side for the column sweeps of a three-dimensional run.
+enum class Order { first_fastest, second_fastest };
+
+template <class T, Order O = Order::first_fastest>
 class Array2 {
 public:
     Array2() = default;
@@ -236,10 +242,10 @@ public:
     void fill(const T& v) { std::fill_n(data_.get(), n_, v); }
 
 private:
-    template <class U>
-    friend void allocate(Array2<U>&, std::string_view, int, int, int, int, const std::type_identity_t<U>&);
-    template <class U>
-    friend void deallocate(Array2<U>&);
+    template <class U, Order P>
+    friend void allocate(Array2<U, P>&, std::string_view, int, int, int, int, const std::type_identity_t<U>&);
+    template <class U, Order P>
+    friend void deallocate(Array2<U, P>&);
 
     std::ptrdiff_t offset(int i, int j) const {
 #ifdef HYLOMA_BOUNDS_CHECK
@@ -247,13 +253,16 @@ private:
         if (i < lo_[0] || i > hi_[0]) detail::index_error(name_, 1, i, lo_[0], hi_[0]);
         if (j < lo_[1] || j > hi_[1]) detail::index_error(name_, 2, j, lo_[1], hi_[1]);
 #endif
-        return static_cast<std::ptrdiff_t>(i) + static_cast<std::ptrdiff_t>(j) * n1_ - origin_;
+        if constexpr (O == Order::first_fastest)
+            return static_cast<std::ptrdiff_t>(i) + static_cast<std::ptrdiff_t>(j) * stride_ - origin_;
+        else
+            return static_cast<std::ptrdiff_t>(i) * stride_ + static_cast<std::ptrdiff_t>(j) - origin_;
     }
     void release() {
         if (data_) detail::forget_array(data_.get());
         data_.reset();
         n_ = 0;
-        n1_ = 0;
+        stride_ = 0;
         origin_ = 0;
         lo_[0] = lo_[1] = 1;
         hi_[0] = hi_[1] = 0;
@@ -268,7 +277,7 @@ private:
             hi_[d] = std::exchange(o.hi_[d], 0);
         }
         n_ = std::exchange(o.n_, 0);
-        n1_ = std::exchange(o.n1_, 0);
+        stride_ = std::exchange(o.stride_, 0);
         origin_ = std::exchange(o.origin_, 0);
     }
 
@@ -277,8 +286,11 @@ private:
     int lo_[2] = {1, 1};
     int hi_[2] = {0, 0};
     std::size_t n_ = 0;
-    std::ptrdiff_t n1_ = 0;      // extent of the first dimension
-    std::ptrdiff_t origin_ = 0;  // lo1 + lo2 * n1, so (i, j) sits at i + j * n1 - origin_
+    // The extent of the faster dimension, and the offset that puts (lo1, lo2)
+    // at the start: (i, j) sits at i + j * n1 - origin_ (first index fastest)
+    // or i * n2 + j - origin_ (second index fastest).
+    std::ptrdiff_t stride_ = 0;
+    std::ptrdiff_t origin_ = 0;
 };
 
 // Allocates a(lo:hi) with every element init. A range with hi < lo gives an
@@ -303,9 +315,9 @@ void allocate(Array1<T>& a, std::string_view name, int n, const std::type_identi
     allocate(a, name, 1, n, init);
 }
 
-// Allocates a(lo1:hi1, lo2:hi2), first index fastest.
-template <class T>
-void allocate(Array2<T>& a, std::string_view name, int lo1, int hi1, int lo2, int hi2,
+// Allocates a(lo1:hi1, lo2:hi2) in the array's memory order.
+template <class T, Order O>
+void allocate(Array2<T, O>& a, std::string_view name, int lo1, int hi1, int lo2, int hi2,
               const std::type_identity_t<T>& init) {
     if (a.allocated()) detail::already_allocated(name);
     std::int64_t n1 = detail::extent(lo1, hi1);
@@ -318,15 +330,20 @@ void allocate(Array2<T>& a, std::string_view name, int lo1, int hi1, int lo2, in
     a.hi_[0] = static_cast<int>(lo1 + n1 - 1);
     a.hi_[1] = static_cast<int>(lo2 + n2 - 1);
     a.n_ = count;
-    a.n1_ = static_cast<std::ptrdiff_t>(n1);
-    a.origin_ = static_cast<std::ptrdiff_t>(lo1) + static_cast<std::ptrdiff_t>(lo2) * a.n1_;
+    if constexpr (O == Order::first_fastest) {
+        a.stride_ = static_cast<std::ptrdiff_t>(n1);
+        a.origin_ = static_cast<std::ptrdiff_t>(lo1) + static_cast<std::ptrdiff_t>(lo2) * a.stride_;
+    } else {
+        a.stride_ = static_cast<std::ptrdiff_t>(n2);
+        a.origin_ = static_cast<std::ptrdiff_t>(lo1) * a.stride_ + static_cast<std::ptrdiff_t>(lo2);
+    }
     detail::register_array({a.name_, detail::type_name<T>(), &typeid(T), 2, {lo1, lo2}, {a.hi_[0], a.hi_[1]},
-                            a.data_.get(), count, count * sizeof(T), &a, &Array2<T>::release_owner});
+                            a.data_.get(), count, count * sizeof(T), &a, &Array2<T, O>::release_owner});
 }
 
 // Allocates a(1:n1, 1:n2).
-template <class T>
-void allocate(Array2<T>& a, std::string_view name, int n1, int n2, const std::type_identity_t<T>& init) {
+template <class T, Order O>
+void allocate(Array2<T, O>& a, std::string_view name, int n1, int n2, const std::type_identity_t<T>& init) {
     allocate(a, name, 1, n1, 1, n2, init);
 }
 
@@ -338,10 +355,15 @@ void deallocate(Array1<T>& a) {
     a.release();
 }
 
-template <class T>
-void deallocate(Array2<T>& a) {
+template <class T, Order O>
+void deallocate(Array2<T, O>& a) {
     if (!a.allocated()) detail::not_allocated(a.name_);
     a.release();
 }
+
+// A node-by-level array, (node, level) indexed, that keeps each node's
+// levels side by side.
+template <class T>
+using ColumnArray = Array2<T, Order::second_fastest>;
 
 }  // namespace hyloma

@@ -23,7 +23,7 @@ Normal face_normal(int f1, int f2) {
 
 // The face of nodes f1, f2 (boundary positions p1, p2) at level k: its
 // inflow term d, 0 where the flow leaves the mesh or runs along the face.
-double inflow_term(const hyloma::Array2<double>& C, const hyloma::Array2<double>& boundary_value, int f1, int f2,
+double inflow_term(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double>& boundary_value, int f1, int f2,
                    int p1, int p2, int k, const Normal& n) {
     const int nfen = global_3dvs::NFEN;
     const int k1 = k < nfen ? k : nfen - 1;
@@ -42,7 +42,7 @@ double inflow_term(const hyloma::Array2<double>& C, const hyloma::Array2<double>
 // The faces of the segments 1..segments, segment s with count(s) nodes
 // node(s, j), their boundary values in list order from position 1.
 template <class Count, class Node>
-void add_faces(const hyloma::Array2<double>& C, const hyloma::Array2<double>& boundary_value, int segments,
+void add_faces(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double>& boundary_value, int segments,
                const Count& count, const Node& node, hyloma::Array2<double>& B) {
     int before = 0;  // nodes of the segments before s
     for (int s = 1; s <= segments; ++s) {
@@ -65,14 +65,14 @@ void add_faces(const hyloma::Array2<double>& C, const hyloma::Array2<double>& bo
 
 namespace transport_3d {
 
-void elevation_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B) {
+void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B) {
     const auto& values = kind == 2 ? global_3dvs::ressal : global_3dvs::restemp;
     add_faces(
         C, values, boundaries::nope, [](int s) { return boundaries::nvdll(s); },
         [](int s, int j) { return boundaries::nbdv(s, j); }, B);
 }
 
-void river_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B) {
+void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B) {
     if (!boundaries::bndbcriver || boundaries::bcriversec <= 0) return;
     const auto& values = kind == 2 ? global_3dvs::bcrivsal : global_3dvs::bcrivtemp;
     add_faces(

@@ -22,10 +22,10 @@ namespace transport_3d {
 
 // B (NP x NFEN) receives the faces of the elevation segments with at least
 // two nodes; kind 2 takes the salinity, 3 the temperature boundary values.
-void elevation_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B);
+void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B);
 
 // The same over the river segments 1..BCRIVERSEC, added to B, when the run
 // has river boundaries.
-void river_boundary_faces(const hyloma::Array2<double>& C, int kind, hyloma::Array2<double>& B);
+void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B);
 
 }  // namespace transport_3d

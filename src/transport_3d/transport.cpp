@@ -299,19 +299,14 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     }
 }
 
-// The old field and velocity with their levels side by side, a block of
-// nodes at a time so that the columns being written stay in the cache.
-void old_columns(const hyloma::Array2<double>& C) {
-    constexpr int block = 16;
-    for (int first = 1; first <= mesh::NP; first += block) {
-        const int last = std::min(mesh::NP, first + block - 1);
-        for (int k = 1; k <= global_3dvs::NFEN; ++k)
-            for (int n = first; n <= last; ++n) {
-                work.c_columns(k, n) = C(n, k);
-                work.u_columns(k, n) = global_3dvs::q(n, k).real();
-                work.v_columns(k, n) = global_3dvs::q(n, k).imag();
-            }
-    }
+// The old field and velocity into the padded columns, node by node.
+void old_columns(const hyloma::ColumnArray<double>& C) {
+    for (int n = 1; n <= mesh::NP; ++n)
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+            work.c_columns(k, n) = C(n, k);
+            work.u_columns(k, n) = global_3dvs::q(n, k).real();
+            work.v_columns(k, n) = global_3dvs::q(n, k).imag();
+        }
 }
 
 // The patch Laplacian of the values gathered at equal height, at every
@@ -530,7 +525,7 @@ void wet_rows(int i, int kind, double vertical) {
 
 }  // namespace
 
-void trans_3d(const hyloma::Array2<double>& C, double /*lateral*/, double vertical, hyloma::Array2<double>& Cnew,
+void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double vertical, hyloma::ColumnArray<double>& Cnew,
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();

@@ -41,5 +41,5 @@
 
 // lateral is accepted and not used: the only horizontal mixing is the
 // biharmonic term.
-void trans_3d(const hyloma::Array2<double>& C, double lateral, double vertical, hyloma::Array2<double>& Cnew, int kind,
+void trans_3d(const hyloma::ColumnArray<double>& C, double lateral, double vertical, hyloma::ColumnArray<double>& Cnew, int kind,
               double TimeLoc);

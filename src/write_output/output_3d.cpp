@@ -192,21 +192,26 @@ void continue_binary_file(int unit, const Header& h, std::int32_t record_counter
 // --- The data sets of a step -------------------------------------------------------------
 
 // One column of values per level: a real field (point, level), or the real
-// or the imaginary part of a complex one.
+// or the imaginary part of a complex one, of the nodes or of the stations.
 struct Column {
-    const hyloma::Array2<double>* real = nullptr;
-    const hyloma::Array2<Complex>* complex = nullptr;
-    bool imaginary = false;
+    const void* array = nullptr;
+    double (*value)(const void* array, int i, int k) = nullptr;
 
-    double at(int i, int k) const {
-        if (real != nullptr) return (*real)(i, k);
-        return imaginary ? (*complex)(i, k).imag() : (*complex)(i, k).real();
-    }
+    double at(int i, int k) const { return value(array, i, k); }
 };
 
-Column of(const hyloma::Array2<double>& a) { return {&a, nullptr, false}; }
-Column real_part(const hyloma::Array2<Complex>& a) { return {nullptr, &a, false}; }
-Column imaginary_part(const hyloma::Array2<Complex>& a) { return {nullptr, &a, true}; }
+template <class A>
+Column of(const A& a) {
+    return {&a, [](const void* p, int i, int k) -> double { return (*static_cast<const A*>(p))(i, k); }};
+}
+template <class A>
+Column real_part(const A& a) {
+    return {&a, [](const void* p, int i, int k) { return (*static_cast<const A*>(p))(i, k).real(); }};
+}
+template <class A>
+Column imaginary_part(const A& a) {
+    return {&a, [](const void* p, int i, int k) { return (*static_cast<const A*>(p))(i, k).imag(); }};
+}
 
 // The m values of every level of a point, in the order they are written.
 struct Columns {
@@ -357,7 +362,7 @@ struct Stations {
 // station's fixed weights, summed in the order of the element's nodes.
 // Dry nodes count with their current values.
 template <class T>
-void interpolate(const Stations& s, const hyloma::Array2<T>& nodal, hyloma::Array2<T>& stations) {
+void interpolate(const Stations& s, const hyloma::ColumnArray<T>& nodal, hyloma::Array2<T>& stations) {
     for (int i = 1; i <= s.count; ++i) {
         const int e = s.element(i);
         const int p1 = mesh::nm(e, 1);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/arrays.hpp"
@@ -64,6 +65,31 @@ TEST(Arrays, LowerBoundsAndFirstIndexFastest) {
     EXPECT_EQ(v.data()[2], 0);
     EXPECT_EQ(v.lbound(), -2);
     EXPECT_EQ(v.ubound(), 2);
+}
+
+TEST(Arrays, AColumnArrayKeepsEachNodesLevelsSideBySide) {
+    hyloma::ColumnArray<double> c;
+    hyloma::allocate(c, "c", 0, 2, 1, 4, -1.0);
+    EXPECT_EQ(c.lbound(1), 0);
+    EXPECT_EQ(c.ubound(1), 2);
+    EXPECT_EQ(c.lbound(2), 1);
+    EXPECT_EQ(c.ubound(2), 4);
+    EXPECT_EQ(c.size(), 12u);
+    for (double v : c) EXPECT_EQ(v, -1.0);
+    for (int i = 0; i <= 2; ++i)
+        for (int k = 1; k <= 4; ++k) c(i, k) = 10 * i + k;
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(c.data()[n], 10 * (n / 4) + (n % 4 + 1)) << n;
+    const hyloma::ArrayRecord* r = hyloma::find_array("c");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rank, 2);
+    EXPECT_EQ(r->hi[0], 2);
+    EXPECT_EQ(r->hi[1], 4);
+
+    // A moved array keeps its order and its elements.
+    hyloma::ColumnArray<double> moved = std::move(c);
+    EXPECT_EQ(moved(2, 3), 23.0);
+    EXPECT_EQ(&moved(1, 4) + 1, &moved(2, 1));
+    EXPECT_EQ(hyloma::find_array("c")->data, moved.data());
 }
 
 TEST(Arrays, EveryElementStartsWithTheInitialValue) {
@@ -226,6 +252,10 @@ TEST(ArraysDeathTest, IndexOutsideTheBoundsAborts) {
     EXPECT_DEATH(eta2(0), "Index 0 of array 'eta2'");
     EXPECT_DEATH(l_n(-1, 1), "Index -1 of array 'l_n' is outside its bounds \\(0:2\\) in dimension 1");
     EXPECT_DEATH(l_n(2, 5), "Index 5 of array 'l_n' is outside its bounds \\(1:4\\) in dimension 2");
+    hyloma::ColumnArray<double> q20;
+    hyloma::allocate(q20, "q20", 3, 5, 0.0);
+    EXPECT_DEATH(q20(4, 1), "Index 4 of array 'q20' is outside its bounds \\(1:3\\) in dimension 1");
+    EXPECT_DEATH(q20(1, 6), "Index 6 of array 'q20' is outside its bounds \\(1:5\\) in dimension 2");
     EXPECT_DEATH(unset(1), "not allocated");
 #endif
 }

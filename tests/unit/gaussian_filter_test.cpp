@@ -79,8 +79,8 @@ protected:
 
     static void filter(void (*member)(const hyloma::Array1<double>&, const hyloma::Array1<double>&,
                                       const hyloma::Array2<int>&, const hyloma::Array1<int>&,
-                                      hyloma::Array2<Complex>&, int, int, int),
-                       hyloma::Array2<Complex>& field) {
+                                      hyloma::ColumnArray<Complex>&, int, int, int),
+                       hyloma::ColumnArray<Complex>& field) {
         member(mesh::X, mesh::Y, mesh::neitab, mesh::nneigh, field, mesh::NP, nfen, sizes::MNEI);
     }
     // The share of the centre in a vertex, whose neighbours all stand at h,
@@ -138,7 +138,7 @@ TEST_F(GaussianFilter, ASpikeAtTheCentreLeaksIntoAVertexByTheWidthOfTheMember) {
 
 TEST_F(GaussianFilter, TheRealMemberTakesItsSpeedFromTheNewVelocity) {
     build_flat();
-    hyloma::Array2<double> f;
+    hyloma::ColumnArray<double> f;
     hyloma::allocate(f, "filtered", mesh::NP, nfen, 0.0);
     for (int n = 1; n <= mesh::NP; ++n)
         for (int k = 1; k <= nfen; ++k) {

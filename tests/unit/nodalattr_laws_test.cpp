@@ -147,7 +147,7 @@ TEST_F(NodalAttributeLaws, InternalTideDragFormsTheFrictionTensor) {
 TEST_F(NodalAttributeLaws, LogLawDragAtTheFirstLevelAboveTheBed) {
     attribute_arrays(1);
     hyloma::allocate(na::z0b_var, "z0b_var", 1, 0.0);
-    hyloma::Array2<std::complex<double>> q;
+    hyloma::ColumnArray<std::complex<double>> q;
     hyloma::allocate(q, "q", 1, 1, 1, 3, std::complex<double>(0.3, 0.4));
     hyloma::Array1<double> sigma;
     fill(sigma, "sigma", {-1.0, 0.0, 1.0});

@@ -106,7 +106,7 @@ protected:
             for (int k = 1; k <= global_3dvs::NFEN; ++k) C(n, k) = f(n, k);
     }
     // The column content h sum lvn C of node n (depth times mean).
-    static double content(const hyloma::Array2<double>& C, int n) {
+    static double content(const hyloma::ColumnArray<double>& C, int n) {
         double sum = 0.0;
         for (int k = 1; k <= global_3dvs::NFEN; ++k) sum += global_3dvs::lvn(k) * C(n, k);
         return (global::eta2(n) + mesh::DP(n)) / 2.0 * sum;

@@ -230,10 +230,13 @@ control_case::Rows channel_3d_rows(int steps) {
     return r;
 }
 
-std::string section_3d(int steps) {
-    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 30\n";
+// The 3D section up to its output lines: the density option, the log-law
+// bed, five levels, the turbulence closure, and all six 3D series on for
+// the whole run every `every` steps (each station series at one station).
+std::string section_head(int iden, int steps, int every) {
+    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " " + std::to_string(every) + "\n";
     const std::string station = "1\n2000.0 500.0\n";
-    return "0 ! IDEN\n"
+    return std::to_string(iden) + " ! IDEN\n"
            "2 0.0 ! ISLIP KP\n"
            "0.001 0.002 ! Z0S Z0B\n"
            "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
@@ -242,6 +245,8 @@ std::string section_3d(int steps) {
            "0.5 0.5 ! THETA1 THETA2\n" +
            on + station + on + station + on + station + on + on + on;
 }
+
+std::string section_3d(int steps) { return section_head(0, steps, 30); }
 
 // The channel with a river at its head (type 122, two nodes) for the
 // baroclinic run: salinity and temperature (IDEN 4), five levels, the
@@ -274,8 +279,6 @@ constexpr double lnm_every = 900.0, salinity_every = 1000.0, temperature_every =
 // With IDEN 4 salinity and temperature with every forcing file, with IDEN
 // 2 salinity alone, without "fort.37" and "fort.38".
 std::string baroclinic_section(int steps, int iden = 4) {
-    const std::string on = "1 0.0 " + number(steps * 120.0 / 86400.0) + " 10\n";
-    const std::string station = "1\n2000.0 500.0\n";
     const std::string boundary =
         iden == 4 ? "4 1 1 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " + number(salinity_every) +
                         " " + number(temperature_every) +
@@ -284,14 +287,7 @@ std::string baroclinic_section(int steps, int iden = 4) {
                         number(flux_every) + " 0.0 ! TTBCTIMEINC TTBCSTATIM\n"
                   : "2 1 0 ! RES_BC_FLAG BCFLAG_LNM BCFLAG_TEMP\n" + number(lnm_every) + " " +
                         number(salinity_every) + " ! RBCTIMEINC SBCTIMEINC\n0.0 0.0 ! BCSTATIM SBCSTATIM\n";
-    return std::to_string(iden) + " ! IDEN\n"
-           "2 0.0 ! ISLIP KP\n"
-           "0.001 0.002 ! Z0S Z0B\n"
-           "0.5 0.5 0.5 ! ALP1 ALP2 ALP3\n"
-           "1 5 ! IGC NFEN\n"
-           "50 1.0e-6 0.0 ! IEVC EVMIN EVCON\n"
-           "0.5 0.5 ! THETA1 THETA2\n" +
-           on + station + on + station + on + station + on + on + on + boundary +
+    return section_head(iden, steps, 10) + boundary +
            "-1.0 ! SPONGEDIST\n"
            "1 ! Eqnstate\n"
            "1.0 1.0e-5 ! NLSD NVSD\n"

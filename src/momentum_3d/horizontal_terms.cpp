@@ -25,16 +25,6 @@ using momentum_3d::NodeGather;
 // its old one (the node's rows bounded by h0), kept from step to step.
 hyloma::Array1<vertical::Reading> bounded_readings;
 
-// The results of the first pass of each node with its levels side by side
-// (NFEN, NP), so that a neighbour's column is one stretch of memory: the
-// copy the momentum solution's gathers read.
-struct FirstPassLevel {
-    Complex dx;
-    Complex dy;
-    Complex aux;
-};
-hyloma::Array2<FirstPassLevel> first_pass_columns;
-
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
     const int nfen = global_3dvs::NFEN;
@@ -46,7 +36,6 @@ void keep_work_storage() {
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
     keep_storage(g.along, "momentum_3d_q_along_sigma", mnei, nfen);
     keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
-    keep_storage(first_pass_columns, "momentum_3d_first_pass_columns", nfen, mesh::NP);
 }
 
 // The readings of node i's neighbours at the heights of its levels in a
@@ -118,7 +107,7 @@ Complex patch_laplacian(const NodeGather& g, const hyloma::Array2<Complex>& tabl
 // the tables at the heights of its levels in a column of depth H: of the
 // old velocity for the first pass, of the three first-pass fields for the
 // terms (their advection reads the velocity along the sigma surface).
-enum class Pass { first, fields, columns };
+enum class Pass { first, fields };
 
 void gather(int i, double H, Pass pass) {
     const bool first_pass = pass == Pass::first;
@@ -146,19 +135,9 @@ void gather(int i, double H, Pass pass) {
             neighbour_levels(q, m, r, g.q, slot);
             continue;
         }
-        if (pass == Pass::fields) {
-            neighbour_levels(biharmonic_auxiliary_var, m, r, g.aux, slot);
-            neighbour_levels(d_dx_q_nodes, m, r, g.dx, slot);
-            neighbour_levels(d_dy_q_nodes, m, r, g.dy, slot);
-            continue;
-        }
-        const FirstPassLevel* column = &first_pass_columns(1, m);
-        const auto aux = [column](int j) { return column[j].aux; };
-        const auto dx = [column](int j) { return column[j].dx; };
-        const auto dy = [column](int j) { return column[j].dy; };
-        for (int k = 1; k <= NFEN; ++k) g.aux(slot, k) = vertical::read(r[k - 1], aux);
-        for (int k = 1; k <= NFEN; ++k) g.dx(slot, k) = vertical::read(r[k - 1], dx);
-        for (int k = 1; k <= NFEN; ++k) g.dy(slot, k) = vertical::read(r[k - 1], dy);
+        neighbour_levels(biharmonic_auxiliary_var, m, r, g.aux, slot);
+        neighbour_levels(d_dx_q_nodes, m, r, g.dx, slot);
+        neighbour_levels(d_dy_q_nodes, m, r, g.dy, slot);
     }
 }
 
@@ -182,17 +161,13 @@ void horizontal_derivatives_of_q() {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
         const NodeGather& g = node_gather;
-        if (g.count == 0) {
-            for (int k = 1; k <= NFEN; ++k) first_pass_columns(k, i) = {};
-            continue;
-        }
+        if (g.count == 0) continue;
         // 3. The gradient and the Laplacian of each level.
         for (int k = 1; k <= NFEN; ++k) {
             const PatchDerivatives d = patch_derivatives(g, g.q, k);
             d_dx_q_nodes(i, k) = d.dx;
             d_dy_q_nodes(i, k) = d.dy;
             biharmonic_auxiliary_var(i, k) = d.laplacian;
-            first_pass_columns(k, i) = {d.dx, d.dy, d.laplacian};
         }
     }
     // The gather of the first pass is not a node's gather of the terms.
@@ -206,11 +181,6 @@ double bounded_old_depth(int i) { return std::max(global::h0, fem::total_depth(g
 
 const NodeGather& gather_horizontal_terms(int i) {
     gather(i, bounded_old_depth(i), Pass::fields);
-    return node_gather;
-}
-
-const NodeGather& gather_horizontal_terms_of_the_pass(int i) {
-    gather(i, bounded_old_depth(i), Pass::columns);
     return node_gather;
 }
 

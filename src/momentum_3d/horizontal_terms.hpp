@@ -74,13 +74,6 @@ void horizontal_derivatives_of_q();
 // Gathers node i for its level loop, after the first pass of the step.
 const NodeGather& gather_horizontal_terms(int i);
 
-// The same, the first pass's results read from the copy that the last
-// first pass kept of them with each node's levels side by side (faster to
-// read): for a caller that changes neither those fields nor the mesh
-// between the first pass and its gathers, as the vertical momentum
-// solution.
-const NodeGather& gather_horizontal_terms_of_the_pass(int i);
-
 // ADV_k of the gathered node: 0 when global::ifnlct or the node's sponge
 // factor is 0, or when no element takes part.
 Complex horizontal_advection(const NodeGather& g, int k);

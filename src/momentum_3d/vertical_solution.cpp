@@ -305,7 +305,7 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     viscosity_matrix();
     // The slopes of the bed, the surface and the head over the node's wet
     // patch, and the flow through the sigma surfaces.
-    const NodeGather& g = momentum_3d::gather_horizontal_terms_of_the_pass(i);
+    const NodeGather& g = momentum_3d::gather_horizontal_terms(i);
     const NodeGradients grad = node_gradients(g, i);
     sigma_relative_velocity(i, grad);
     // The explicit terms of every level; each slope of the old profile

@@ -120,12 +120,41 @@ void normalised_weights(int nn, double s, int col) {
     for (int j = 1; j <= nn; ++j) w(j, col) /= W;
 }
 
+// Whether the levels rise strictly from the bottom to the surface.
+bool levels_rise(int nfen) {
+    for (int k = 2; k <= nfen; ++k)
+        if (!(global_3dvs::sigma(k) > global_3dvs::sigma(k - 1))) return false;
+    return true;
+}
+
+// Reading k of the storage at the end of the column, or between the levels
+// e - 1 and e (0-based) with the parts of its weight, s - sigma(e - 1) over
+// the spacing; a sigma at level e reads that level.
+void end_reading(int k, int level) {
+    storage.readings(k + 1) = {level, level, 0.0};
+    storage.above(k + 1) = 0.0;
+    storage.spacing(k + 1) = 1.0;
+}
+void bracket_reading(int k, const double* sigma, double s, int e) {
+    if (s == sigma[e]) {
+        end_reading(k, e);
+        return;
+    }
+    storage.readings(k + 1) = {e - 1, e, 0.0};
+    storage.above(k + 1) = s - sigma[e - 1];
+    storage.spacing(k + 1) = sigma[e] - sigma[e - 1];
+}
+
 // The readings of the new profile of node m at the heights of the storage,
-// into the storage's readings (vertical::reading_in_sigma level by level:
-// the sigmas and the divisions of the weights several levels at a time,
-// the brackets one by one).
-void neighbour_readings(int m, int nfen) {
-    const std::span<const double> sigma{global_3dvs::sigma.data(), static_cast<std::size_t>(nfen)};
+// into the storage's readings: vertical::reading_in_sigma level by level,
+// the sigmas and the divisions of the weights several levels at a time.
+// Where the sigmas cannot fall up the column (levels rising, the node's
+// column and the neighbour's of positive depth), the bottom readings come
+// first, the surface readings last, and each bracket lies at or above the
+// one below it, so the search goes on from there.
+void neighbour_readings(int m, int nfen, bool rising) {
+    const double* sigma = global_3dvs::sigma.data();
+    const std::span<const double> levels{sigma, static_cast<std::size_t>(nfen)};
     const int width = padded(nfen);
     const double* z = storage.level_heights.data();
     double* s = storage.sigmas.data();
@@ -136,34 +165,33 @@ void neighbour_readings(int m, int nfen) {
         const double dp = mesh::DP(m);
         for (int k = 0; k < width; k += lanes) store(s + k, 2.0 * (load(z + k) + dp) / depth - 1.0);
     }
-    double* above = storage.above.data();
-    double* spacing = storage.spacing.data();
-    vertical::Reading* r = storage.readings.data();
-    const double top = sigma[static_cast<std::size_t>(nfen - 1)];
-    for (int k = 0; k < nfen; ++k) {
-        above[k] = 0.0;
-        spacing[k] = 1.0;
-        if (s[k] <= -1.0) {
-            r[k] = {0, 0, 0.0};
-            continue;
+    const int surface = nfen - 1;
+    const double top = sigma[surface];
+    const auto at_top = [top](double sk) { return sk >= 1.0 || sk >= top; };
+    if (rising && depth > 0.0) {
+        int k = 0;
+        for (; k < nfen && s[k] <= -1.0; ++k) end_reading(k, 0);
+        for (int e = 1; k < nfen && !at_top(s[k]); ++k) {
+            while (sigma[e] < s[k]) ++e;
+            bracket_reading(k, sigma, s[k], e);
         }
-        if (s[k] >= 1.0 || s[k] >= top) {
-            r[k] = {nfen - 1, nfen - 1, 0.0};
-            continue;
+        for (; k < nfen; ++k) end_reading(k, surface);
+    } else {
+        for (int k = 0; k < nfen; ++k) {
+            if (s[k] <= -1.0)
+                end_reading(k, 0);
+            else if (at_top(s[k]))
+                end_reading(k, surface);
+            else
+                bracket_reading(k, sigma, s[k], vertical::bracket_level(levels, s[k], k + 1));
         }
-        const int e = vertical::bracket_level(sigma, s[k], k + 1);
-        if (s[k] == sigma[static_cast<std::size_t>(e)]) {
-            r[k] = {e, e, 0.0};
-            continue;
-        }
-        r[k] = {e - 1, e, 0.0};
-        above[k] = s[k] - sigma[static_cast<std::size_t>(e - 1)];
-        spacing[k] = sigma[static_cast<std::size_t>(e)] - sigma[static_cast<std::size_t>(e - 1)];
     }
+    const double* above = storage.above.data();
+    const double* spacing = storage.spacing.data();
     double* fraction = storage.fractions.data();
     for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
-    for (int k = 0; k < nfen; ++k)
-        if (r[k].lo != r[k].hi) r[k].w = fraction[k];
+    vertical::Reading* r = storage.readings.data();
+    for (int k = 0; k < nfen; ++k) r[k].w = fraction[k];
 }
 
 template <Width width, bool dry_nodes_at_rest, class T>
@@ -182,9 +210,10 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     keep_storage(storage.spacing, "gaussian_filter_spacing", levels);
     keep_storage(storage.fractions, "gaussian_filter_fractions", levels);
     keep_storage(storage.readings, "gaussian_filter_readings", NFEN);
+    const bool rising = levels_rise(NFEN);
     // The padding lanes divide by 1.
     for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
-    const auto* reading = storage.readings.data();
+    const vertical::Reading* reading = storage.readings.data();
     for (int n = 1; n <= NP; ++n) {
         T* out = &sum(n, 1);
         // 2. A dry node of the velocity filter stays at rest.
@@ -225,7 +254,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         std::fill_n(out, NFEN, T{});
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            neighbour_readings(m, NFEN);
+            neighbour_readings(m, NFEN, rising && H >= 0.0);
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };
             if constexpr (width == Width::PerLevel) {

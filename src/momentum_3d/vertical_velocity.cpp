@@ -27,7 +27,7 @@ hyloma::Array1<fem::PatchElement> patch;
 // weight with the v part, so one pair of sums holds sum cx u and sum cy v.
 struct DivergenceElement {
     const Complex* q[3] = {};
-    fem::Pair c[3] = {};
+    fem::Wide c[3] = {};
 };
 hyloma::Array1<DivergenceElement> divergence_elements;
 hyloma::Array1<double> divergence;
@@ -68,15 +68,34 @@ double surface_residual(int i, Complex qN, double wN, const Gradient& dzeta) {
     return dzeta.x * qN.real() + dzeta.y * qN.imag() + (global::eta2(i) - global::eta1(i)) / global_3dvs::delt - wN;
 }
 
-fem::Pair pair_of(const Complex& q) {
-    fem::Pair v;
-    std::memcpy(&v, &q, sizeof v);
+// The levels k, k + 1, ... of a column, as many as the real type R holds
+// parts of velocities.
+template <class R>
+R levels_of(const Complex* q, int k) {
+    R v;
+    std::memcpy(&v, q + k, sizeof v);
     return v;
+}
+
+// The sums sum cx u and sum cy v of the levels from k on (a level for
+// each pair of lanes of R) over the patch, over A, and the divergences
+// from them.
+template <class R>
+void divergences_from(const DivergenceElement* first, int count, double A, int k) {
+    R sum{};
+    for (const DivergenceElement* d = first; d != first + count; ++d) {
+        R c[3];
+        for (int j = 0; j < 3; ++j) std::memcpy(&c[j], &d->c[j], sizeof(R));
+        sum += c[0] * levels_of<R>(d->q[0], k) + c[1] * levels_of<R>(d->q[1], k) +
+               c[2] * levels_of<R>(d->q[2], k);
+    }
+    const R mean = fem::patch_mean(sum, A);
+    for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + l / 2 + 1) = mean[l] + mean[l + 1];
 }
 
 // du/dx + dv/dy of each level along its sigma surface (the x gradient of u
 // and the y gradient of v over the patch), the levels of each column side
-// by side.
+// by side and several at a time.
 void level_divergences(int i, std::span<const fem::PatchElement> elements, double A) {
     using global_3dvs::qkp1;
     const int count = static_cast<int>(elements.size());
@@ -86,17 +105,15 @@ void level_divergences(int i, std::span<const fem::PatchElement> elements, doubl
         const int nodes[3] = {i, p.b, p.a};
         for (int j = 0; j < 3; ++j) {
             d.q[j] = &qkp1(nodes[j], 1);
-            d.c[j] = fem::Pair{p.cx[j], p.cy[j]};
+            d.c[j] = fem::from_lanes<fem::Wide>([&p, j](int l) { return l % 2 == 0 ? p.cx[j] : p.cy[j]; });
         }
     }
     const DivergenceElement* first = divergence_elements.data();
-    for (int k = 0; k < global_3dvs::NFEN; ++k) {
-        fem::Pair sum{0.0, 0.0};
-        for (const DivergenceElement* d = first; d != first + count; ++d)
-            sum += d->c[0] * pair_of(d->q[0][k]) + d->c[1] * pair_of(d->q[1][k]) + d->c[2] * pair_of(d->q[2][k]);
-        const double x = fem::patch_mean(sum[0], A), y = fem::patch_mean(sum[1], A);
-        divergence(k + 1) = x + y;
-    }
+    constexpr int per_step = fem::lanes<fem::Wide> / 2;
+    const int n = global_3dvs::NFEN;
+    int k = 0;
+    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide>(first, count, A, k);
+    for (; k < n; ++k) divergences_from<fem::Pair>(first, count, A, k);
 }
 
 void column_velocity(int i) {

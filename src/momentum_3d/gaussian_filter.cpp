@@ -53,6 +53,7 @@ struct FilterStorage {
     hyloma::Array1<double> distances;
     hyloma::Array2<double> weights;
     hyloma::Array1<double> level_heights;
+    hyloma::Array1<double> squares;
     hyloma::Array1<double> sigmas;
     hyloma::Array1<double> above;
     hyloma::Array1<double> spacing;
@@ -80,11 +81,27 @@ double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The largest modulus over the levels of node n of a complex field.
+// The largest modulus over the levels of node n of a complex field. The
+// squares of the moduli, rounded, pick the levels that can hold it: a level
+// whose square lies more than a relative 1e-12 below the largest has a
+// modulus smaller than that level's by far more than the rounding of either,
+// so only the levels near the largest need their modulus. Squares that
+// overflow, are not numbers or are too small to bound the rounding take
+// every level's modulus.
 double fastest_level(const hyloma::ColumnArray<Complex>& f, int n, int nfen) {
     const Complex* q = &f(n, 1);
+    double* square = storage.squares.data();
+    double largest = 0.0;
+    for (int k = 0; k < nfen; ++k) {
+        square[k] = q[k].real() * q[k].real() + q[k].imag() * q[k].imag();
+        largest = std::max(largest, square[k]);
+    }
+    const bool bounded = std::isfinite(largest) && largest >= 1.0e-280 &&
+                         std::all_of(square, square + nfen, [](double s) { return s == s; });
+    const double least = bounded ? largest * (1.0 - 1.0e-12) : -1.0;
     double U = 0.0;
-    for (int k = 0; k < nfen; ++k) U = std::max(U, std::abs(q[k]));
+    for (int k = 0; k < nfen; ++k)
+        if (square[k] >= least || !bounded) U = std::max(U, std::abs(q[k]));
     return U;
 }
 
@@ -205,6 +222,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     keep_storage(storage.distances, "gaussian_filter_distances", mnei);
     keep_storage(storage.weights, "gaussian_filter_weights", mnei, width == Width::PerLevel ? NFEN : 1);
     keep_storage(storage.level_heights, "gaussian_filter_level_heights", levels);
+    keep_storage(storage.squares, "gaussian_filter_squares", NFEN);
     keep_storage(storage.sigmas, "gaussian_filter_sigmas", levels);
     keep_storage(storage.above, "gaussian_filter_above", levels);
     keep_storage(storage.spacing, "gaussian_filter_spacing", levels);

@@ -166,9 +166,11 @@ void bracket_reading(int k, const double* sigma, double s, int e) {
 // into the storage's readings: vertical::reading_in_sigma level by level,
 // the sigmas and the divisions of the weights several levels at a time.
 // Where the sigmas cannot fall up the column (levels rising, the node's
-// column and the neighbour's of positive depth), the bottom readings come
-// first, the surface readings last, and each bracket lies at or above the
-// one below it, so the search goes on from there.
+// column of finite depth not below 0 and the neighbour's of finite positive
+// depth: every operation on the way rounds without turning the order of
+// the levels), the bottom readings come first, the surface readings last,
+// and each bracket lies at or above the one below it, so the search goes
+// on from there.
 void neighbour_readings(int m, int nfen, bool rising) {
     const double* sigma = global_3dvs::sigma.data();
     const std::span<const double> levels{sigma, static_cast<std::size_t>(nfen)};
@@ -185,7 +187,7 @@ void neighbour_readings(int m, int nfen, bool rising) {
     const int surface = nfen - 1;
     const double top = sigma[surface];
     const auto at_top = [top](double sk) { return sk >= 1.0 || sk >= top; };
-    if (rising && depth > 0.0) {
+    if (rising && depth > 0.0 && std::isfinite(depth)) {
         int k = 0;
         for (; k < nfen && s[k] <= -1.0; ++k) end_reading(k, 0);
         for (int e = 1; k < nfen && !at_top(s[k]); ++k) {
@@ -272,7 +274,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         std::fill_n(out, NFEN, T{});
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            neighbour_readings(m, NFEN, rising && H >= 0.0);
+            neighbour_readings(m, NFEN, rising && H >= 0.0 && std::isfinite(H));
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };
             if constexpr (width == Width::PerLevel) {

@@ -209,8 +209,6 @@ void neighbour_readings(int m, int nfen, bool rising) {
     const double* spacing = storage.spacing.data();
     double* fraction = storage.fractions.data();
     for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
-    vertical::Reading* r = storage.readings.data();
-    for (int k = 0; k < nfen; ++k) r[k].w = fraction[k];
 }
 
 template <Width width, bool dry_nodes_at_rest, class T>
@@ -234,6 +232,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     // The padding lanes divide by 1.
     for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
     const vertical::Reading* reading = storage.readings.data();
+    const double* fraction = storage.fractions.data();
     for (int n = 1; n <= NP; ++n) {
         T* out = &sum(n, 1);
         // 2. A dry node of the velocity filter stays at rest.
@@ -277,11 +276,15 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
             neighbour_readings(m, NFEN, rising && H >= 0.0 && std::isfinite(H));
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };
+            // Each reading with its weight as the division left it.
+            const auto value = [reading, fraction, &column](int k) {
+                return vertical::read({reading[k].lo, reading[k].hi, fraction[k]}, column);
+            };
             if constexpr (width == Width::PerLevel) {
-                for (int k = 0; k < NFEN; ++k) out[k] += storage.weights(j, k + 1) * vertical::read(reading[k], column);
+                for (int k = 0; k < NFEN; ++k) out[k] += storage.weights(j, k + 1) * value(k);
             } else {
                 const double w = storage.weights(j, 1);
-                for (int k = 0; k < NFEN; ++k) out[k] += w * vertical::read(reading[k], column);
+                for (int k = 0; k < NFEN; ++k) out[k] += w * value(k);
             }
         }
     }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
 
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -21,20 +23,42 @@ namespace {
 
 using momentum_3d::keep_storage;
 using Complex = std::complex<double>;
+using fem::Wide;
 
 // The single-precision constants of the width factor.
 constexpr double narrowest = 0.15000000596046448;
 constexpr double widest = 0.1850000023841858;
 constexpr double ramp = 0.034999996423721313;
 
+// The sigmas and weights of a neighbour's readings are formed several
+// levels at a time, each lane one level with the operations of that level
+// in their order; the level arrays are padded to a whole number of lanes.
+constexpr int lanes = fem::lanes<Wide>;
+int padded(int nfen) { return (nfen + lanes - 1) / lanes * lanes; }
+Wide load(const double* p) {
+    Wide v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(double* p, Wide v) { std::memcpy(p, &v, sizeof v); }
+
 // What one call needs beside the field: the accumulated result, the
-// weights of a node (one column per level for the per-level member) and the
-// heights of its levels. Taken at the first call and kept.
+// distances and weights of a node's slots (one column of weights per level
+// for the per-level member), the heights of its levels, and the readings of
+// one neighbour at those heights with the sigmas and the parts of the
+// weights they come from. Taken at the first call and kept.
 struct FilterStorage {
     hyloma::ColumnArray<Complex> complex_sum;
     hyloma::ColumnArray<double> real_sum;
+    hyloma::Array1<double> distances;
     hyloma::Array2<double> weights;
     hyloma::Array1<double> level_heights;
+    hyloma::Array1<double> squares;
+    hyloma::Array1<double> sigmas;
+    hyloma::Array1<double> above;
+    hyloma::Array1<double> spacing;
+    hyloma::Array1<double> fractions;
+    hyloma::Array1<vertical::Reading> readings;
 };
 FilterStorage storage;
 
@@ -43,11 +67,6 @@ hyloma::ColumnArray<double>& sum_storage(double) { return storage.real_sum; }
 
 // How the members choose their weights.
 enum class Width { ByNodeSpeed, ByQkp1Speed, PerLevel, Fixed };
-
-struct Member {
-    Width width;
-    bool dry_nodes_at_rest;
-};
 
 [[noreturn]] void weights_vanish() {
     constexpr int standard_output = 6;
@@ -62,39 +81,54 @@ double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The largest modulus over the levels of node n of a complex field.
+// The largest modulus over the levels of node n of a complex field. The
+// squares of the moduli, rounded, pick the levels that can hold it: a level
+// whose square lies more than a relative 1e-12 below the largest has a
+// modulus smaller than that level's by far more than the rounding of either,
+// so only the levels near the largest need their modulus. Squares that
+// overflow, are not numbers or are too small to bound the rounding take
+// every level's modulus.
 double fastest_level(const hyloma::ColumnArray<Complex>& f, int n, int nfen) {
+    const Complex* q = &f(n, 1);
+    double* square = storage.squares.data();
+    double largest = 0.0;
+    for (int k = 0; k < nfen; ++k) {
+        square[k] = q[k].real() * q[k].real() + q[k].imag() * q[k].imag();
+        largest = std::max(largest, square[k]);
+    }
+    const bool bounded = std::isfinite(largest) && largest >= 1.0e-280 &&
+                         std::all_of(square, square + nfen, [](double s) { return s == s; });
+    const double least = bounded ? largest * (1.0 - 1.0e-12) : -1.0;
     double U = 0.0;
-    for (int k = 1; k <= nfen; ++k) U = std::max(U, std::abs(f(n, k)));
+    for (int k = 0; k < nfen; ++k)
+        if (square[k] >= least || !bounded) U = std::max(U, std::abs(q[k]));
     return U;
 }
 
 double mean_viscosity(int n, int nfen) {
+    const double* nu = &global_3dvs::biharmonic_viscosity_modified_leith(n, 1);
     double sum = 0.0;
-    for (int k = 1; k <= nfen; ++k) sum += global_3dvs::biharmonic_viscosity_modified_leith(n, k);
+    for (int k = 0; k < nfen; ++k) sum += nu[k];
     return sum / nfen;
 }
 
 // The width factor of node n for a member with one set of weights.
-template <class T>
-double node_width_factor(const Member& member, const hyloma::ColumnArray<T>& field, int n, int nfen, double t) {
-    if (member.width == Width::Fixed) return 0.18;
+template <Width width, class T>
+double node_width_factor(const hyloma::ColumnArray<T>& field, int n, int nfen, double t) {
+    if constexpr (width == Width::Fixed) return 0.18;
     double U = 0.0;
-    if constexpr (std::is_same_v<T, Complex>) {
-        if (member.width == Width::ByNodeSpeed) U = fastest_level(field, n, nfen);
-    }
-    if (member.width == Width::ByQkp1Speed) U = fastest_level(global_3dvs::qkp1, n, nfen);
+    if constexpr (std::is_same_v<T, Complex> && width == Width::ByNodeSpeed) U = fastest_level(field, n, nfen);
+    if constexpr (width == Width::ByQkp1Speed) U = fastest_level(global_3dvs::qkp1, n, nfen);
     return momentum_3d::filter_width_factor(momentum_3d::cell_reynolds_number(U, t, mean_viscosity(n, nfen)), U);
 }
 
-// The normalised weights of the slots 1..nn of node n for the spread s,
-// into column col of the weight storage.
-void normalised_weights(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
-                        const hyloma::Array2<int>& neitab, int n, int nn, double s, int col) {
+// The normalised weights of the slots 1..nn (their distances in the
+// storage) for the spread s, into column col of the weight storage.
+void normalised_weights(int nn, double s, int col) {
     auto& w = storage.weights;
     double W = 0.0;
     for (int j = 1; j <= nn; ++j) {
-        const double d = distance(X, Y, n, neitab(n, j));
+        const double d = storage.distances(j);
         // The node itself weighs 1 whatever the spread.
         w(j, col) = d == 0.0 ? 1.0 : std::exp(-d * d / (2.0 * s * s));
         W += w(j, col);
@@ -103,61 +137,159 @@ void normalised_weights(const hyloma::Array1<double>& X, const hyloma::Array1<do
     for (int j = 1; j <= nn; ++j) w(j, col) /= W;
 }
 
-template <class T>
-void filter(const Member& member, const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
-            const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh, hyloma::ColumnArray<T>& field, int NP,
-            int NFEN) {
-    // 1. The storage of the call, the sum starting at zero.
+// Whether the levels rise strictly from the bottom to the surface.
+bool levels_rise(int nfen) {
+    for (int k = 2; k <= nfen; ++k)
+        if (!(global_3dvs::sigma(k) > global_3dvs::sigma(k - 1))) return false;
+    return true;
+}
+
+// Reading k of the storage at the end of the column, or between the levels
+// e - 1 and e (0-based) with the parts of its weight, s - sigma(e - 1) over
+// the spacing; a sigma at level e reads that level.
+void end_reading(int k, int level) {
+    storage.readings(k + 1) = {level, level, 0.0};
+    storage.above(k + 1) = 0.0;
+    storage.spacing(k + 1) = 1.0;
+}
+void bracket_reading(int k, const double* sigma, double s, int e) {
+    if (s == sigma[e]) {
+        end_reading(k, e);
+        return;
+    }
+    storage.readings(k + 1) = {e - 1, e, 0.0};
+    storage.above(k + 1) = s - sigma[e - 1];
+    storage.spacing(k + 1) = sigma[e] - sigma[e - 1];
+}
+
+// The readings of the new profile of node m at the heights of the storage,
+// into the storage's readings: vertical::reading_in_sigma level by level,
+// the sigmas and the divisions of the weights several levels at a time.
+// Where the sigmas cannot fall up the column (levels rising, the node's
+// column of finite depth not below 0 and the neighbour's of finite positive
+// depth: every operation on the way rounds without turning the order of
+// the levels), the bottom readings come first, the surface readings last,
+// and each bracket lies at or above the one below it, so the search goes
+// on from there.
+void neighbour_readings(int m, int nfen, bool rising) {
+    const double* sigma = global_3dvs::sigma.data();
+    const std::span<const double> levels{sigma, static_cast<std::size_t>(nfen)};
+    const int width = padded(nfen);
+    const double* z = storage.level_heights.data();
+    double* s = storage.sigmas.data();
+    const double depth = fem::total_depth(global::eta2(m), mesh::DP(m));
+    if (depth == 0.0) {
+        for (int k = 0; k < nfen; ++k) s[k] = fem::sigma_at_height(z[k], m, global::eta2(m));
+    } else {
+        const double dp = mesh::DP(m);
+        for (int k = 0; k < width; k += lanes) store(s + k, 2.0 * (load(z + k) + dp) / depth - 1.0);
+    }
+    const int surface = nfen - 1;
+    const double top = sigma[surface];
+    const auto at_top = [top](double sk) { return sk >= 1.0 || sk >= top; };
+    if (rising && depth > 0.0 && std::isfinite(depth)) {
+        int k = 0;
+        for (; k < nfen && s[k] <= -1.0; ++k) end_reading(k, 0);
+        for (int e = 1; k < nfen && !at_top(s[k]); ++k) {
+            while (sigma[e] < s[k]) ++e;
+            bracket_reading(k, sigma, s[k], e);
+        }
+        for (; k < nfen; ++k) end_reading(k, surface);
+    } else {
+        for (int k = 0; k < nfen; ++k) {
+            if (s[k] <= -1.0)
+                end_reading(k, 0);
+            else if (at_top(s[k]))
+                end_reading(k, surface);
+            else
+                bracket_reading(k, sigma, s[k], vertical::bracket_level(levels, s[k], k + 1));
+        }
+    }
+    const double* above = storage.above.data();
+    const double* spacing = storage.spacing.data();
+    double* fraction = storage.fractions.data();
+    for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
+}
+
+template <Width width, bool dry_nodes_at_rest, class T>
+void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, const hyloma::Array2<int>& neitab,
+            const hyloma::Array1<int>& nneigh, hyloma::ColumnArray<T>& field, int NP, int NFEN) {
+    // 1. The storage of the call.
     auto& sum = sum_storage(T{});
+    const int mnei = neitab.size(2);
+    const int levels = padded(NFEN);
     keep_storage(sum, "gaussian_filter_sum", NP, NFEN);
-    keep_storage(storage.level_heights, "gaussian_filter_level_heights", NFEN);
-    keep_storage(storage.weights, "gaussian_filter_weights", neitab.size(2),
-                 member.width == Width::PerLevel ? NFEN : 1);
-    sum.fill(T{});
-    const std::span<const double> levels{global_3dvs::sigma.data(), static_cast<std::size_t>(NFEN)};
+    keep_storage(storage.distances, "gaussian_filter_distances", mnei);
+    keep_storage(storage.weights, "gaussian_filter_weights", mnei, width == Width::PerLevel ? NFEN : 1);
+    keep_storage(storage.level_heights, "gaussian_filter_level_heights", levels);
+    keep_storage(storage.squares, "gaussian_filter_squares", NFEN);
+    keep_storage(storage.sigmas, "gaussian_filter_sigmas", levels);
+    keep_storage(storage.above, "gaussian_filter_above", levels);
+    keep_storage(storage.spacing, "gaussian_filter_spacing", levels);
+    keep_storage(storage.fractions, "gaussian_filter_fractions", levels);
+    keep_storage(storage.readings, "gaussian_filter_readings", NFEN);
+    const bool rising = levels_rise(NFEN);
+    // The padding lanes divide by 1.
+    for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
+    const vertical::Reading* reading = storage.readings.data();
+    const double* fraction = storage.fractions.data();
     for (int n = 1; n <= NP; ++n) {
+        T* out = &sum(n, 1);
         // 2. A dry node of the velocity filter stays at rest.
-        if (member.dry_nodes_at_rest && global::nodecode(n) == 0) continue;
+        if (dry_nodes_at_rest && global::nodecode(n) == 0) {
+            std::fill_n(out, NFEN, T{});
+            continue;
+        }
         // 3. The longest edge sets the width; a node without an edge keeps
         //    its profile.
         const int nn = nneigh(n);
         double t = 0.0;
-        for (int j = 2; j <= nn; ++j) t = std::max(t, distance(X, Y, n, neitab(n, j)));
+        for (int j = 1; j <= nn; ++j) {
+            storage.distances(j) = distance(X, Y, n, neitab(n, j));
+            if (j >= 2) t = std::max(t, storage.distances(j));
+        }
         if (t == 0.0) {
-            for (int k = 1; k <= NFEN; ++k) sum(n, k) = field(n, k);
+            std::copy_n(&field(n, 1), NFEN, out);
             continue;
         }
         // 4. The weights of the node, or of each of its levels.
-        if (member.width == Width::PerLevel) {
+        if constexpr (width == Width::PerLevel) {
             if constexpr (std::is_same_v<T, Complex>) {
                 for (int k = 1; k <= NFEN; ++k) {
                     const double U = std::abs(field(n, k));
                     const double Re = momentum_3d::cell_reynolds_number(
                         U, t, global_3dvs::biharmonic_viscosity_modified_leith(n, k));
-                    normalised_weights(X, Y, neitab, n, nn, momentum_3d::filter_width_factor_per_level(Re, U) * t, k);
+                    normalised_weights(nn, momentum_3d::filter_width_factor_per_level(Re, U) * t, k);
                 }
             }
         } else {
-            normalised_weights(X, Y, neitab, n, nn, node_width_factor(member, field, n, NFEN, t) * t, 1);
+            normalised_weights(nn, node_width_factor<width>(field, n, NFEN, t) * t, 1);
         }
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
         const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
-        auto& z = storage.level_heights;
-        for (int k = 1; k <= NFEN; ++k) z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
+        for (int k = 1; k <= NFEN; ++k)
+            storage.level_heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
+        std::fill_n(out, NFEN, T{});
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            const auto column = [&field, m](int l) { return field(m, l + 1); };
-            for (int k = 1; k <= NFEN; ++k) {
-                const double s = fem::sigma_at_height(z(k), m, global::eta2(m));
-                const double w = storage.weights(j, member.width == Width::PerLevel ? k : 1);
-                sum(n, k) += w * vertical::read(vertical::reading_in_sigma(levels, s, k), column);
+            neighbour_readings(m, NFEN, rising && H >= 0.0 && std::isfinite(H));
+            const T* p = &field(m, 1);
+            const auto column = [p](int l) { return p[l]; };
+            // Each reading with its weight as the division left it.
+            const auto value = [reading, fraction, &column](int k) {
+                return vertical::read({reading[k].lo, reading[k].hi, fraction[k]}, column);
+            };
+            if constexpr (width == Width::PerLevel) {
+                for (int k = 0; k < NFEN; ++k) out[k] += storage.weights(j, k + 1) * value(k);
+            } else {
+                const double w = storage.weights(j, 1);
+                for (int k = 0; k < NFEN; ++k) out[k] += w * value(k);
             }
         }
     }
     // 6. Every node filtered from the field of the entry.
-    for (int n = 1; n <= NP; ++n)
-        for (int k = 1; k <= NFEN; ++k) field(n, k) = sum(n, k);
+    for (int n = 1; n <= NP; ++n) std::copy_n(&sum(n, 1), NFEN, &field(n, 1));
 }
 
 }  // namespace
@@ -189,23 +321,23 @@ double filter_width_factor_per_level(double Re, double U) {
 void gaussian_filter_complex(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                              const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                              hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter(Member{Width::ByNodeSpeed, true}, X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::ByNodeSpeed, true>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_new(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                                  hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter(Member{Width::PerLevel, false}, X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::PerLevel, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_real(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                           const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                           hyloma::ColumnArray<double>& field, int NP, int NFEN, int /*mnei*/) {
-    filter(Member{Width::ByQkp1Speed, false}, X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::ByQkp1Speed, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_bpg(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                                  hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter(Member{Width::Fixed, false}, X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::Fixed, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -17,9 +19,17 @@ namespace {
 using Complex = std::complex<double>;
 using Gradient = fem::PatchGradient<double>;
 
-// The wet patch of the node and the divergence of each level, kept from
-// step to step.
+// The wet patch of the node, each element's columns of the new velocity at
+// its nodes (i, b, a) with the coefficients that give the divergence, and
+// the divergence of each level, kept from step to step.
 hyloma::Array1<fem::PatchElement> patch;
+// The x weight of a node pairs with the u part of its velocity and the y
+// weight with the v part, so one pair of sums holds sum cx u and sum cy v.
+struct DivergenceElement {
+    const Complex* q[3] = {};
+    fem::Wide c[3] = {};
+};
+hyloma::Array1<DivergenceElement> divergence_elements;
 hyloma::Array1<double> divergence;
 
 // The elements around node i that are wet: their three nodes wet and the
@@ -58,6 +68,54 @@ double surface_residual(int i, Complex qN, double wN, const Gradient& dzeta) {
     return dzeta.x * qN.real() + dzeta.y * qN.imag() + (global::eta2(i) - global::eta1(i)) / global_3dvs::delt - wN;
 }
 
+// The levels k, k + 1, ... of a column, as many as the real type R holds
+// parts of velocities.
+template <class R>
+R levels_of(const Complex* q, int k) {
+    R v;
+    std::memcpy(&v, q + k, sizeof v);
+    return v;
+}
+
+// The sums sum cx u and sum cy v of the levels from k on (a level for
+// each pair of lanes of R) over the patch, over A, and the divergences
+// from them.
+template <class R>
+void divergences_from(const DivergenceElement* first, int count, double A, int k) {
+    R sum{};
+    for (const DivergenceElement* d = first; d != first + count; ++d) {
+        R c[3];
+        for (int j = 0; j < 3; ++j) std::memcpy(&c[j], &d->c[j], sizeof(R));
+        sum += c[0] * levels_of<R>(d->q[0], k) + c[1] * levels_of<R>(d->q[1], k) +
+               c[2] * levels_of<R>(d->q[2], k);
+    }
+    const R mean = fem::patch_mean(sum, A);
+    for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + l / 2 + 1) = mean[l] + mean[l + 1];
+}
+
+// du/dx + dv/dy of each level along its sigma surface (the x gradient of u
+// and the y gradient of v over the patch), the levels of each column side
+// by side and several at a time.
+void level_divergences(int i, std::span<const fem::PatchElement> elements, double A) {
+    using global_3dvs::qkp1;
+    const int count = static_cast<int>(elements.size());
+    for (int e = 0; e < count; ++e) {
+        const fem::PatchElement& p = elements[static_cast<std::size_t>(e)];
+        DivergenceElement& d = divergence_elements(e + 1);
+        const int nodes[3] = {i, p.b, p.a};
+        for (int j = 0; j < 3; ++j) {
+            d.q[j] = &qkp1(nodes[j], 1);
+            d.c[j] = fem::from_lanes<fem::Wide>([&p, j](int l) { return l % 2 == 0 ? p.cx[j] : p.cy[j]; });
+        }
+    }
+    const DivergenceElement* first = divergence_elements.data();
+    constexpr int per_step = fem::lanes<fem::Wide> / 2;
+    const int n = global_3dvs::NFEN;
+    int k = 0;
+    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide>(first, count, A, k);
+    for (; k < n; ++k) divergences_from<fem::Pair>(first, count, A, k);
+}
+
 void column_velocity(int i) {
     using namespace global_3dvs;
     const int n = NFEN;
@@ -70,10 +128,7 @@ void column_velocity(int i) {
     const Gradient dzeta =
         fem::patch_gradient(elements, A, i, [](int m) { return global::ifnlfa * global::eta2(m); });
     const Gradient dH{dDP.x + dzeta.x, dDP.y + dzeta.y};
-    for (int k = 1; k <= n; ++k) {
-        const auto d = fem::patch_gradient(elements, A, i, [k](int m) { return qkp1(m, k); });
-        divergence(k) = d.x.real() + d.y.imag();
-    }
+    level_divergences(i, elements, A);
     // 2. Up from the bed through every layer.
     const double H2 = std::max(global::h0, fem::total_depth(global::eta2(i), mesh::DP(i)));
     wzkp1(i, 1) = bed_velocity(qkp1(i, 1), dDP);
@@ -95,6 +150,7 @@ namespace momentum_3d {
 void vertical_velocity_from_continuity() {
     using namespace global_3dvs;
     keep_storage(patch, "momentum_3d_continuity_patch", mesh::neitab.size(2));
+    keep_storage(divergence_elements, "momentum_3d_divergence_elements", mesh::neitab.size(2));
     keep_storage(divergence, "momentum_3d_divergence", NFEN);
     for (int i = 1; i <= mesh::NP; ++i) {
         // A node whose elements are all dry is at rest; one with no element

@@ -289,15 +289,24 @@ void level_spacing() {
 // D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
 void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
-    const bool turbulent = IEVC == 50 || IEVC == 51;
-    for (int k = 1; k <= NFEN; ++k) ntvtot(k) = turbulent ? dv(i, k) : vertical;
-    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / work.dsigma(k);
-    for (int k = 1; k <= NFEN; ++k) {
-        const double lower = k > 1 ? -work.e(k - 1) : 0.0;
-        const double upper = k < NFEN ? -work.e(k) : 0.0;
-        work.d1(k) = lower;
-        work.d2(k) = -lower - upper;
-        work.d3(k) = upper;
+    const int n = NFEN;
+    double* K = ntvtot.data();
+    if (IEVC == 50 || IEVC == 51)
+        std::copy(&dv(i, 1), &dv(i, 1) + n, K);
+    else
+        std::fill(K, K + n, vertical);
+    double* e = work.e.data();
+    const double* dsigma = work.dsigma.data();
+    for (int k = 0; k < n - 1; ++k) e[k] = (K[k] + K[k + 1]) / 2.0 / dsigma[k];
+    double* d1 = work.d1.data();
+    double* d2 = work.d2.data();
+    double* d3 = work.d3.data();
+    for (int k = 0; k < n; ++k) {
+        const double lower = k > 0 ? -e[k - 1] : 0.0;
+        const double upper = k < n - 1 ? -e[k] : 0.0;
+        d1[k] = lower;
+        d2[k] = -lower - upper;
+        d3[k] = upper;
     }
 }
 
@@ -312,37 +321,88 @@ void sigma_relative_velocity(int i) {
     const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
-    for (int k = 1; k <= NFEN; ++k) {
-        const double up = (sigma(k) + 1.0) / 2.0;
-        const double down = (sigma(k) - 1.0) / 2.0;
-        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k - 1] -
-                        (up * zeta.y + down * dp.y) * v[k - 1];
+    const double* w = &wz(i, 1);
+    const double* s = sigma.data();
+    double* omega = work.omega.data();
+    for (int k = 0; k < NFEN; ++k) {
+        const double up = (s[k] + 1.0) / 2.0;
+        const double down = (s[k] - 1.0) / 2.0;
+        omega[k] = w[k] - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k] - (up * zeta.y + down * dp.y) * v[k];
     }
 }
 
 // The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
 // column c of a node.
 void vertical_gradients(const double* c) {
-    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.g(k) = (c[k] - c[k - 1]) / work.dsigma(k);
+    double* g = work.g.data();
+    const double* dsigma = work.dsigma.data();
+    for (int k = 0; k < global_3dvs::NFEN - 1; ++k) g[k] = (c[k + 1] - c[k]) / dsigma[k];
 }
 
-// V_k: the sigma-relative velocity across the levels, over h1.
-double vertical_advection(int i, int k, double h1) {
-    using namespace global_3dvs;
-    const double switches = global::ifnlct * global::sponge(i);
-    if (switches == 0.0) return 0.0;
+// The columns of the mass matrix: sub-diagonal, diagonal, super-diagonal.
+struct MassColumns {
+    const double* lower;
+    const double* diagonal;
+    const double* upper;
+};
+MassColumns mass_columns() {
+    using global_3dvs::inm;
+    return {&inm(1, 1), &inm(1, 2), &inm(1, 3)};
+}
+
+// V_k at level k (0-based) without its switches and h1: the sigma-relative
+// velocity across the levels; the level below is absent at the bottom and
+// the one above at the surface.
+template <bool bottom, bool surface>
+double vertical_advection_sum(const MassColumns& m, int k) {
+    const double* omega = work.omega.data();
+    const double* g = work.g.data();
     double sum = 0.0;
-    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * work.g(k - 1);
-    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * work.g(k);
-    return switches * sum / h1;
+    if constexpr (!bottom) sum += m.lower[k] * (2.0 * omega[k] + omega[k - 1]) * g[k - 1];
+    if constexpr (!surface) sum += m.upper[k] * (2.0 * omega[k] + omega[k + 1]) * g[k];
+    return sum;
 }
 
-// E_k: the diffusion of the old level, D C / h1^2, c the node's column.
-double explicit_diffusion(const double* c, int k, double h1) {
-    double sum = work.d2(k) * c[k - 1];
-    if (k > 1) sum = work.d1(k) * c[k - 2] + sum;
-    if (k < global_3dvs::NFEN) sum += work.d3(k) * c[k];
-    return sum / (h1 * h1);
+// E_k at level k (0-based) without h1^2: the diffusion D C of the old
+// level, c the node's column.
+template <bool bottom, bool surface>
+double explicit_diffusion_sum(const double* c, int k) {
+    double sum = work.d2.data()[k] * c[k];
+    if constexpr (!bottom) sum = work.d1.data()[k] * c[k - 1] + sum;
+    if constexpr (!surface) sum += work.d3.data()[k] * c[k + 1];
+    return sum;
+}
+
+// The mass matrix applied to R at level k (0-based).
+template <bool bottom, bool surface>
+double mass_times_R(const MassColumns& m, int k) {
+    const double* R = work.R.data();
+    double r = m.diagonal[k] * R[k];
+    if constexpr (!bottom) r = m.lower[k] * R[k - 1] + r;
+    if constexpr (!surface) r += m.upper[k] * R[k + 1];
+    return r;
+}
+
+// The quantities of a node's rows that do not change from level to level.
+struct RowScalars {
+    double dt, alpha, beta, h1, h2sq, switches, S, F;
+    const double* c;  // the node's old column
+    const double* B;  // its boundary faces, NP apart
+};
+
+// Row k (0-based) of the node's system.
+template <bool bottom, bool surface>
+void row(const MassColumns& m, const RowScalars& q, int k) {
+    work.lower.data()[k] = m.lower[k] + q.alpha * work.d1.data()[k] / q.h2sq;
+    work.diagonal.data()[k] = m.diagonal[k] + q.alpha * work.d2.data()[k] / q.h2sq;
+    work.upper.data()[k] = m.upper[k] + q.alpha * work.d3.data()[k] / q.h2sq;
+    const double V = q.switches == 0.0 ? 0.0 : q.switches * vertical_advection_sum<bottom, surface>(m, k) / q.h1;
+    const double E = explicit_diffusion_sum<bottom, surface>(q.c, k) / (q.h1 * q.h1);
+    double r = mass_times_R<bottom, surface>(m, k);
+    r = r - q.dt * V - q.beta * E;
+    if (q.S != 0.0) r += 3.0 * q.dt * q.B[static_cast<std::ptrdiff_t>(k) * mesh::NP] / q.S;
+    if constexpr (surface) r += q.F;
+    work.right.data()[k] = r;
 }
 
 // A_k at every level into work.advection: the old velocity of level k
@@ -377,9 +437,17 @@ void horizontal_advection(int i) {
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
-double biharmonic_mixing(int i, int k) {
+double biharmonic_mixing(const double* nu, int k) {
     if (work.count == 0) return 0.0;
-    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * work.laplacian(k);
+    return nu[k] * work.laplacian.data()[k];
+}
+
+// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i.
+void explicit_terms(int i, const double* c, double dt) {
+    const double* nu = &global_3dvs::biharmonic_viscosity_modified_leith(i, 1);
+    const double* A = work.advection.data();
+    double* R = work.R.data();
+    for (int k = 0; k < global_3dvs::NFEN; ++k) R[k] = c[k] - dt * (A[k] + biharmonic_mixing(nu, k));
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -417,23 +485,16 @@ void wet_rows(int i, int kind, double vertical) {
         values_at_height(work.l_columns, i, std::max(global::h0, H_old));
         laplacian_at_heights();
     }
-    for (int k = 1; k <= NFEN; ++k) work.R(k) = c[k - 1] - dt * (work.advection(k) + biharmonic_mixing(i, k));
+    explicit_terms(i, c, dt);
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
-    // 4. The rows.
-    const double h2sq = h2 * h2;
-    for (int k = 1; k <= NFEN; ++k) {
-        work.lower(k) = inm(k, 1) + alpha * work.d1(k) / h2sq;
-        work.diagonal(k) = inm(k, 2) + alpha * work.d2(k) / h2sq;
-        work.upper(k) = inm(k, 3) + alpha * work.d3(k) / h2sq;
-        double r = inm(k, 2) * work.R(k);
-        if (k > 1) r = inm(k, 1) * work.R(k - 1) + r;
-        if (k < NFEN) r += inm(k, 3) * work.R(k + 1);
-        r = r - dt * vertical_advection(i, k, h1) - beta * explicit_diffusion(c, k, h1);
-        if (work.S != 0.0) r += 3.0 * dt * work.faces(i, k) / work.S;
-        if (k == NFEN) r += F;
-        work.right(k) = r;
-    }
+    // 4. The rows, the bottom and the surface without their outer levels.
+    const MassColumns m = mass_columns();
+    const RowScalars q{dt, alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, &work.faces(i, 1)};
+    const int n = NFEN;
+    row<true, false>(m, q, 0);
+    for (int k = 1; k < n - 1; ++k) row<false, false>(m, q, k);
+    row<false, true>(m, q, n - 1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -17,6 +16,7 @@
 #include "transport_3d/boundary_faces.hpp"
 #include "transport_3d/surface_heat_flux.hpp"
 #include "transport_3d/tridag2.hpp"
+#include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace {
@@ -55,11 +55,12 @@ struct Work {
     // column 1 the node's own, column j the neighbour of slot j of its
     // neitab row.
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> z;  // heights of the node's levels (padded NFEN)
-    // The readings of one neighbour being formed (padded NFEN): its sigmas,
-    // the weights' numerators and denominators, the weights and levels.
-    hyloma::Array1<double> s, above, spacing, w, weight;
-    hyloma::Array1<std::int32_t> low;
+    // Each node's readings of its neighbours at the heights of its levels
+    // in its old, unbounded column: the shared set of the step, looked up
+    // once per call.
+    hyloma::Array1<const vertical::Reading*> old_readings;
+    // The readings of a node in a column of another depth ((MNEI - 1) NFEN).
+    hyloma::Array1<vertical::Reading> other_readings;
     // The node's system and its level terms, (NFEN, or padded NFEN where
     // the level loops run on Wides).
     hyloma::Array1<double> lower, diagonal, upper, right;
@@ -74,21 +75,6 @@ struct Work {
 };
 Work work;
 
-// The readings of every node's neighbours at the heights of its levels in
-// its old, unbounded column, ((MNEI - 1) NFEN, NP): the same for both
-// fields of a step and for both passes of a call, formed again when the
-// old surface or the bed has moved. Kept as a weight and a lower level
-// each, the level as -1 - lo where the value is p[lo] itself: the passes
-// stream them from memory, and the narrower, the faster.
-struct Readings {
-    hyloma::Array2<double> weight;
-    hyloma::Array2<std::int32_t> low;
-    hyloma::Array1<double> eta1;  // the old surface and the bed they were formed for
-    hyloma::Array1<double> dp;
-    bool formed = false;
-};
-Readings readings;
-
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
@@ -101,21 +87,8 @@ void keep_work_storage() {
     keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
     keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
     keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
-    keep_storage(work.z, "trans_3d_heights", padded);
-    keep_storage(work.s, "trans_3d_reading_sigma", padded);
-    keep_storage(work.above, "trans_3d_reading_above", padded);
-    keep_storage(work.spacing, "trans_3d_reading_spacing", padded);
-    keep_storage(work.w, "trans_3d_reading_w", padded);
-    keep_storage(work.weight, "trans_3d_reading_weight", nfen);
-    keep_storage(work.low, "trans_3d_reading_low", nfen);
-    // New storage holds no readings yet.
-    const int rows = (mnei - 1) * nfen;
-    if (!readings.weight.allocated() || readings.weight.size(1) != rows || readings.weight.size(2) != np)
-        readings.formed = false;
-    keep_storage(readings.weight, "trans_3d_reading_weights", rows, np);
-    keep_storage(readings.low, "trans_3d_reading_levels", rows, np);
-    keep_storage(readings.eta1, "trans_3d_readings_eta1", np);
-    keep_storage(readings.dp, "trans_3d_readings_dp", np);
+    keep_storage(work.old_readings, "trans_3d_old_readings", np);
+    keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
     keep_storage(work.lower, "trans_3d_lower", nfen);
     keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
     keep_storage(work.upper, "trans_3d_upper", nfen);
@@ -132,9 +105,6 @@ void keep_work_storage() {
     keep_storage(work.R, "trans_3d_explicit", nfen);
 }
 
-std::span<const double> levels() {
-    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
-}
 template <class T>
 std::span<T> column(hyloma::Array1<T>& a) {
     return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
@@ -191,112 +161,47 @@ std::span<const fem::PatchElement> patch() { return {work.elements.data(), stati
 // The column of node n of a level-side-by-side field.
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
 
-// Where a neighbour's profile p is read at the heights of the levels of a
-// node: for each level the lower level lo of its bracket and the weight w,
-// the value there p[lo] + w (p[lo + 1] - p[lo]), or -1 - lo where the
-// value is p[lo] itself (the ends, and a height at a level). This is the
-// linear interpolation in sigma of vertical::interpolate_in_sigma.
-//
-// The heights of the levels of node i in a column of depth H, into work.z.
-void heights(int i, double H) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        work.z(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-}
-
-// The readings of the neighbour in slot of node i at the heights work.z,
-// into weight and low (NFEN each, level 1 first): the neighbour's sigmas
-// and the weights' divisions several levels at a time, the brackets one by
-// one.
-void neighbour_readings(int i, int slot, double* weight, std::int32_t* low) {
-    const std::span<const double> sigma = levels();
-    const int n = static_cast<int>(sigma.size());
-    const int padded = padded_levels();
-    const int m = mesh::neitab(i, slot);
-    double* s = work.s.data();
-    const double depth = fem::total_depth(global::eta1(m), mesh::DP(m));
-    if (depth == 0.0) {
-        for (int k = 1; k <= n; ++k) work.s(k) = fem::sigma_at_height(work.z(k), m, global::eta1(m));
-    } else {
-        for (int k = 0; k < padded; k += W) store(s + k, 2.0 * (load(&work.z(1 + k)) + mesh::DP(m)) / depth - 1.0);
-    }
-    double* above = work.above.data();
-    double* spacing = work.spacing.data();
-    for (int k = 0; k < n; ++k) {
-        above[k] = 0.0;
-        spacing[k] = 1.0;
-        if (s[k] <= -1.0) {
-            low[k] = -1;
+// Every node's readings of its neighbours at the heights of its levels in
+// its old, unbounded column: the shared set of the step where it holds for
+// every node, else formed for the present old surface here, once for both
+// fields of the step.
+void look_up_old_readings() {
+    bool formed = false;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const std::span<const vertical::Reading> set = vertical::old_readings(n);
+        if (set.empty() && mesh::nneigh(n) >= 2 && !formed) {
+            vertical::form_old_readings();
+            formed = true;
+            n = 0;
             continue;
         }
-        if (s[k] >= 1.0 || s[k] >= sigma[n - 1]) {
-            low[k] = -n;
-            continue;
-        }
-        const int e = vertical::bracket_level(sigma, s[k], k + 1);
-        if (s[k] == sigma[e]) {
-            low[k] = -1 - e;
-            continue;
-        }
-        low[k] = e - 1;
-        above[k] = s[k] - sigma[e - 1];
-        spacing[k] = sigma[e] - sigma[e - 1];
-    }
-    for (int k = 0; k < padded; k += W) store(work.w.data() + k, load(above + k) / load(spacing + k));
-    std::memcpy(weight, work.w.data(), sizeof(double) * n);
-}
-
-// The profile p read at the node's heights by the readings weight and low.
-void read_column(const double* p, const double* weight, const std::int32_t* low, double* out) {
-    for (int k = 0; k < global_3dvs::NFEN; ++k) {
-        const int lo = low[k];
-        out[k] = lo < 0 ? p[-1 - lo] : p[lo] + weight[k] * (p[lo + 1] - p[lo]);
+        work.old_readings(n) = set.data();
     }
 }
 
-// Whether the kept readings were formed for the present old surface and
-// bed; if not, they are marked for forming again.
-bool readings_current() {
-    bool current = readings.formed;
-    for (int n = 1; n <= mesh::NP && current; ++n)
-        current = readings.eta1(n) == global::eta1(n) && readings.dp(n) == mesh::DP(n);
-    readings.formed = current;
-    return current;
-}
-
-// The readings of node i in its old unbounded column.
-void form_readings(int i) {
-    const int nfen = global_3dvs::NFEN;
-    heights(i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    double* weight = &readings.weight(1, i);
-    std::int32_t* low = &readings.low(1, i);
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen)
-        neighbour_readings(i, slot, weight, low);
-    readings.eta1(i) = global::eta1(i);
-    readings.dp(i) = mesh::DP(i);
+// The profile p read at the node's heights by the readings r.
+void read_column(const double* p, const vertical::Reading* r, double* out) {
+    const auto level = [p](int j) { return p[j]; };
+    for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], level);
 }
 
 // The field (columns, padded NFEN x NP) at the heights of the levels of
 // node i in a column of depth H: its own level values, and each
 // neighbour's old profile (depth ifnlfa eta1 + DP, not bounded) read at
-// those heights. The kept readings serve the old unbounded column; any
-// other depth forms its own.
+// those heights. The old unbounded column takes the readings of the step;
+// any other depth forms its own.
 void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
     const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
     std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
-    const bool kept = H == fem::total_depth(global::eta1(i), mesh::DP(i));
-    if (!kept) heights(i, H);
-    const double* weight = &readings.weight(1, i);
-    const std::int32_t* low = &readings.low(1, i);
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, weight += nfen, low += nfen) {
-        if (kept) {
-            read_column(profile(columns, mesh::neitab(i, slot)), weight, low, &work.at_height(1, slot));
-        } else {
-            neighbour_readings(i, slot, work.weight.data(), work.low.data());
-            read_column(profile(columns, mesh::neitab(i, slot)), work.weight.data(), work.low.data(),
-                        &work.at_height(1, slot));
-        }
+    const vertical::Reading* r = work.old_readings(i);
+    if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        const auto count = static_cast<std::size_t>((mesh::nneigh(i) - 1) * nfen);
+        vertical::form_node_readings(i, H, {work.other_readings.data(), count});
+        r = work.other_readings.data();
     }
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen)
+        read_column(profile(columns, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
 }
 
 // The old field and velocity into the padded columns, node by node.
@@ -311,18 +216,22 @@ void old_columns(const hyloma::ColumnArray<double>& C) {
 
 // The patch Laplacian of the values gathered at equal height, at every
 // level into work.laplacian.
+// The elements are taken one after the other, each over all levels with its
+// coefficients held, the sum of every level still in element order.
 void laplacian_at_heights() {
     const int padded = padded_levels();
     double* out = work.laplacian.data();
-    for (int k = 0; k < padded; k += W) {
-        Wide sum{};
-        for (const fem::PatchElement& p : patch()) {
-            const Wide f[3] = {load(&work.at_height(1 + k, 1)), load(&work.at_height(1 + k, p.slot_b)),
-                               load(&work.at_height(1 + k, p.slot_a))};
-            sum += fem::laplacian_term(p, f);
+    std::fill(out, out + padded, 0.0);
+    const double* own = &work.at_height(1, 1);
+    for (const fem::PatchElement& p : patch()) {
+        const double* at_b = &work.at_height(1, p.slot_b);
+        const double* at_a = &work.at_height(1, p.slot_a);
+        for (int k = 0; k < padded; k += W) {
+            const Wide f[3] = {load(own + k), load(at_b + k), load(at_a + k)};
+            store(out + k, load(out + k) + fem::laplacian_term(p, f));
         }
-        store(out + k, fem::patch_laplacian(sum, work.S));
     }
+    for (int k = 0; k < padded; k += W) store(out + k, fem::patch_laplacian(load(out + k), work.S));
 }
 
 // L at node i = the patch Laplacian of C at equal height, heights from the
@@ -380,15 +289,24 @@ void level_spacing() {
 // D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
 void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
-    const bool turbulent = IEVC == 50 || IEVC == 51;
-    for (int k = 1; k <= NFEN; ++k) ntvtot(k) = turbulent ? dv(i, k) : vertical;
-    for (int k = 1; k <= NFEN - 1; ++k) work.e(k) = (ntvtot(k) + ntvtot(k + 1)) / 2.0 / work.dsigma(k);
-    for (int k = 1; k <= NFEN; ++k) {
-        const double lower = k > 1 ? -work.e(k - 1) : 0.0;
-        const double upper = k < NFEN ? -work.e(k) : 0.0;
-        work.d1(k) = lower;
-        work.d2(k) = -lower - upper;
-        work.d3(k) = upper;
+    const int n = NFEN;
+    double* K = ntvtot.data();
+    if (IEVC == 50 || IEVC == 51)
+        std::copy(&dv(i, 1), &dv(i, 1) + n, K);
+    else
+        std::fill(K, K + n, vertical);
+    double* e = work.e.data();
+    const double* dsigma = work.dsigma.data();
+    for (int k = 0; k < n - 1; ++k) e[k] = (K[k] + K[k + 1]) / 2.0 / dsigma[k];
+    double* d1 = work.d1.data();
+    double* d2 = work.d2.data();
+    double* d3 = work.d3.data();
+    for (int k = 0; k < n; ++k) {
+        const double lower = k > 0 ? -e[k - 1] : 0.0;
+        const double upper = k < n - 1 ? -e[k] : 0.0;
+        d1[k] = lower;
+        d2[k] = -lower - upper;
+        d3[k] = upper;
     }
 }
 
@@ -403,70 +321,133 @@ void sigma_relative_velocity(int i) {
     const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
-    for (int k = 1; k <= NFEN; ++k) {
-        const double up = (sigma(k) + 1.0) / 2.0;
-        const double down = (sigma(k) - 1.0) / 2.0;
-        work.omega(k) = wz(i, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k - 1] -
-                        (up * zeta.y + down * dp.y) * v[k - 1];
+    const double* w = &wz(i, 1);
+    const double* s = sigma.data();
+    double* omega = work.omega.data();
+    for (int k = 0; k < NFEN; ++k) {
+        const double up = (s[k] + 1.0) / 2.0;
+        const double down = (s[k] - 1.0) / 2.0;
+        omega[k] = w[k] - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k] - (up * zeta.y + down * dp.y) * v[k];
     }
 }
 
 // The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
 // column c of a node.
 void vertical_gradients(const double* c) {
-    for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.g(k) = (c[k] - c[k - 1]) / work.dsigma(k);
+    double* g = work.g.data();
+    const double* dsigma = work.dsigma.data();
+    for (int k = 0; k < global_3dvs::NFEN - 1; ++k) g[k] = (c[k + 1] - c[k]) / dsigma[k];
 }
 
-// V_k: the sigma-relative velocity across the levels, over h1.
-double vertical_advection(int i, int k, double h1) {
-    using namespace global_3dvs;
-    const double switches = global::ifnlct * global::sponge(i);
-    if (switches == 0.0) return 0.0;
+// The columns of the mass matrix: sub-diagonal, diagonal, super-diagonal.
+struct MassColumns {
+    const double* lower;
+    const double* diagonal;
+    const double* upper;
+};
+MassColumns mass_columns() {
+    using global_3dvs::inm;
+    return {&inm(1, 1), &inm(1, 2), &inm(1, 3)};
+}
+
+// V_k at level k (0-based) without its switches and h1: the sigma-relative
+// velocity across the levels; the level below is absent at the bottom and
+// the one above at the surface.
+template <bool bottom, bool surface>
+double vertical_advection_sum(const MassColumns& m, int k) {
+    const double* omega = work.omega.data();
+    const double* g = work.g.data();
     double sum = 0.0;
-    if (k > 1) sum += inm(k, 1) * (2.0 * work.omega(k) + work.omega(k - 1)) * work.g(k - 1);
-    if (k < NFEN) sum += inm(k, 3) * (2.0 * work.omega(k) + work.omega(k + 1)) * work.g(k);
-    return switches * sum / h1;
+    if constexpr (!bottom) sum += m.lower[k] * (2.0 * omega[k] + omega[k - 1]) * g[k - 1];
+    if constexpr (!surface) sum += m.upper[k] * (2.0 * omega[k] + omega[k + 1]) * g[k];
+    return sum;
 }
 
-// E_k: the diffusion of the old level, D C / h1^2, c the node's column.
-double explicit_diffusion(const double* c, int k, double h1) {
-    double sum = work.d2(k) * c[k - 1];
-    if (k > 1) sum = work.d1(k) * c[k - 2] + sum;
-    if (k < global_3dvs::NFEN) sum += work.d3(k) * c[k];
-    return sum / (h1 * h1);
+// E_k at level k (0-based) without h1^2: the diffusion D C of the old
+// level, c the node's column.
+template <bool bottom, bool surface>
+double explicit_diffusion_sum(const double* c, int k) {
+    double sum = work.d2.data()[k] * c[k];
+    if constexpr (!bottom) sum = work.d1.data()[k] * c[k - 1] + sum;
+    if constexpr (!surface) sum += work.d3.data()[k] * c[k + 1];
+    return sum;
+}
+
+// The mass matrix applied to R at level k (0-based).
+template <bool bottom, bool surface>
+double mass_times_R(const MassColumns& m, int k) {
+    const double* R = work.R.data();
+    double r = m.diagonal[k] * R[k];
+    if constexpr (!bottom) r = m.lower[k] * R[k - 1] + r;
+    if constexpr (!surface) r += m.upper[k] * R[k + 1];
+    return r;
+}
+
+// The quantities of a node's rows that do not change from level to level.
+struct RowScalars {
+    double dt, alpha, beta, h1, h2sq, switches, S, F;
+    const double* c;  // the node's old column
+    const double* B;  // its boundary faces, NP apart
+};
+
+// Row k (0-based) of the node's system.
+template <bool bottom, bool surface>
+void row(const MassColumns& m, const RowScalars& q, int k) {
+    work.lower.data()[k] = m.lower[k] + q.alpha * work.d1.data()[k] / q.h2sq;
+    work.diagonal.data()[k] = m.diagonal[k] + q.alpha * work.d2.data()[k] / q.h2sq;
+    work.upper.data()[k] = m.upper[k] + q.alpha * work.d3.data()[k] / q.h2sq;
+    const double V = q.switches == 0.0 ? 0.0 : q.switches * vertical_advection_sum<bottom, surface>(m, k) / q.h1;
+    const double E = explicit_diffusion_sum<bottom, surface>(q.c, k) / (q.h1 * q.h1);
+    double r = mass_times_R<bottom, surface>(m, k);
+    r = r - q.dt * V - q.beta * E;
+    if (q.S != 0.0) r += 3.0 * q.dt * q.B[static_cast<std::ptrdiff_t>(k) * mesh::NP] / q.S;
+    if constexpr (surface) r += q.F;
+    work.right.data()[k] = r;
 }
 
 // A_k at every level into work.advection: the old velocity of level k
 // along the sigma level, each element with the mean velocity and the
-// values of its own nodes.
+// values of its own nodes; the elements one after the other, each over all
+// levels.
 void horizontal_advection(int i) {
     const int padded = padded_levels();
     double* out = work.advection.data();
     const double switches = global::ifnlct * global::sponge(i);
-    if (work.count == 0 || switches == 0.0) {
-        std::fill(out, out + padded, 0.0);
-        return;
-    }
-    const auto& C = work.c_columns;
-    const auto& u = work.u_columns;
-    const auto& v = work.v_columns;
-    for (int k = 1; k <= padded; k += W) {
-        Wide sum{};
-        for (const fem::PatchElement& p : patch()) {
-            const Wide f[3] = {load(&C(k, i)), load(&C(k, p.b)), load(&C(k, p.a))};
-            const Wide U = (load(&u(k, i)) + load(&u(k, p.b)) + load(&u(k, p.a))) / 3.0;
-            const Wide V = (load(&v(k, i)) + load(&v(k, p.b)) + load(&v(k, p.a))) / 3.0;
-            sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    std::fill(out, out + padded, 0.0);
+    if (work.count == 0 || switches == 0.0) return;
+    const double* C = profile(work.c_columns, i);
+    const double* u = profile(work.u_columns, i);
+    const double* v = profile(work.v_columns, i);
+    for (const fem::PatchElement& p : patch()) {
+        const double* C_b = profile(work.c_columns, p.b);
+        const double* C_a = profile(work.c_columns, p.a);
+        const double* u_b = profile(work.u_columns, p.b);
+        const double* u_a = profile(work.u_columns, p.a);
+        const double* v_b = profile(work.v_columns, p.b);
+        const double* v_a = profile(work.v_columns, p.a);
+        for (int k = 0; k < padded; k += W) {
+            const Wide f[3] = {load(C + k), load(C_b + k), load(C_a + k)};
+            const Wide U = (load(u + k) + load(u_b + k) + load(u_a + k)) / 3.0;
+            const Wide V = (load(v + k) + load(v_b + k) + load(v_a + k)) / 3.0;
+            store(out + k, load(out + k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
         }
-        store(out + k - 1, switches * sum / work.S);
     }
+    for (int k = 0; k < padded; k += W) store(out + k, switches * load(out + k) / work.S);
 }
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
-double biharmonic_mixing(int i, int k) {
+double biharmonic_mixing(const double* nu, int k) {
     if (work.count == 0) return 0.0;
-    return global_3dvs::biharmonic_viscosity_modified_leith(i, k) * work.laplacian(k);
+    return nu[k] * work.laplacian.data()[k];
+}
+
+// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i.
+void explicit_terms(int i, const double* c, double dt) {
+    const double* nu = &global_3dvs::biharmonic_viscosity_modified_leith(i, 1);
+    const double* A = work.advection.data();
+    double* R = work.R.data();
+    for (int k = 0; k < global_3dvs::NFEN; ++k) R[k] = c[k] - dt * (A[k] + biharmonic_mixing(nu, k));
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -504,23 +485,16 @@ void wet_rows(int i, int kind, double vertical) {
         values_at_height(work.l_columns, i, std::max(global::h0, H_old));
         laplacian_at_heights();
     }
-    for (int k = 1; k <= NFEN; ++k) work.R(k) = c[k - 1] - dt * (work.advection(k) + biharmonic_mixing(i, k));
+    explicit_terms(i, c, dt);
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
-    // 4. The rows.
-    const double h2sq = h2 * h2;
-    for (int k = 1; k <= NFEN; ++k) {
-        work.lower(k) = inm(k, 1) + alpha * work.d1(k) / h2sq;
-        work.diagonal(k) = inm(k, 2) + alpha * work.d2(k) / h2sq;
-        work.upper(k) = inm(k, 3) + alpha * work.d3(k) / h2sq;
-        double r = inm(k, 2) * work.R(k);
-        if (k > 1) r = inm(k, 1) * work.R(k - 1) + r;
-        if (k < NFEN) r += inm(k, 3) * work.R(k + 1);
-        r = r - dt * vertical_advection(i, k, h1) - beta * explicit_diffusion(c, k, h1);
-        if (work.S != 0.0) r += 3.0 * dt * work.faces(i, k) / work.S;
-        if (k == NFEN) r += F;
-        work.right(k) = r;
-    }
+    // 4. The rows, the bottom and the surface without their outer levels.
+    const MassColumns m = mass_columns();
+    const RowScalars q{dt, alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, &work.faces(i, 1)};
+    const int n = NFEN;
+    row<true, false>(m, q, 0);
+    for (int k = 1; k < n - 1; ++k) row<false, false>(m, q, k);
+    row<false, true>(m, q, n - 1);
 }
 
 }  // namespace
@@ -529,11 +503,11 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();
-    // 1. The old field and velocity by columns; whether the kept readings
-    //    of the neighbours at the heights of each node's levels still hold.
+    // 1. The old field and velocity by columns; the readings of the
+    //    neighbours at the heights of each node's levels.
     old_columns(C);
     level_spacing();
-    const bool reform = !readings_current();
+    look_up_old_readings();
     // 2. Inflow through the elevation boundaries.
     work.faces.fill(0.0);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);
@@ -541,19 +515,15 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);
     // 4. Inflow through the river boundaries.
     transport_3d::river_boundary_faces(C, kind, work.faces);
-    // 5. The readings where they are formed again, the Laplacian L of the
-    //    old field at equal height at every node, and each node's column:
-    //    its rows, solved into gammatrans. A column's biharmonic mixing
+    // 5. The Laplacian L of the old field at equal height at every node,
+    //    and each node's column: its rows, solved into gammatrans. A column's biharmonic mixing
     //    reads L at its neighbours, so it is solved once L has reached its
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
     const int lag = neighbour_reach();
     keep_patches(lag);
     for (int next = 1; next <= mesh::NP + lag; ++next) {
-        if (next <= mesh::NP) {
-            if (reform) form_readings(next);
-            laplacian_at(next);
-        }
+        if (next <= mesh::NP) laplacian_at(next);
         const int i = next - lag;
         if (i < 1) continue;
         advection_switch(i);
@@ -565,5 +535,4 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
                 NFEN);
         for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
     }
-    readings.formed = true;
 }

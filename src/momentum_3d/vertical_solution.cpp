@@ -37,6 +37,7 @@
 #include <span>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
@@ -55,6 +56,13 @@ using momentum_3d::keep_storage;
 using momentum_3d::NodeGather;
 
 constexpr Complex imaginary_unit{0.0, 1.0};
+
+// z / d, both parts divided by d in one go: the same quotients at half the
+// divisions.
+Complex divided(Complex z, double d) {
+    const fem::Pair quotient = fem::Pair{z.real(), z.imag()} / fem::Pair{d, d};
+    return {quotient[0], quotient[1]};
+}
 
 // The system of the node being solved and its level terms, kept from node
 // to node and from step to step.
@@ -196,7 +204,7 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
 // dq_k of the old profile, between levels k and k + 1.
 Complex level_slope(int i, int k) {
     using global_3dvs::sigma;
-    return (global_3dvs::q(i, k + 1) - global_3dvs::q(i, k)) / (sigma(k + 1) - sigma(k));
+    return divided(global_3dvs::q(i, k + 1) - global_3dvs::q(i, k), sigma(k + 1) - sigma(k));
 }
 
 // VA_k, off with the advection switch or the sponge.
@@ -208,7 +216,7 @@ Complex vertical_advection(int i, int k, double half1) {
     Complex sum{};
     if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * slope(k - 1);
     if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * slope(k);
-    return switches * sum / half1;
+    return divided(switches * sum, half1);
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
@@ -218,7 +226,7 @@ Complex explicit_vertical_viscosity(int i, int k, double half1) {
     if (k > 1) sum += KM(k, 1) * global_3dvs::q(i, k - 1);
     sum += KM(k, 2) * global_3dvs::q(i, k);
     if (k < n) sum += KM(k, 3) * global_3dvs::q(i, k + 1);
-    return sum / (half1 * half1);
+    return divided(sum, half1 * half1);
 }
 
 // R_k: the old velocity turned by the explicit part of the Coriolis term,

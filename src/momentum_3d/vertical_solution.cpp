@@ -67,6 +67,7 @@ Complex divided(Complex z, double d) {
 // The system of the node being solved and its level terms, kept from node
 // to node and from step to step.
 hyloma::Array1<Complex> lower, diagonal, upper, rhs;
+hyloma::Array1<Complex> held_lower, held_diagonal, held_upper, held_rhs, held_solution;
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
@@ -79,6 +80,11 @@ void keep_scratch() {
     keep_storage(diagonal, "vertical_solution_diagonal", n);
     keep_storage(upper, "vertical_solution_upper", n);
     keep_storage(rhs, "vertical_solution_rhs", n);
+    keep_storage(held_lower, "vertical_solution_held_lower", n);
+    keep_storage(held_diagonal, "vertical_solution_held_diagonal", n);
+    keep_storage(held_upper, "vertical_solution_held_upper", n);
+    keep_storage(held_rhs, "vertical_solution_held_rhs", n);
+    keep_storage(held_solution, "vertical_solution_held_solution", n);
     keep_storage(vertical_advection_term, "vertical_solution_va", n);
     keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
@@ -335,19 +341,48 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     if (flow_boundary_with_slip(p)) rotate_to_flow_boundary(p, 2.0 * d.half2);
 }
 
-// The solution of node i into qkp1, with the viscosity and diffusivity
-// profiles last formed.
-void solve_and_store(int i) {
+// The rows of node i, and its viscosity and diffusivity profiles, the ones
+// last formed, into ev and dv.
+void node_rows(int i, int it) {
     using namespace global_3dvs;
-    const int n = NFEN;
-    const auto size = static_cast<std::size_t>(n);
-    tridiag({lower.data(), size}, {diagonal.data(), size}, {upper.data(), size}, {rhs.data(), size},
-            {global_3dvs::gamma.data(), size}, n);
-    for (int k = 1; k <= n; ++k) {
-        qkp1(i, k) = global_3dvs::gamma(k);
+    switch_advection(i);
+    const NodeDepths d = node_depths(i);
+    const int p = flow_boundary_entry(i);
+    if (!has_wet_element(i))
+        rest_rows();
+    else if (specified_flow_without_slip(p))
+        specified_flow_rows(p, 2.0 * d.half2);
+    else
+        wet_node_rows(i, it, d, p);
+    for (int k = 1; k <= NFEN; ++k) {
         ev(i, k) = evtot(k);
         dv(i, k) = ntvtot(k);
     }
+}
+
+// The rows of the first node of a pair, held while those of the second
+// are formed.
+void hold_rows() {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        held_lower(k) = lower(k);
+        held_diagonal(k) = diagonal(k);
+        held_upper(k) = upper(k);
+        held_rhs(k) = rhs(k);
+    }
+}
+
+std::span<Complex> levels(hyloma::Array1<Complex>& a) {
+    return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+void store_solution(int i, const hyloma::Array1<Complex>& x) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::qkp1(i, k) = x(k);
+}
+
+// The system of the rows last formed, solved into gamma.
+void solve_rows(hyloma::Array1<Complex>& a, hyloma::Array1<Complex>& b, hyloma::Array1<Complex>& c,
+                hyloma::Array1<Complex>& r) {
+    tridiag(levels(a), levels(b), levels(c), levels(r), levels(global_3dvs::gamma), global_3dvs::NFEN);
 }
 
 }  // namespace
@@ -359,18 +394,30 @@ void solve_vertical_momentum(std::int32_t it, double) {
     // 1. The equal-height derivatives and Laplacian of the old velocity at
     //    every node and level, which the biharmonic term of each node reads.
     horizontal_derivatives_of_q();
-    // 2. One column system per node.
-    for (int i = 1; i <= mesh::NP; ++i) {
-        switch_advection(i);
-        const NodeDepths d = node_depths(i);
-        const int p = flow_boundary_entry(i);
-        if (!has_wet_element(i))
-            rest_rows();
-        else if (specified_flow_without_slip(p))
-            specified_flow_rows(p, 2.0 * d.half2);
-        else
-            wet_node_rows(i, it, d, p);
-        solve_and_store(i);
+    // 2. One column system per node, solved two nodes at a time; gamma ends
+    //    with the solution of the last node.
+    int i = 1;
+    for (; i + 1 <= mesh::NP; i += 2) {
+        node_rows(i, it);
+        hold_rows();
+        node_rows(i + 1, it);
+        if (tridiag_two(levels(held_lower), levels(held_diagonal), levels(held_upper), levels(held_rhs),
+                        levels(held_solution), levels(lower), levels(diagonal), levels(upper), levels(rhs),
+                        levels(global_3dvs::gamma), global_3dvs::NFEN)) {
+            store_solution(i, held_solution);
+            store_solution(i + 1, global_3dvs::gamma);
+            continue;
+        }
+        // A zero pivot: each alone, so that the first one stops the run.
+        solve_rows(held_lower, held_diagonal, held_upper, held_rhs);
+        store_solution(i, global_3dvs::gamma);
+        solve_rows(lower, diagonal, upper, rhs);
+        store_solution(i + 1, global_3dvs::gamma);
+    }
+    if (i <= mesh::NP) {
+        node_rows(i, it);
+        solve_rows(lower, diagonal, upper, rhs);
+        store_solution(i, global_3dvs::gamma);
     }
     // 3. The new velocity smoothed horizontally.
     gaussian_filter_complex(mesh::X, mesh::Y, mesh::neitab, mesh::nneigh, global_3dvs::qkp1, mesh::NP,

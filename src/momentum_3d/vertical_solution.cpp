@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <span>
 
 #include "boundaries/boundaries.hpp"
@@ -73,6 +74,8 @@ hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
 hyloma::Array1<Complex> slope;
 hyloma::Array2<double> KM;
+hyloma::Array1<double> km_profile;
+bool km_formed = false;
 
 void keep_scratch() {
     const int n = global_3dvs::NFEN;
@@ -93,6 +96,8 @@ void keep_scratch() {
     keep_storage(omega, "vertical_solution_omega", n);
     keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
+    keep_storage(km_profile, "vertical_solution_km_profile", n);
+    km_formed = false;
 }
 
 // The depths of node i: the old one H1 for the explicit terms, the new one
@@ -161,11 +166,17 @@ void specified_flow_rows(int p, double H2) {
 }
 
 // KM from the eddy viscosity profile: the stiffness of the linear elements
-// between the levels with each element's mean viscosity.
+// between the levels with each element's mean viscosity. A profile the
+// same to the bit as the one KM was last formed from in this step (a
+// constant profile at every node) keeps it.
 void viscosity_matrix() {
     using global_3dvs::evtot;
     using global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
+    const auto bytes = static_cast<std::size_t>(n) * sizeof(double);
+    if (km_formed && std::memcmp(km_profile.data(), evtot.data(), bytes) == 0) return;
+    std::memcpy(km_profile.data(), evtot.data(), bytes);
+    km_formed = true;
     double below = 0.0;
     for (int k = 1; k <= n; ++k) {
         const double above = k < n ? (evtot(k) + evtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k)) : 0.0;

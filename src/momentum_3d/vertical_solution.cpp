@@ -68,7 +68,13 @@ Complex divided(Complex z, double d) {
 // The system of the node being solved and its level terms, kept from node
 // to node and from step to step.
 hyloma::Array1<Complex> lower, diagonal, upper, rhs;
-hyloma::Array1<Complex> held_lower, held_diagonal, held_upper, held_rhs, held_solution;
+// The rows of the nodes before the last of a group solved side by side,
+// held while those of the later nodes are formed, and their solutions.
+constexpr int group_size = 4;
+struct HeldRows {
+    hyloma::Array1<Complex> lower, diagonal, upper, rhs, solution;
+};
+HeldRows held[group_size - 1];
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
@@ -83,11 +89,13 @@ void keep_scratch() {
     keep_storage(diagonal, "vertical_solution_diagonal", n);
     keep_storage(upper, "vertical_solution_upper", n);
     keep_storage(rhs, "vertical_solution_rhs", n);
-    keep_storage(held_lower, "vertical_solution_held_lower", n);
-    keep_storage(held_diagonal, "vertical_solution_held_diagonal", n);
-    keep_storage(held_upper, "vertical_solution_held_upper", n);
-    keep_storage(held_rhs, "vertical_solution_held_rhs", n);
-    keep_storage(held_solution, "vertical_solution_held_solution", n);
+    for (HeldRows& h : held) {
+        keep_storage(h.lower, "vertical_solution_held_lower", n);
+        keep_storage(h.diagonal, "vertical_solution_held_diagonal", n);
+        keep_storage(h.upper, "vertical_solution_held_upper", n);
+        keep_storage(h.rhs, "vertical_solution_held_rhs", n);
+        keep_storage(h.solution, "vertical_solution_held_solution", n);
+    }
     keep_storage(vertical_advection_term, "vertical_solution_va", n);
     keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
@@ -371,14 +379,12 @@ void node_rows(int i, int it) {
     }
 }
 
-// The rows of the first node of a pair, held while those of the second
-// are formed.
-void hold_rows() {
+void hold_rows(HeldRows& h) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        held_lower(k) = lower(k);
-        held_diagonal(k) = diagonal(k);
-        held_upper(k) = upper(k);
-        held_rhs(k) = rhs(k);
+        h.lower(k) = lower(k);
+        h.diagonal(k) = diagonal(k);
+        h.upper(k) = upper(k);
+        h.rhs(k) = rhs(k);
     }
 }
 
@@ -390,10 +396,37 @@ void store_solution(int i, const hyloma::Array1<Complex>& x) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::qkp1(i, k) = x(k);
 }
 
-// The system of the rows last formed, solved into gamma.
+// A system solved alone into gamma.
 void solve_rows(hyloma::Array1<Complex>& a, hyloma::Array1<Complex>& b, hyloma::Array1<Complex>& c,
                 hyloma::Array1<Complex>& r) {
     tridiag(levels(a), levels(b), levels(c), levels(r), levels(global_3dvs::gamma), global_3dvs::NFEN);
+}
+
+// The nodes first .. first + count - 1 (count 2 or 4): their rows formed one
+// node after the other, then their systems solved side by side; the last
+// node's rows stay in the scratch rows and its solution in gamma.
+void solve_group(int first, int count, int it) {
+    for (int l = 0; l < count; ++l) {
+        node_rows(first + l, it);
+        if (l < count - 1) hold_rows(held[l]);
+    }
+    ComplexSystem systems[group_size];
+    for (int l = 0; l < count - 1; ++l)
+        systems[l] = {levels(held[l].lower), levels(held[l].diagonal), levels(held[l].upper), levels(held[l].rhs),
+                      levels(held[l].solution)};
+    systems[count - 1] = {levels(lower), levels(diagonal), levels(upper), levels(rhs), levels(global_3dvs::gamma)};
+    if (tridiag_side_by_side({systems, static_cast<std::size_t>(count)}, global_3dvs::NFEN)) {
+        for (int l = 0; l < count - 1; ++l) store_solution(first + l, held[l].solution);
+        store_solution(first + count - 1, global_3dvs::gamma);
+        return;
+    }
+    // A zero pivot: each alone, so that the first one stops the run.
+    for (int l = 0; l < count - 1; ++l) {
+        solve_rows(held[l].lower, held[l].diagonal, held[l].upper, held[l].rhs);
+        store_solution(first + l, global_3dvs::gamma);
+    }
+    solve_rows(lower, diagonal, upper, rhs);
+    store_solution(first + count - 1, global_3dvs::gamma);
 }
 
 }  // namespace
@@ -405,25 +438,13 @@ void solve_vertical_momentum(std::int32_t it, double) {
     // 1. The equal-height derivatives and Laplacian of the old velocity at
     //    every node and level, which the biharmonic term of each node reads.
     horizontal_derivatives_of_q();
-    // 2. One column system per node, solved two nodes at a time; gamma ends
-    //    with the solution of the last node.
+    // 2. One column system per node, solved four (or two) nodes at a time;
+    //    gamma ends with the solution of the last node.
     int i = 1;
-    for (; i + 1 <= mesh::NP; i += 2) {
-        node_rows(i, it);
-        hold_rows();
-        node_rows(i + 1, it);
-        if (tridiag_two(levels(held_lower), levels(held_diagonal), levels(held_upper), levels(held_rhs),
-                        levels(held_solution), levels(lower), levels(diagonal), levels(upper), levels(rhs),
-                        levels(global_3dvs::gamma), global_3dvs::NFEN)) {
-            store_solution(i, held_solution);
-            store_solution(i + 1, global_3dvs::gamma);
-            continue;
-        }
-        // A zero pivot: each alone, so that the first one stops the run.
-        solve_rows(held_lower, held_diagonal, held_upper, held_rhs);
-        store_solution(i, global_3dvs::gamma);
-        solve_rows(lower, diagonal, upper, rhs);
-        store_solution(i + 1, global_3dvs::gamma);
+    for (; i + group_size - 1 <= mesh::NP; i += group_size) solve_group(i, group_size, it);
+    if (i + 1 <= mesh::NP) {
+        solve_group(i, 2, it);
+        i += 2;
     }
     if (i <= mesh::NP) {
         node_rows(i, it);

@@ -79,11 +79,11 @@ private:
 };
 
 // The prepared pivots of the system being solved, kept from call to call,
-// and for two systems side by side their pivots and eliminated diagonals
-// and right sides.
+// and for systems side by side their pivots and eliminated diagonals and
+// right sides.
 std::vector<ScaledDivisor> pivots;
-std::vector<ScaledDivisor> pivots_two[2];
-std::vector<Complex> diagonal_two[2], right_two[2];
+std::vector<ScaledDivisor> pivots_lanes[4];
+std::vector<Complex> diagonal_lanes[4], right_lanes[4];
 
 bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
@@ -127,49 +127,53 @@ void tridiag(std::span<const Complex> a, std::span<Complex> b, std::span<const C
     for (int k = 1; k < n; ++k) x[k] = pivots[k].divide(r[k] - times(a[k], x[k - 1]));
 }
 
-bool tridiag_two(std::span<const Complex> a1, std::span<const Complex> b1, std::span<const Complex> c1,
-                 std::span<const Complex> r1, std::span<Complex> x1, std::span<const Complex> a2,
-                 std::span<const Complex> b2, std::span<const Complex> c2, std::span<const Complex> r2,
-                 std::span<Complex> x2, int n) {
-    global::ScopedSource source("tridiag");
+namespace {
+
+// The elimination and the substitution of tridiag on L systems at once.
+template <int L>
+bool solve_side_by_side(const ComplexSystem* s, int n) {
     const auto size = static_cast<std::size_t>(n);
-    for (int l = 0; l < 2; ++l) {
-        if (pivots_two[l].size() < size) pivots_two[l].resize(size);
-        if (diagonal_two[l].size() < size) diagonal_two[l].resize(size);
-        if (right_two[l].size() < size) right_two[l].resize(size);
+    ScaledDivisor* p[L];
+    Complex* d[L];
+    Complex* e[L];
+    for (int l = 0; l < L; ++l) {
+        if (pivots_lanes[l].size() < size) pivots_lanes[l].resize(size);
+        if (diagonal_lanes[l].size() < size) diagonal_lanes[l].resize(size);
+        if (right_lanes[l].size() < size) right_lanes[l].resize(size);
+        p[l] = pivots_lanes[l].data();
+        d[l] = diagonal_lanes[l].data();
+        e[l] = right_lanes[l].data();
+        for (std::size_t k = 0; k < size; ++k) {
+            d[l][k] = s[l].b[k];
+            e[l][k] = s[l].r[k];
+        }
     }
-    ScaledDivisor* const p1 = pivots_two[0].data();
-    ScaledDivisor* const p2 = pivots_two[1].data();
-    Complex* const d1 = diagonal_two[0].data();
-    Complex* const d2 = diagonal_two[1].data();
-    Complex* const e1 = right_two[0].data();
-    Complex* const e2 = right_two[1].data();
-    for (std::size_t k = 0; k < size; ++k) {
-        d1[k] = b1[k];
-        d2[k] = b2[k];
-        e1[k] = r1[k];
-        e2[k] = r2[k];
-    }
-    // The elimination and the substitution of tridiag, on both systems.
     for (int k = n - 1; k >= 1; --k) {
-        if (is_zero(d1[k]) || is_zero(d2[k])) return false;
-        p1[k] = ScaledDivisor(d1[k]);
-        p2[k] = ScaledDivisor(d2[k]);
-        const Complex rho1 = p1[k].divide(c1[k - 1]);
-        const Complex rho2 = p2[k].divide(c2[k - 1]);
-        d1[k - 1] -= times(rho1, a1[k]);
-        d2[k - 1] -= times(rho2, a2[k]);
-        e1[k - 1] -= times(rho1, e1[k]);
-        e2[k - 1] -= times(rho2, e2[k]);
+        bool zero = false;
+        for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][k]);
+        if (zero) return false;
+        for (int l = 0; l < L; ++l) {
+            p[l][k] = ScaledDivisor(d[l][k]);
+            const Complex rho = p[l][k].divide(s[l].c[k - 1]);
+            d[l][k - 1] -= times(rho, s[l].a[k]);
+            e[l][k - 1] -= times(rho, e[l][k]);
+        }
     }
-    if (is_zero(d1[0]) || is_zero(d2[0])) return false;
-    x1[0] = ScaledDivisor(d1[0]).divide(e1[0]);
-    x2[0] = ScaledDivisor(d2[0]).divide(e2[0]);
-    for (int k = 1; k < n; ++k) {
-        x1[k] = p1[k].divide(e1[k] - times(a1[k], x1[k - 1]));
-        x2[k] = p2[k].divide(e2[k] - times(a2[k], x2[k - 1]));
-    }
+    bool zero = false;
+    for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][0]);
+    if (zero) return false;
+    for (int l = 0; l < L; ++l) s[l].x[0] = ScaledDivisor(d[l][0]).divide(e[l][0]);
+    for (int k = 1; k < n; ++k)
+        for (int l = 0; l < L; ++l) s[l].x[k] = p[l][k].divide(e[l][k] - times(s[l].a[k], s[l].x[k - 1]));
     return true;
+}
+
+}  // namespace
+
+bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
+    global::ScopedSource source("tridiag");
+    if (systems.size() == 4) return solve_side_by_side<4>(systems.data(), n);
+    return solve_side_by_side<2>(systems.data(), n);
 }
 
 void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,

@@ -123,32 +123,41 @@ TEST(VerticalSolvers, DominantSystemsMatchADenseElimination) {
     }
 }
 
-TEST(VerticalSolvers, TwoSystemsSideBySideGiveEachItsOwnSolutionToTheBit) {
-    for (int n : {2, 21}) {
-        SCOPED_TRACE("n = " + std::to_string(n));
-        System<Complex> one = dominant_system<Complex>(n, 4), two = dominant_system<Complex>(n, 5);
-        // Diagonals led by their imaginary part take the other scaling.
-        for (Complex& b : two.b) b = Complex{0.1 * b.real(), 10.0 * b.real()};
-        const System<Complex> one_kept = one, two_kept = two;
-        std::vector<Complex> x1(n), x2(n);
-        ASSERT_TRUE(tridiag_two(one.a, one.b, one.c, one.r, x1, two.a, two.b, two.c, two.r, x2, n));
-        EXPECT_EQ(one.b, one_kept.b);
-        EXPECT_EQ(one.r, one_kept.r);
-        EXPECT_EQ(two.b, two_kept.b);
-        EXPECT_EQ(two.r, two_kept.r);
-        for (System<Complex>* s : {&one, &two}) {
-            std::vector<Complex> alone(n);
-            tridiag(s->a, s->b, s->c, s->r, alone, n);
-            EXPECT_EQ(alone, s == &one ? x1 : x2);
-        }
-        // A zero pivot in either solves nothing.
-        for (int which = 0; which < 2; ++which) {
-            System<Complex> z1 = one_kept, z2 = two_kept;
-            (which == 0 ? z1 : z2).b[n - 1] = Complex{};
-            std::vector<Complex> y1(n, Complex{7, 7}), y2(n, Complex{7, 7});
-            EXPECT_FALSE(tridiag_two(z1.a, z1.b, z1.c, z1.r, y1, z2.a, z2.b, z2.c, z2.r, y2, n));
-            EXPECT_EQ(y1, std::vector<Complex>(n, Complex{7, 7}));
-            EXPECT_EQ(y2, std::vector<Complex>(n, Complex{7, 7}));
+TEST(VerticalSolvers, SystemsSideBySideGiveEachItsOwnSolutionToTheBit) {
+    for (int count : {2, 4}) {
+        for (int n : {2, 21}) {
+            SCOPED_TRACE(std::to_string(count) + " systems, n = " + std::to_string(n));
+            std::vector<System<Complex>> kept;
+            for (int l = 0; l < count; ++l) {
+                kept.push_back(dominant_system<Complex>(n, 4 + static_cast<unsigned>(l)));
+                // Diagonals led by their imaginary part take the other scaling.
+                if (l % 2 == 1)
+                    for (Complex& b : kept.back().b) b = Complex{0.1 * b.real(), 10.0 * b.real()};
+            }
+            auto solve = [&](std::vector<System<Complex>>& s, std::vector<std::vector<Complex>>& x) {
+                std::vector<ComplexSystem> systems;
+                for (int l = 0; l < count; ++l) systems.push_back({s[l].a, s[l].b, s[l].c, s[l].r, x[l]});
+                return tridiag_side_by_side(systems, n);
+            };
+            std::vector<System<Complex>> work = kept;
+            std::vector<std::vector<Complex>> x(count, std::vector<Complex>(n));
+            ASSERT_TRUE(solve(work, x));
+            for (int l = 0; l < count; ++l) {
+                EXPECT_EQ(work[l].b, kept[l].b);
+                EXPECT_EQ(work[l].r, kept[l].r);
+                std::vector<Complex> alone(n);
+                tridiag(work[l].a, work[l].b, work[l].c, work[l].r, alone, n);
+                EXPECT_EQ(alone, x[l]) << "system " << l + 1;
+            }
+            // A zero pivot in any of them solves nothing.
+            for (int which = 0; which < count; ++which) {
+                std::vector<System<Complex>> zeroed = kept;
+                zeroed[which].b[n - 1] = Complex{};
+                const std::vector<std::vector<Complex>> untouched(count, std::vector<Complex>(n, Complex{7, 7}));
+                std::vector<std::vector<Complex>> y = untouched;
+                EXPECT_FALSE(solve(zeroed, y));
+                EXPECT_EQ(y, untouched);
+            }
         }
     }
 }

@@ -379,6 +379,7 @@ void node_rows(int i, int it) {
     }
 }
 
+// The scratch rows copied into h.
 void hold_rows(HeldRows& h) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
         h.lower(k) = lower(k);
@@ -388,10 +389,12 @@ void hold_rows(HeldRows& h) {
     }
 }
 
+// The NFEN levels of a column vector, as the solvers take them.
 std::span<Complex> levels(hyloma::Array1<Complex>& a) {
     return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
+// The solution x of node i into qkp1.
 void store_solution(int i, const hyloma::Array1<Complex>& x) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::qkp1(i, k) = x(k);
 }

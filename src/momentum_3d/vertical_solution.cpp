@@ -34,9 +34,11 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <span>
 
 #include "boundaries/boundaries.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
@@ -56,14 +58,30 @@ using momentum_3d::NodeGather;
 
 constexpr Complex imaginary_unit{0.0, 1.0};
 
+// z / d, both parts divided by d in one go: the same quotients at half the
+// divisions.
+Complex divided(Complex z, double d) {
+    const fem::Pair quotient = fem::Pair{z.real(), z.imag()} / fem::Pair{d, d};
+    return {quotient[0], quotient[1]};
+}
+
 // The system of the node being solved and its level terms, kept from node
 // to node and from step to step.
 hyloma::Array1<Complex> lower, diagonal, upper, rhs;
+// The rows of the nodes before the last of a group solved side by side,
+// held while those of the later nodes are formed, and their solutions.
+constexpr int group_size = 4;
+struct HeldRows {
+    hyloma::Array1<Complex> lower, diagonal, upper, rhs, solution;
+};
+HeldRows held[group_size - 1];
 hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
 hyloma::Array1<Complex> slope;
 hyloma::Array2<double> KM;
+hyloma::Array1<double> km_profile;
+bool km_formed = false;
 
 void keep_scratch() {
     const int n = global_3dvs::NFEN;
@@ -71,6 +89,13 @@ void keep_scratch() {
     keep_storage(diagonal, "vertical_solution_diagonal", n);
     keep_storage(upper, "vertical_solution_upper", n);
     keep_storage(rhs, "vertical_solution_rhs", n);
+    for (HeldRows& h : held) {
+        keep_storage(h.lower, "vertical_solution_held_lower", n);
+        keep_storage(h.diagonal, "vertical_solution_held_diagonal", n);
+        keep_storage(h.upper, "vertical_solution_held_upper", n);
+        keep_storage(h.rhs, "vertical_solution_held_rhs", n);
+        keep_storage(h.solution, "vertical_solution_held_solution", n);
+    }
     keep_storage(vertical_advection_term, "vertical_solution_va", n);
     keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
@@ -79,6 +104,8 @@ void keep_scratch() {
     keep_storage(omega, "vertical_solution_omega", n);
     keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
+    keep_storage(km_profile, "vertical_solution_km_profile", n);
+    km_formed = false;
 }
 
 // The depths of node i: the old one H1 for the explicit terms, the new one
@@ -147,11 +174,17 @@ void specified_flow_rows(int p, double H2) {
 }
 
 // KM from the eddy viscosity profile: the stiffness of the linear elements
-// between the levels with each element's mean viscosity.
+// between the levels with each element's mean viscosity. A profile the
+// same to the bit as the one KM was last formed from in this step (a
+// constant profile at every node) keeps it.
 void viscosity_matrix() {
     using global_3dvs::evtot;
     using global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
+    const auto bytes = static_cast<std::size_t>(n) * sizeof(double);
+    if (km_formed && std::memcmp(km_profile.data(), evtot.data(), bytes) == 0) return;
+    std::memcpy(km_profile.data(), evtot.data(), bytes);
+    km_formed = true;
     double below = 0.0;
     for (int k = 1; k <= n; ++k) {
         const double above = k < n ? (evtot(k) + evtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k)) : 0.0;
@@ -196,7 +229,7 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
 // dq_k of the old profile, between levels k and k + 1.
 Complex level_slope(int i, int k) {
     using global_3dvs::sigma;
-    return (global_3dvs::q(i, k + 1) - global_3dvs::q(i, k)) / (sigma(k + 1) - sigma(k));
+    return divided(global_3dvs::q(i, k + 1) - global_3dvs::q(i, k), sigma(k + 1) - sigma(k));
 }
 
 // VA_k, off with the advection switch or the sponge.
@@ -208,7 +241,7 @@ Complex vertical_advection(int i, int k, double half1) {
     Complex sum{};
     if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * slope(k - 1);
     if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * slope(k);
-    return switches * sum / half1;
+    return divided(switches * sum, half1);
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
@@ -218,7 +251,7 @@ Complex explicit_vertical_viscosity(int i, int k, double half1) {
     if (k > 1) sum += KM(k, 1) * global_3dvs::q(i, k - 1);
     sum += KM(k, 2) * global_3dvs::q(i, k);
     if (k < n) sum += KM(k, 3) * global_3dvs::q(i, k + 1);
-    return sum / (half1 * half1);
+    return divided(sum, half1 * half1);
 }
 
 // R_k: the old velocity turned by the explicit part of the Coriolis term,
@@ -327,19 +360,76 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     if (flow_boundary_with_slip(p)) rotate_to_flow_boundary(p, 2.0 * d.half2);
 }
 
-// The solution of node i into qkp1, with the viscosity and diffusivity
-// profiles last formed.
-void solve_and_store(int i) {
+// The rows of node i, and its viscosity and diffusivity profiles, the ones
+// last formed, into ev and dv.
+void node_rows(int i, int it) {
     using namespace global_3dvs;
-    const int n = NFEN;
-    const auto size = static_cast<std::size_t>(n);
-    tridiag({lower.data(), size}, {diagonal.data(), size}, {upper.data(), size}, {rhs.data(), size},
-            {global_3dvs::gamma.data(), size}, n);
-    for (int k = 1; k <= n; ++k) {
-        qkp1(i, k) = global_3dvs::gamma(k);
+    switch_advection(i);
+    const NodeDepths d = node_depths(i);
+    const int p = flow_boundary_entry(i);
+    if (!has_wet_element(i))
+        rest_rows();
+    else if (specified_flow_without_slip(p))
+        specified_flow_rows(p, 2.0 * d.half2);
+    else
+        wet_node_rows(i, it, d, p);
+    for (int k = 1; k <= NFEN; ++k) {
         ev(i, k) = evtot(k);
         dv(i, k) = ntvtot(k);
     }
+}
+
+// The scratch rows copied into h.
+void hold_rows(HeldRows& h) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        h.lower(k) = lower(k);
+        h.diagonal(k) = diagonal(k);
+        h.upper(k) = upper(k);
+        h.rhs(k) = rhs(k);
+    }
+}
+
+// The NFEN levels of a column vector, as the solvers take them.
+std::span<Complex> levels(hyloma::Array1<Complex>& a) {
+    return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
+}
+
+// The solution x of node i into qkp1.
+void store_solution(int i, const hyloma::Array1<Complex>& x) {
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::qkp1(i, k) = x(k);
+}
+
+// A system solved alone into gamma.
+void solve_rows(hyloma::Array1<Complex>& a, hyloma::Array1<Complex>& b, hyloma::Array1<Complex>& c,
+                hyloma::Array1<Complex>& r) {
+    tridiag(levels(a), levels(b), levels(c), levels(r), levels(global_3dvs::gamma), global_3dvs::NFEN);
+}
+
+// The nodes first .. first + count - 1 (count 2 or 4): their rows formed one
+// node after the other, then their systems solved side by side; the last
+// node's rows stay in the scratch rows and its solution in gamma.
+void solve_group(int first, int count, int it) {
+    for (int l = 0; l < count; ++l) {
+        node_rows(first + l, it);
+        if (l < count - 1) hold_rows(held[l]);
+    }
+    ComplexSystem systems[group_size];
+    for (int l = 0; l < count - 1; ++l)
+        systems[l] = {levels(held[l].lower), levels(held[l].diagonal), levels(held[l].upper), levels(held[l].rhs),
+                      levels(held[l].solution)};
+    systems[count - 1] = {levels(lower), levels(diagonal), levels(upper), levels(rhs), levels(global_3dvs::gamma)};
+    if (tridiag_side_by_side({systems, static_cast<std::size_t>(count)}, global_3dvs::NFEN)) {
+        for (int l = 0; l < count - 1; ++l) store_solution(first + l, held[l].solution);
+        store_solution(first + count - 1, global_3dvs::gamma);
+        return;
+    }
+    // A zero pivot: each alone, so that the first one stops the run.
+    for (int l = 0; l < count - 1; ++l) {
+        solve_rows(held[l].lower, held[l].diagonal, held[l].upper, held[l].rhs);
+        store_solution(first + l, global_3dvs::gamma);
+    }
+    solve_rows(lower, diagonal, upper, rhs);
+    store_solution(first + count - 1, global_3dvs::gamma);
 }
 
 }  // namespace
@@ -351,18 +441,18 @@ void solve_vertical_momentum(std::int32_t it, double) {
     // 1. The equal-height derivatives and Laplacian of the old velocity at
     //    every node and level, which the biharmonic term of each node reads.
     horizontal_derivatives_of_q();
-    // 2. One column system per node.
-    for (int i = 1; i <= mesh::NP; ++i) {
-        switch_advection(i);
-        const NodeDepths d = node_depths(i);
-        const int p = flow_boundary_entry(i);
-        if (!has_wet_element(i))
-            rest_rows();
-        else if (specified_flow_without_slip(p))
-            specified_flow_rows(p, 2.0 * d.half2);
-        else
-            wet_node_rows(i, it, d, p);
-        solve_and_store(i);
+    // 2. One column system per node, solved four (or two) nodes at a time;
+    //    gamma ends with the solution of the last node.
+    int i = 1;
+    for (; i + group_size - 1 <= mesh::NP; i += group_size) solve_group(i, group_size, it);
+    if (i + 1 <= mesh::NP) {
+        solve_group(i, 2, it);
+        i += 2;
+    }
+    if (i <= mesh::NP) {
+        node_rows(i, it);
+        solve_rows(lower, diagonal, upper, rhs);
+        store_solution(i, global_3dvs::gamma);
     }
     // 3. The new velocity smoothed horizontally.
     gaussian_filter_complex(mesh::X, mesh::Y, mesh::neitab, mesh::nneigh, global_3dvs::qkp1, mesh::NP,

@@ -84,10 +84,15 @@ void eddyvis(double H, double U, double V, double tsx, double tsy, double tbx, d
     using namespace turbulence_3d;
     using global_3dvs::EVCon;
     global::ScopedSource source("eddyvis");
-    const double ub = friction_velocity(tbx, tby);
-    const double us = friction_velocity(tsx, tsy);
-    const double speed = std::sqrt(U * U + V * V);
-    const double speed2 = speed * speed;
+    // The friction velocities and the depth-mean speed, formed only for the
+    // forms that use them.
+    const auto bottom_friction_velocity = [&] { return friction_velocity(tbx, tby); };
+    const auto surface_friction_velocity = [&] { return friction_velocity(tsx, tsy); };
+    const auto mean_speed = [&] { return std::sqrt(U * U + V * V); };
+    const auto mean_speed2 = [&] {
+        const double speed = mean_speed();
+        return speed * speed;
+    };
     // The forms by the depth alone.
     const double depth_form = 1.40525e-4 * H * H / 10.0;
     switch (global_3dvs::IEVC) {
@@ -101,43 +106,47 @@ void eddyvis(double H, double U, double V, double tsx, double tsy, double tbx, d
         case 10: uniform_profile(depth_form); break;
         case 11: ramp_profile(depth_form / 100.0, depth_form); break;
         case 20: {
+            const double ub = bottom_friction_velocity();
             const double bottom = kappa_single * ub * usable_roughness(z0, node);
             linear_profile(bottom, std::max(bottom, kappa_single * ub * H));
             break;
         }
         case 21: {
+            const double ub = bottom_friction_velocity();
             const double bottom = kappa_single * ub * usable_roughness(z0, node);
             ramp_profile(bottom, std::max(bottom, 0.2 * kappa_single * ub * H));
             break;
         }
         case 22: {
-            const double uf = friction_coefficient_22 * (ub + us);
+            const double uf = friction_coefficient_22 * (bottom_friction_velocity() + surface_friction_velocity());
             const double bottom = uf * usable_roughness(z0, node);
             ramp_profile(bottom, std::max(bottom, 0.2 * uf * H));
             break;
         }
-        case 23: uniform_profile(friction_coefficient_23 * (ub + us) * H); break;
-        case 30: uniform_profile(speed_coefficient_30 * H * speed / 9.001); break;
-        case 31: uniform_profile(EVCon * H * speed); break;
+        case 23:
+            uniform_profile(friction_coefficient_23 * (bottom_friction_velocity() + surface_friction_velocity()) * H);
+            break;
+        case 30: uniform_profile(speed_coefficient_30 * H * mean_speed() / 9.001); break;
+        case 31: uniform_profile(EVCon * H * mean_speed()); break;
         case 32: {
-            const double top = speed_coefficient_30 * H * speed / 9.001;
+            const double top = speed_coefficient_30 * H * mean_speed() / 9.001;
             ramp_profile(top / 1000.0, top);
             break;
         }
         case 33: {
-            const double top = EVCon * H * speed;
+            const double top = EVCon * H * mean_speed();
             ramp_profile(top / 1000.0, top);
             break;
         }
-        case 40: uniform_profile(2.0 * speed2 / 9.001); break;
-        case 41: uniform_profile(EVCon * speed2); break;
+        case 40: uniform_profile(2.0 * mean_speed2() / 9.001); break;
+        case 41: uniform_profile(EVCon * mean_speed2()); break;
         case 42: {
-            const double top = 2.0 * H * speed2 / 9.001;
+            const double top = 2.0 * H * mean_speed2() / 9.001;
             ramp_profile(top / 1000.0, top);
             break;
         }
         case 43: {
-            const double top = EVCon * speed2;
+            const double top = EVCon * mean_speed2();
             ramp_profile(top / 1000.0, top);
             break;
         }

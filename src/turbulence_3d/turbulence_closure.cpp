@@ -33,33 +33,37 @@ void allocate_work_arrays() {
     global_3dvs::turb_allocated = true;
 }
 
-// The vertical derivative of a profile at every level: one-sided at the
-// bed and the surface, inside the mean of the two one-sided differences;
-// dz = (sigma step) H / 2.
-template <class T, class Get>
-T vertical_derivative(int k, double H, Get value) {
-    auto one_sided = [&](int lower) {
-        return (value(lower + 1) - value(lower)) / ((sigma(lower + 1) - sigma(lower)) * H / 2.0);
-    };
-    if (k == 1) return one_sided(1);
-    if (k == NFEN) return one_sided(NFEN - 1);
-    return (one_sided(k - 1) + one_sided(k)) / 2.0;
-}
-
-// N^2 = -(g/1000) d(sigma-t)/dz at every level; 0 without buoyancy.
-void buoyancy_frequency(int node, double H) {
-    for (int k = 1; k <= NFEN; ++k)
-        bvfreq2(k) = global::IDEN == 0 ? 0.0
-                                       : -global_3dvs::gorho * vertical_derivative<double>(k, H, [node](int j) {
-                                             return global_3dvs::sigt(node, j);
-                                         });
-}
-
-// S^2 = |dq/dz|^2 of the old complex velocity at every level.
-void shear(int node, double H) {
-    for (int k = 1; k <= NFEN; ++k)
-        spgrad2(k) = std::norm(vertical_derivative<std::complex<double>>(
-            k, H, [node](int j) { return global_3dvs::q(node, j); }));
+// N^2 = -(g/1000) d(sigma-t)/dz (0 without buoyancy) and S^2 = |dq/dz|^2 of
+// the old complex velocity at every level. Each derivative is one-sided at
+// the bed and the surface, inside the mean of the two one-sided
+// differences; dz = (sigma step) H / 2. Each difference serves the two
+// levels it joins, so it is formed once.
+void buoyancy_and_shear(int node, double H) {
+    const bool buoyant = global::IDEN != 0;
+    double density_below = 0.0;
+    std::complex<double> velocity_below{};
+    for (int k = 1; k <= NFEN; ++k) {
+        double density_above = 0.0;
+        std::complex<double> velocity_above{};
+        if (k < NFEN) {
+            const double dz = (sigma(k + 1) - sigma(k)) * H / 2.0;
+            if (buoyant) density_above = (global_3dvs::sigt(node, k + 1) - global_3dvs::sigt(node, k)) / dz;
+            velocity_above = (global_3dvs::q(node, k + 1) - global_3dvs::q(node, k)) / dz;
+        }
+        double density_slope = density_above;
+        std::complex<double> velocity_slope = velocity_above;
+        if (k == NFEN) {
+            density_slope = density_below;
+            velocity_slope = velocity_below;
+        } else if (k > 1) {
+            density_slope = (density_below + density_above) / 2.0;
+            velocity_slope = (velocity_below + velocity_above) / 2.0;
+        }
+        bvfreq2(k) = buoyant ? -global_3dvs::gorho * density_slope : 0.0;
+        spgrad2(k) = std::norm(velocity_slope);
+        density_below = density_above;
+        velocity_below = velocity_above;
+    }
 }
 
 // A node met for the first time: l from the linear start and q^2 at its
@@ -166,17 +170,21 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
     global::ScopedSource source("KQnmInt");
     using global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
+    // The weight of the interval above level k; each enters two rows.
     auto f = [&](int k) { return (kq(k) + kq(k + 1)) / (2.0 * (sigma(k + 1) - sigma(k))); };
+    double below = f(1);
     kqnm(1, 1) = 0.0;
-    kqnm(1, 2) = f(1);
-    kqnm(1, 3) = -f(1);
+    kqnm(1, 2) = below;
+    kqnm(1, 3) = -below;
     for (int k = 2; k <= n - 1; ++k) {
-        kqnm(k, 1) = -f(k - 1);
-        kqnm(k, 2) = f(k - 1) + f(k);
-        kqnm(k, 3) = -f(k);
+        const double above = f(k);
+        kqnm(k, 1) = -below;
+        kqnm(k, 2) = below + above;
+        kqnm(k, 3) = -above;
+        below = above;
     }
-    kqnm(n, 1) = -f(n - 1);
-    kqnm(n, 2) = f(n - 1);
+    kqnm(n, 1) = -below;
+    kqnm(n, 2) = below;
     kqnm(n, 3) = 0.0;
 }
 
@@ -205,8 +213,7 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
         rmlen(k) = global_3dvs::l(node, k);
         rmlen2(k) = rmlen(k) * rmlen(k);
     }
-    buoyancy_frequency(node, H);
-    shear(node, H);
+    buoyancy_and_shear(node, H);
     for (int k = 1; k <= NFEN; ++k) wall(k) = wall_function(rmlen2(k), sigma(k), H, z0, z0s);
 
     // 4. Per level from the old state: the stability functions, the

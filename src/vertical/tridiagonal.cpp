@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "io/list_output.hpp"
 #include "io/units.hpp"
@@ -39,6 +41,50 @@ Complex times(Complex p, Complex q) {
     return {p.real() * q.real() - p.imag() * q.imag(), p.real() * q.imag() + p.imag() * q.real()};
 }
 
+// A complex divisor q prepared for the scaled division of divide_scaled:
+// the ratio of its smaller to its larger part and the scaled magnitude are
+// formed once, and both parts of a quotient are divided in one go. The
+// operations on each part are those of divide_scaled, so the quotients
+// are the same to the bit.
+class ScaledDivisor {
+public:
+    ScaledDivisor() = default;
+    explicit ScaledDivisor(Complex q) {
+        const double qr = q.real();
+        const double qi = q.imag();
+        imaginary_larger_ = std::fabs(qi) > std::fabs(qr);
+        if (imaginary_larger_) {
+            s_ = qr / qi;
+            const double d = qi + qr * s_;
+            d_ = fem::Pair{d, d};
+        } else {
+            s_ = qi / qr;
+            const double d = qr + qi * s_;
+            d_ = fem::Pair{d, d};
+        }
+    }
+    Complex divide(Complex p) const {
+        const double pr = p.real();
+        const double pi = p.imag();
+        const fem::Pair top = imaginary_larger_ ? fem::Pair{pr * s_ + pi, pi * s_ - pr}
+                                                : fem::Pair{pr + pi * s_, pi - pr * s_};
+        const fem::Pair quotient = top / d_;
+        return {quotient[0], quotient[1]};
+    }
+
+private:
+    fem::Pair d_{};
+    double s_ = 0.0;
+    bool imaginary_larger_ = false;
+};
+
+// The prepared pivots of the system being solved, kept from call to call,
+// and for systems side by side their pivots and eliminated diagonals and
+// right sides.
+std::vector<ScaledDivisor> pivots;
+std::vector<ScaledDivisor> pivots_lanes[4];
+std::vector<Complex> diagonal_lanes[4], right_lanes[4];
+
 bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
 // A zero pivot of the momentum system: the message and the fatal line on
@@ -64,18 +110,70 @@ bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 void tridiag(std::span<const Complex> a, std::span<Complex> b, std::span<const Complex> c, std::span<Complex> r,
              std::span<Complex> x, int n) {
     global::ScopedSource source("tridiag");
+    if (n > static_cast<int>(pivots.size())) pivots.resize(static_cast<std::size_t>(n));
     // 1. Elimination from the surface row down to row 2: row k - 1 loses its
-    //    super-diagonal term.
+    //    super-diagonal term. Each pivot is final when it divides, so its
+    //    scaling is kept for the substitution.
     for (int k = n - 1; k >= 1; --k) {
         if (is_zero(b[k])) momentum_pivot_is_zero("Diagonal term in the VS matrix is zero");
-        const Complex rho = vertical::divide_scaled(c[k - 1], b[k]);
+        pivots[k] = ScaledDivisor(b[k]);
+        const Complex rho = pivots[k].divide(c[k - 1]);
         b[k - 1] -= times(rho, a[k]);
         r[k - 1] -= times(rho, r[k]);
     }
     // 2. The bottom row stands alone; substitution upward from it.
     if (is_zero(b[0])) momentum_pivot_is_zero("B1 term in the VS matrix is zero");
-    x[0] = vertical::divide_scaled(r[0], b[0]);
-    for (int k = 1; k < n; ++k) x[k] = vertical::divide_scaled(r[k] - times(a[k], x[k - 1]), b[k]);
+    x[0] = ScaledDivisor(b[0]).divide(r[0]);
+    for (int k = 1; k < n; ++k) x[k] = pivots[k].divide(r[k] - times(a[k], x[k - 1]));
+}
+
+namespace {
+
+// The elimination and the substitution of tridiag on L systems at once.
+template <int L>
+bool solve_side_by_side(const ComplexSystem* s, int n) {
+    const auto size = static_cast<std::size_t>(n);
+    ScaledDivisor* p[L];
+    Complex* d[L];
+    Complex* e[L];
+    for (int l = 0; l < L; ++l) {
+        if (pivots_lanes[l].size() < size) pivots_lanes[l].resize(size);
+        if (diagonal_lanes[l].size() < size) diagonal_lanes[l].resize(size);
+        if (right_lanes[l].size() < size) right_lanes[l].resize(size);
+        p[l] = pivots_lanes[l].data();
+        d[l] = diagonal_lanes[l].data();
+        e[l] = right_lanes[l].data();
+        for (std::size_t k = 0; k < size; ++k) {
+            d[l][k] = s[l].b[k];
+            e[l][k] = s[l].r[k];
+        }
+    }
+    for (int k = n - 1; k >= 1; --k) {
+        bool zero = false;
+        for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][k]);
+        if (zero) return false;
+        for (int l = 0; l < L; ++l) {
+            p[l][k] = ScaledDivisor(d[l][k]);
+            const Complex rho = p[l][k].divide(s[l].c[k - 1]);
+            d[l][k - 1] -= times(rho, s[l].a[k]);
+            e[l][k - 1] -= times(rho, e[l][k]);
+        }
+    }
+    bool zero = false;
+    for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][0]);
+    if (zero) return false;
+    for (int l = 0; l < L; ++l) s[l].x[0] = ScaledDivisor(d[l][0]).divide(e[l][0]);
+    for (int k = 1; k < n; ++k)
+        for (int l = 0; l < L; ++l) s[l].x[k] = p[l][k].divide(e[l][k] - times(s[l].a[k], s[l].x[k - 1]));
+    return true;
+}
+
+}  // namespace
+
+bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
+    global::ScopedSource source("tridiag");
+    if (systems.size() == 4) return solve_side_by_side<4>(systems.data(), n);
+    return solve_side_by_side<2>(systems.data(), n);
 }
 
 void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,

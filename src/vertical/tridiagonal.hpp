@@ -28,6 +28,20 @@ void tridiag(std::span<const std::complex<double>> a, std::span<std::complex<dou
              std::span<const std::complex<double>> c, std::span<std::complex<double>> r,
              std::span<std::complex<double>> x, int n);
 
+// One of several complex systems solved side by side: its four vectors and
+// the solution x.
+struct ComplexSystem {
+    std::span<const std::complex<double>> a, b, c, r;
+    std::span<std::complex<double>> x;
+};
+
+// Two or four systems of n rows solved side by side, each by the very
+// operations of tridiag, so that their chains of divisions overlap. a, b,
+// c and r of each are left as they are. When a pivot of any system is zero
+// nothing is solved and the result is false: tridiag then solves each
+// alone and reports the pivot.
+bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n);
+
 // Forward elimination and back substitution; a, b, c and r are left as
 // they are, u receives the solution and work (n values or more) holds the
 // elimination factors. The diagonal is checked for a zero before anything

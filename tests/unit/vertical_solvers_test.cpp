@@ -123,6 +123,45 @@ TEST(VerticalSolvers, DominantSystemsMatchADenseElimination) {
     }
 }
 
+TEST(VerticalSolvers, SystemsSideBySideGiveEachItsOwnSolutionToTheBit) {
+    for (int count : {2, 4}) {
+        for (int n : {2, 21}) {
+            SCOPED_TRACE(std::to_string(count) + " systems, n = " + std::to_string(n));
+            std::vector<System<Complex>> kept;
+            for (int l = 0; l < count; ++l) {
+                kept.push_back(dominant_system<Complex>(n, 4 + static_cast<unsigned>(l)));
+                // Diagonals led by their imaginary part take the other scaling.
+                if (l % 2 == 1)
+                    for (Complex& b : kept.back().b) b = Complex{0.1 * b.real(), 10.0 * b.real()};
+            }
+            auto solve = [&](std::vector<System<Complex>>& s, std::vector<std::vector<Complex>>& x) {
+                std::vector<ComplexSystem> systems;
+                for (int l = 0; l < count; ++l) systems.push_back({s[l].a, s[l].b, s[l].c, s[l].r, x[l]});
+                return tridiag_side_by_side(systems, n);
+            };
+            std::vector<System<Complex>> work = kept;
+            std::vector<std::vector<Complex>> x(count, std::vector<Complex>(n));
+            ASSERT_TRUE(solve(work, x));
+            for (int l = 0; l < count; ++l) {
+                EXPECT_EQ(work[l].b, kept[l].b);
+                EXPECT_EQ(work[l].r, kept[l].r);
+                std::vector<Complex> alone(n);
+                tridiag(work[l].a, work[l].b, work[l].c, work[l].r, alone, n);
+                EXPECT_EQ(alone, x[l]) << "system " << l + 1;
+            }
+            // A zero pivot in any of them solves nothing.
+            for (int which = 0; which < count; ++which) {
+                std::vector<System<Complex>> zeroed = kept;
+                zeroed[which].b[n - 1] = Complex{};
+                const std::vector<std::vector<Complex>> untouched(count, std::vector<Complex>(n, Complex{7, 7}));
+                std::vector<std::vector<Complex>> y = untouched;
+                EXPECT_FALSE(solve(zeroed, y));
+                EXPECT_EQ(y, untouched);
+            }
+        }
+    }
+}
+
 TEST(VerticalSolvers, ScaledDivisionKeepsHugeAndTinyDenominatorsFinite) {
     // |q|^2 would overflow (1e200) or underflow (1e-200) in the plain form.
     struct Case {

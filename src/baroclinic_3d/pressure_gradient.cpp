@@ -145,23 +145,6 @@ void form_grid() {
             }
 }
 
-// The midpoint value of interval k of the column f (f[0] level 1) from its
-// quadratic.
-double midpoint(const double* f, int k) {
-    const double* w = &grid.mid_weight(1, k);
-    const double* v = f + grid.mid_first(k) - 1;
-    if (grid.mid_count == 3) return 0.0 + w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
-    double value = 0.0;
-    for (int j = 0; j < grid.mid_count; ++j) value += w[j] * v[j];
-    return value;
-}
-
-// Simpson's rule on the interval from level k to k + 1 of the column f
-// (f[0] level 1, one value per level).
-double simpson_interval(const double* f, int k) {
-    return grid.simpson(k) * (f[k - 1] + 4.0 * midpoint(f, k) + f[k]);
-}
-
 // The buoyancy integral of every node, from the surface (0) down; then
 // into the padded columns.
 void buoyancy_integral() {
@@ -302,16 +285,27 @@ void gradient_at_equal_height(int n) {
     }
 }
 
-// Half the integral of the gradient profile of node n over its column.
+// Half the integral of the gradient profile of node n over its column, the
+// x and y parts side by side as bpg holds them.
 void depth_mean(int n) {
+    using fem::Pair;
     const int nfen = global_3dvs::NFEN;
-    double sx = 0.0, sy = 0.0;
+    const Complex* f = &global_3dvs::bpg(n, 1);
+    const auto at = [f](int k) {
+        Pair v;
+        std::memcpy(&v, f + k - 1, sizeof v);
+        return v;
+    };
+    Pair sum{};
     for (int k = 1; k <= nfen - 1; ++k) {
-        sx += simpson_interval(work.gx.data(), k);
-        sy += simpson_interval(work.gy.data(), k);
+        const double* w = &grid.mid_weight(1, k);
+        const int first = grid.mid_first(k);
+        Pair mid{};
+        for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * at(first + j);
+        sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
     }
-    global::vidbcpdxoh(n) = 0.5 * sx;
-    global::vidbcpdyoh(n) = 0.5 * sy;
+    global::vidbcpdxoh(n) = 0.5 * sum[0];
+    global::vidbcpdyoh(n) = 0.5 * sum[1];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "baroclinic_3d/pressure_gradient.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstring>
 #include <span>
@@ -173,13 +174,17 @@ void buoyancy_integral() {
 // value is the result.
 bool column_buoyancy_at_sigma(const double* b, double s, int start, double& value, double* term) {
     using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) {
-        value = baroclinic_3d::outside_column;
-        return false;
-    }
-    if (s <= -1.0 || s >= 1.0) {
-        value = s <= -1.0 ? b[0] : b[NFEN - 1];
-        return false;
+    // Inside the column, the common case, on one test; the ends and beyond
+    // (and a sigma that is not a number, which goes on to the cubic) apart.
+    if (!(std::abs(s) < 1.0)) {
+        if (s <= -1.0001 || s >= 1.0001) {
+            value = baroclinic_3d::outside_column;
+            return false;
+        }
+        if (s <= -1.0 || s >= 1.0) {
+            value = s <= -1.0 ? b[0] : b[NFEN - 1];
+            return false;
+        }
     }
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
@@ -193,8 +198,8 @@ bool column_buoyancy_at_sigma(const double* b, double s, int start, double& valu
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    const double* at = &grid.cubic_sigma(1, first);
-    const double* difference = &grid.cubic_difference(1, first);
+    const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
+    const double* difference = grid.cubic_difference.data() + 12 * (first - 1);
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);

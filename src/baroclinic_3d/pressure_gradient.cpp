@@ -2,6 +2,7 @@
 #include "baroclinic_3d/pressure_gradient.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstring>
 #include <span>
@@ -69,6 +70,7 @@ Grid grid;
 // level with that level's operations in their order; the columns they read
 // are padded to a whole number of Wides.
 constexpr int W = fem::lanes<fem::Wide>;
+using Cubic = decltype(fem::Wide{} < fem::Wide{});  // a level's mark, one per lane
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
 // A taking-part element of the ring of a node: the slots of its two
 // neighbours, twice its area, its mean spherical factor and the coordinate
@@ -88,12 +90,11 @@ struct RingElement {
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
-    hyloma::Array1<double> depth;  // (ifnlfa eta2 + DP) gorhooamb of every node
     hyloma::Array1<double> z;
     hyloma::Array2<double> at_height;
     hyloma::Array1<double> gx, gy;
-    hyloma::Array1<double> terms;  // (4 NFEN): the terms of the cubic of each level
-    hyloma::Array1<int> cubic;     // (NFEN): whether the level's value is their sum
+    hyloma::Array1<double> terms;  // (4 padded NFEN): the terms of the cubic of each level
+    hyloma::Array1<long> cubic;    // (padded NFEN): -1 where the level's value is their sum, else 0
 };
 Work work;
 
@@ -122,13 +123,12 @@ void form_grid() {
     keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
-    keep_storage(work.depth, "bpg3D_depth", np);
     keep_storage(work.z, "bpg3D_heights", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
     keep_storage(work.gx, "bpg3D_gradient_x", padded);
     keep_storage(work.gy, "bpg3D_gradient_y", padded);
-    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * nfen);
-    keep_storage(work.cubic, "bpg3D_cubic_levels", nfen);
+    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * padded);
+    keep_storage(work.cubic, "bpg3D_cubic_levels", padded);
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
         int count = 0;
@@ -145,40 +145,27 @@ void form_grid() {
             }
 }
 
-// The midpoint value of interval k of the column f (f[0] level 1) from its
-// quadratic.
-double midpoint(const double* f, int k) {
-    const double* w = &grid.mid_weight(1, k);
-    const double* v = f + grid.mid_first(k) - 1;
-    if (grid.mid_count == 3) return 0.0 + w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
-    double value = 0.0;
-    for (int j = 0; j < grid.mid_count; ++j) value += w[j] * v[j];
-    return value;
-}
-
-// Simpson's rule on the interval from level k to k + 1 of the column f
-// (f[0] level 1, one value per level).
-double simpson_interval(const double* f, int k) {
-    return grid.simpson(k) * (f[k - 1] + 4.0 * midpoint(f, k) + f[k]);
-}
-
 // The buoyancy integral of every node, from the surface (0) down; then
 // into the padded columns.
 void buoyancy_integral() {
     using namespace global_3dvs;
     const int np = mesh::NP;
     for (int n = 1; n <= np; ++n) {
-        work.depth(n) = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
-        bcp(n, NFEN) = 0.0;
+        const double depth = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
+        const double* f = &sigt(n, 1);  // the node's levels side by side, level 1 first
+        double* column = &work.bcp_columns(1, n);
+        double sum = 0.0;
+        column[NFEN - 1] = sum;
         for (int k = NFEN - 1; k >= 1; --k) {
             const double* w = &grid.mid_weight(1, k);
-            const int first = grid.mid_first(k);
+            const double* v = f + grid.mid_first(k) - 1;
             double mid = 0.0;
-            for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * sigt(n, first + j);
+            for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * v[j];
             const double c = grid.simpson(k);
-            bcp(n, k) = bcp(n, k + 1) + work.depth(n) * (c * (sigt(n, k) + 4.0 * mid + sigt(n, k + 1)));
+            sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
+            column[k - 1] = sum;
         }
-        for (int k = 1; k <= NFEN; ++k) work.bcp_columns(k, n) = bcp(n, k);
+        for (int k = 1; k <= NFEN; ++k) bcp(n, k) = column[k - 1];
     }
 }
 
@@ -190,13 +177,17 @@ void buoyancy_integral() {
 // value is the result.
 bool column_buoyancy_at_sigma(const double* b, double s, int start, double& value, double* term) {
     using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) {
-        value = baroclinic_3d::outside_column;
-        return false;
-    }
-    if (s <= -1.0 || s >= 1.0) {
-        value = s <= -1.0 ? b[0] : b[NFEN - 1];
-        return false;
+    // Inside the column, the common case, on one test; the ends and beyond
+    // (and a sigma that is not a number, which goes on to the cubic) apart.
+    if (!(std::abs(s) < 1.0)) {
+        if (s <= -1.0001 || s >= 1.0001) {
+            value = baroclinic_3d::outside_column;
+            return false;
+        }
+        if (s <= -1.0 || s >= 1.0) {
+            value = s <= -1.0 ? b[0] : b[NFEN - 1];
+            return false;
+        }
     }
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
@@ -210,14 +201,43 @@ bool column_buoyancy_at_sigma(const double* b, double s, int start, double& valu
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    const double* at = &grid.cubic_sigma(1, first);
-    const double* difference = &grid.cubic_difference(1, first);
+    const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
+    const double* difference = grid.cubic_difference.data() + 12 * (first - 1);
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
     const Quad terms = factor0 * factor1 * factor2 * load(b + first - 1);
     std::memcpy(term, &terms, sizeof terms);
     return true;
+}
+
+// The sums 0 + t0 + t1 + t2 + t3 of the four terms t of each level of a
+// Wide (the terms level by level), in that order.
+fem::Wide sum_of_terms(const double* terms) {
+    using fem::Quad;
+    using fem::Wide;
+    const auto load = [](const double* p) {
+        Quad v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    if constexpr (W == 4) {
+        // The terms of the four levels turned so that each Wide holds one
+        // term of every level.
+        const Quad r0 = load(terms), r1 = load(terms + 4), r2 = load(terms + 8), r3 = load(terms + 12);
+        using Index = long __attribute__((vector_size(32)));
+        const Quad t0 = __builtin_shuffle(r0, r1, Index{0, 4, 2, 6});
+        const Quad t1 = __builtin_shuffle(r0, r1, Index{1, 5, 3, 7});
+        const Quad t2 = __builtin_shuffle(r2, r3, Index{0, 4, 2, 6});
+        const Quad t3 = __builtin_shuffle(r2, r3, Index{1, 5, 3, 7});
+        return 0.0 + __builtin_shuffle(t0, t2, Index{0, 1, 4, 5}) + __builtin_shuffle(t1, t3, Index{0, 1, 4, 5}) +
+               __builtin_shuffle(t0, t2, Index{2, 3, 6, 7}) + __builtin_shuffle(t1, t3, Index{2, 3, 6, 7});
+    } else {
+        return fem::from_lanes<Wide>([&](int l) {
+            const double* t = terms + 4 * l;
+            return 0.0 + t[0] + t[1] + t[2] + t[3];
+        });
+    }
 }
 
 // The gradient of bcp at the heights of the levels of node n over the
@@ -252,11 +272,15 @@ void gradient_at_equal_height(int n) {
             std::memcpy(out + k - 1, &s, sizeof s);
         }
         double* terms = work.terms.data();
-        int* cubic = work.cubic.data();
+        long* cubic = work.cubic.data();
         for (int k = 1; k <= nfen; ++k)
-            cubic[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k, out[k - 1], terms + 4 * (k - 1));
-        for (int k = 0; k < nfen; ++k)
-            if (cubic[k]) out[k] = 0.0 + terms[4 * k] + terms[4 * k + 1] + terms[4 * k + 2] + terms[4 * k + 3];
+            cubic[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k, out[k - 1], terms + 4 * (k - 1)) ? -1 : 0;
+        for (int k = 1; k <= padded; k += W) {
+            Cubic taken;
+            std::memcpy(&taken, cubic + k - 1, sizeof taken);
+            const Wide value = taken ? sum_of_terms(terms + 4 * (k - 1)) : load(out + k - 1);
+            std::memcpy(out + k - 1, &value, sizeof value);
+        }
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.
@@ -302,16 +326,27 @@ void gradient_at_equal_height(int n) {
     }
 }
 
-// Half the integral of the gradient profile of node n over its column.
+// Half the integral of the gradient profile of node n over its column, the
+// x and y parts side by side as bpg holds them.
 void depth_mean(int n) {
+    using fem::Pair;
     const int nfen = global_3dvs::NFEN;
-    double sx = 0.0, sy = 0.0;
+    const Complex* f = &global_3dvs::bpg(n, 1);
+    const auto at = [f](int k) {
+        Pair v;
+        std::memcpy(&v, f + k - 1, sizeof v);
+        return v;
+    };
+    Pair sum{};
     for (int k = 1; k <= nfen - 1; ++k) {
-        sx += simpson_interval(work.gx.data(), k);
-        sy += simpson_interval(work.gy.data(), k);
+        const double* w = &grid.mid_weight(1, k);
+        const int first = grid.mid_first(k);
+        Pair mid{};
+        for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * at(first + j);
+        sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
     }
-    global::vidbcpdxoh(n) = 0.5 * sx;
-    global::vidbcpdyoh(n) = 0.5 * sy;
+    global::vidbcpdxoh(n) = 0.5 * sum[0];
+    global::vidbcpdyoh(n) = 0.5 * sum[1];
 }
 
 }  // namespace

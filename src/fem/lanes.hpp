@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "fem/element.hpp"
@@ -35,6 +36,18 @@ using Wide = Pair;
 // The number of elements a real type holds.
 template <class R>
 inline constexpr int lanes = static_cast<int>(sizeof(R) / sizeof(double));
+
+// The lanes of R read from, and written to, consecutive reals in memory.
+template <class R>
+[[gnu::always_inline]] inline R load_lanes(const double* p) {
+    R r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+template <class R>
+[[gnu::always_inline]] inline void store_lanes(double* p, R r) {
+    std::memcpy(p, &r, sizeof r);
+}
 
 // The geometry of the elements of the lanes: nodes (per lane), weights and
 // twice the area.

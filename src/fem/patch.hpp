@@ -188,11 +188,15 @@ inline double level_height(double s, double H, double dp) { return (s + 1.0) * H
 // height z. A column of no depth is met at its surface from above its bed
 // and at its bottom otherwise, so its end values are read and nothing is
 // divided by zero.
-inline double sigma_at_height(double z, int m, double eta) {
-    const double depth = total_depth(eta, mesh::DP(m));
-    const double above_bed = z + mesh::DP(m);
+// The same for a column of still-water depth dp and depth total_depth(eta,
+// dp), the depth given.
+inline double sigma_at_height(double z, double dp, double depth) {
+    const double above_bed = z + dp;
     if (depth == 0.0) return above_bed > 0.0 ? 1.0 : -1.0;
     return 2.0 * above_bed / depth - 1.0;
+}
+inline double sigma_at_height(double z, int m, double eta) {
+    return sigma_at_height(z, mesh::DP(m), total_depth(eta, mesh::DP(m)));
 }
 
 }  // namespace fem

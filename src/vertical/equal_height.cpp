@@ -75,12 +75,16 @@ void form_node_readings(int i, double H, std::span<Reading> out) {
     keep_storage();
     const int nfen = global_3dvs::NFEN;
     const std::span<const double> sigma = levels();
-    for (int k = 1; k <= nfen; ++k) heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-    std::size_t r = 0;
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+    double* const z = heights.data();
+    const double dp_i = mesh::DP(i);
+    for (int k = 0; k < nfen; ++k) z[k] = fem::level_height(sigma[static_cast<std::size_t>(k)], H, dp_i);
+    Reading* r = out.data();
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen) {
+        // The neighbour's column, taken once for all the levels.
         const int m = mesh::neitab(i, slot);
-        for (int k = 1; k <= nfen; ++k, ++r)
-            out[r] = reading_in_sigma(sigma, fem::sigma_at_height(heights(k), m, global::eta1(m)), k);
+        const double dp = mesh::DP(m);
+        const double depth = fem::total_depth(global::eta1(m), dp);
+        for (int k = 0; k < nfen; ++k) r[k] = reading_in_sigma(sigma, fem::sigma_at_height(z[k], dp, depth), k + 1);
     }
 }
 

@@ -73,8 +73,9 @@ inline Reading reading_in_sigma(std::span<const double> sigma, double s, int sta
 // The value of a reading of the profile p, p(j) its value at 0-based level
 // j (an array, or a function of the level). The real and imaginary parts of
 // a complex profile share the weight.
+// It sits in the level loops of the gathers, so it is always inlined.
 template <class Profile>
-auto read(const Reading& r, const Profile& p) {
+[[gnu::always_inline]] inline auto read(const Reading& r, const Profile& p) {
     return r.hi == r.lo ? p(r.lo) : p(r.lo) + r.w * (p(r.hi) - p(r.lo));
 }
 

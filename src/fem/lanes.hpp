@@ -13,9 +13,14 @@
 // node_values gathers a nodal array at their nodes.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "fem/element.hpp"
 
@@ -48,6 +53,22 @@ template <class R>
 [[gnu::always_inline]] inline void store_lanes(double* p, R r) {
     std::memcpy(p, &r, sizeof r);
 }
+
+// The square root of each lane, correctly rounded as std::sqrt is.
+inline double sqrt_lanes(double v) { return std::sqrt(v); }
+#if defined(__SSE2__)
+inline Pair sqrt_lanes(Pair v) { return reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v))); }
+#else
+inline Pair sqrt_lanes(Pair v) { return Pair{std::sqrt(v[0]), std::sqrt(v[1])}; }
+#endif
+#if defined(__AVX__)
+inline Quad sqrt_lanes(Quad v) { return reinterpret_cast<Quad>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(v))); }
+#else
+inline Quad sqrt_lanes(Quad v) {
+    const Pair lo = sqrt_lanes(Pair{v[0], v[1]}), hi = sqrt_lanes(Pair{v[2], v[3]});
+    return Quad{lo[0], lo[1], hi[0], hi[1]};
+}
+#endif
 
 // The geometry of the elements of the lanes: nodes (per lane), weights and
 // twice the area.

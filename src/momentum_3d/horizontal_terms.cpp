@@ -197,43 +197,58 @@ void patch_derivatives(const NodeGather& g, int i) {
             put(sl, k, at<R>(sl, k) + c.laplacian_term(cx, cy));
         });
     }
-    for (int k = 0; k < n; ++k) {
-        sx[k] = fem::patch_mean(sx[k], g.A);
-        sy[k] = fem::patch_mean(sy[k], g.A);
-        sl[k] = fem::patch_laplacian(sl[k], g.A);
+    // Over A (fem::patch_mean, fem::patch_laplacian).
+    const double A = g.A;
+    if (A == 0.0) {
+        std::fill_n(sx, n, Complex{});
+        std::fill_n(sy, n, Complex{});
+        std::fill_n(sl, n, Complex{});
+        return;
     }
+    over_levels(n, [&]<class R>(int k) {
+        put(sx, k, at<R>(sx, k) / A);
+        put(sy, k, at<R>(sy, k) / A);
+        put(sl, k, -3.0 * at<R>(sl, k) / A);
+    });
 }
 
-// The second derivatives of q at one level of a node, from the first-pass
-// derivatives at equal height.
-struct SecondDerivatives {
-    Complex xx;
-    Complex yy;
-    Complex xy;
-};
-
 // Delta^5 of the modified Leith viscosity, Delta = sqrt(A / 2) the root of
-// the patch area, and the viscosity of second derivatives d from it.
+// the patch area.
 double leith_length_power(double A) {
     const double delta = std::sqrt(A / 2.0);
     const double delta2 = delta * delta;
     return delta2 * delta2 * delta;
 }
-// The modified Leith viscosity (m^4/s), at least 0.01.
-double leith_viscosity(const SecondDerivatives& d, double delta5) {
+
+// The modified Leith viscosity (m^4/s) of the second derivatives u_xx + i
+// v_xx, u_yy + i v_yy, u_xy + i v_xy of one or more levels (a lane each),
+// at least 0.01.
+template <class R>
+[[gnu::always_inline]] inline R leith_viscosity(R u_xx, R v_xx, R u_yy, R v_yy, R u_xy, R v_xy, double delta5) {
     // 2.5^6 under the root makes the coefficient 2.5^3; 8 pi^3 below.
     constexpr double coefficient_squared = 244.140625;
     constexpr double eight_pi_cubed = 248.05021353956445;
     constexpr double least = 0.01;
-    const double u_xx = d.xx.real(), v_xx = d.xx.imag();
-    const double u_yy = d.yy.real(), v_yy = d.yy.imag();
-    const double u_xy = d.xy.real(), v_xy = d.xy.imag();
-    const double vorticity_gradient = std::sqrt((v_xx - u_xy) * (v_xx - u_xy) + (v_xy - u_yy) * (v_xy - u_yy));
-    const double divergence_gradient = std::sqrt((u_xx + v_xy) * (u_xx + v_xy) + (u_xy + v_yy) * (u_xy + v_yy));
-    const double nu = std::sqrt(coefficient_squared * divergence_gradient * divergence_gradient +
-                                coefficient_squared * vorticity_gradient * vorticity_gradient) *
-                      delta5 / eight_pi_cubed;
-    return std::max(nu, least);
+    const R vorticity_gradient = fem::sqrt_lanes((v_xx - u_xy) * (v_xx - u_xy) + (v_xy - u_yy) * (v_xy - u_yy));
+    const R divergence_gradient = fem::sqrt_lanes((u_xx + v_xy) * (u_xx + v_xy) + (u_xy + v_yy) * (u_xy + v_yy));
+    const R nu = fem::sqrt_lanes(coefficient_squared * divergence_gradient * divergence_gradient +
+                                 coefficient_squared * vorticity_gradient * vorticity_gradient) *
+                 delta5 / eight_pi_cubed;
+    // std::max(nu, least), lane by lane.
+    return nu < least ? least : nu;
+}
+
+// The levels of a column of reals in lanes: four at a time, then two, then
+// one; body<R>(k) takes the 0-based level k.
+template <class Body>
+[[gnu::always_inline]] inline void over_real_levels(int n, const Body& body) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) body.template operator()<fem::Quad>(k);
+    if (k + 2 <= n) {
+        body.template operator()<fem::Pair>(k);
+        k += 2;
+    }
+    if (k < n) body.template operator()<double>(k);
 }
 
 }  // namespace
@@ -294,7 +309,8 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
                                          imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
         });
     }
-    for (int k = 0; k < n; ++k) sum[k] = switches * sum[k] / g.A;
+    const double A = g.A;
+    over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
 
 void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
@@ -331,15 +347,33 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
             put(sl, k, at<R>(sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
         });
     }
-    // The viscosity of each level, kept, times the patch Laplacian of L.
-    const double delta5 = leith_length_power(g.A);
-    for (int k = 0; k < n; ++k) {
-        const SecondDerivatives d{fem::patch_mean(xx[k], g.A), fem::patch_mean(yy[k], g.A),
-                                  fem::patch_mean(xy[k], g.A)};
-        const double nu = leith_viscosity(d, delta5);
-        biharmonic_viscosity_modified_leith(i, k + 1) = nu;
-        sl[k] = nu * fem::patch_laplacian(sl[k], g.A);
+    // The second derivatives and the patch Laplacian of L; then the
+    // viscosity of each level, kept, times that Laplacian.
+    const double A = g.A;
+    if (A == 0.0) {
+        std::fill_n(xx, n, Complex{});
+        std::fill_n(yy, n, Complex{});
+        std::fill_n(xy, n, Complex{});
+        std::fill_n(sl, n, Complex{});
+    } else {
+        over_levels(n, [&]<class R>(int k) {
+            put(xx, k, at<R>(xx, k) / A);
+            put(yy, k, at<R>(yy, k) / A);
+            put(xy, k, at<R>(xy, k) / A);
+            put(sl, k, -3.0 * at<R>(sl, k) / A);
+        });
     }
+    const double delta5 = leith_length_power(A);
+    double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
+    over_real_levels(n, [&]<class R>(int k) {
+        const auto real = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].real(); }); };
+        const auto imag = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].imag(); }); };
+        const R nu = leith_viscosity(real(xx), imag(xx), real(yy), imag(yy), real(xy), imag(xy), delta5);
+        for (int l = 0; l < fem::lanes<R>; ++l) {
+            viscosity[k + l] = fem::lane(nu, l);
+            sl[k + l] = fem::lane(nu, l) * sl[k + l];
+        }
+    });
 }
 
 }  // namespace momentum_3d

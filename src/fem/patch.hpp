@@ -87,11 +87,12 @@ struct PatchElement {
 };
 
 // The element e of the patch of node i between the neighbours of the slots
-// slot_a and slot_b, with its coefficients.
-inline PatchElement patch_coefficients(int e, int i, int slot_a, int slot_b) {
+// slot_a and slot_b, with its coefficients, written into p field by field
+// (a whole element built aside and copied would be read back in pieces
+// that the stores have not finished).
+inline void set_patch_coefficients(PatchElement& p, int e, int i, int slot_a, int slot_b) {
     using mesh::X;
     using mesh::Y;
-    PatchElement p;
     p.e = e;
     p.slot_a = slot_a;
     p.slot_b = slot_b;
@@ -105,7 +106,6 @@ inline PatchElement patch_coefficients(int e, int i, int slot_a, int slot_b) {
     p.cy[0] = X(a) - X(b);
     p.cy[1] = X(i) - X(a);
     p.cy[2] = X(b) - X(i);
-    return p;
 }
 
 // The taking-part elements of the patch of node i, in the order of its
@@ -120,7 +120,7 @@ inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
         const int e = patch_element(i, m);
         const int slot_b = patch_slot(i, m);
         if (!patch_element_takes_part(e, i, mesh::neitab(i, m - 1), mesh::neitab(i, slot_b))) continue;
-        out[count] = patch_coefficients(e, i, m - 1, slot_b);
+        set_patch_coefficients(out[count], e, i, m - 1, slot_b);
         A += out[count].area;
         ++count;
     }

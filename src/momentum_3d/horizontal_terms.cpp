@@ -50,9 +50,13 @@ void keep_level_sums() {
 }
 
 // The readings of node i's neighbours at the heights of its levels in a
-// column of depth H: those of its old column formed in the first pass when
-// H is its old depth and they still hold.
-std::span<const vertical::Reading> node_readings(int i, double H) {
+// column of depth H: in the first pass, those of its old column, formed
+// now; in the terms pass, those again when H is its old depth and they
+// still hold.
+enum class Pass { first, fields };
+
+std::span<const vertical::Reading> node_readings(int i, double H, Pass pass) {
+    if (pass == Pass::first) return vertical::form_old_readings(i);
     if (H == fem::total_depth(global::eta1(i), mesh::DP(i))) {
         const std::span<const vertical::Reading> old = vertical::old_readings(i);
         if (!old.empty()) return old;
@@ -153,7 +157,6 @@ void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot
 // the neighbours' tables at the heights of its levels in a column of depth
 // H: of the old velocity for the first pass, of the three first-pass
 // fields for the terms. The node's own values are read from the fields.
-enum class Pass { first, fields };
 
 void gather(int i, double H, Pass pass) {
     const bool first_pass = pass == Pass::first;
@@ -163,7 +166,7 @@ void gather(int i, double H, Pass pass) {
     g.node = i;
     g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
     if (g.count == 0) return;
-    const vertical::Reading* r = node_readings(i, H).data();
+    const vertical::Reading* r = node_readings(i, H, pass).data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
         const int m = mesh::neitab(i, slot);
         if (first_pass)
@@ -263,8 +266,9 @@ void horizontal_derivatives_of_q() {
     d_dy_q_nodes.fill(Complex{});
     biharmonic_auxiliary_var.fill(Complex{});
     biharmonic_viscosity_modified_leith.fill(0.0);
-    // The readings of the old columns at equal height, for both passes.
-    vertical::form_old_readings();
+    // The readings of the old columns at equal height, for both passes:
+    // each node's formed as the node is gathered.
+    vertical::begin_old_readings();
     // 2. Every node: its patch and its neighbours' old velocity at the
     //    heights of its levels in its old, unbounded column; 3. the
     //    gradient and the Laplacian of each level.

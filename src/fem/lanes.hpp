@@ -70,6 +70,19 @@ inline Quad sqrt_lanes(Quad v) {
 }
 #endif
 
+// A loop over n consecutive values in lanes: four at a time, then two,
+// then one; body<R>(j) takes the values from the 0-based index j.
+template <class Body>
+[[gnu::always_inline]] inline void over_lanes(int n, const Body& body) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) body.template operator()<Quad>(j);
+    if (j + 2 <= n) {
+        body.template operator()<Pair>(j);
+        j += 2;
+    }
+    if (j < n) body.template operator()<double>(j);
+}
+
 // The geometry of the elements of the lanes: nodes (per lane), weights and
 // twice the area.
 template <class R>

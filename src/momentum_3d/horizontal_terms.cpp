@@ -241,19 +241,6 @@ template <class R>
     return nu < least ? least : nu;
 }
 
-// The levels of a column of reals in lanes: four at a time, then two, then
-// one; body<R>(k) takes the 0-based level k.
-template <class Body>
-[[gnu::always_inline]] inline void over_real_levels(int n, const Body& body) {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) body.template operator()<fem::Quad>(k);
-    if (k + 2 <= n) {
-        body.template operator()<fem::Pair>(k);
-        k += 2;
-    }
-    if (k < n) body.template operator()<double>(k);
-}
-
 }  // namespace
 
 namespace momentum_3d {
@@ -369,7 +356,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     }
     const double delta5 = leith_length_power(A);
     double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
-    over_real_levels(n, [&]<class R>(int k) {
+    fem::over_lanes(n, [&]<class R>(int k) {
         const auto real = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].real(); }); };
         const auto imag = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].imag(); }); };
         const R nu = leith_viscosity(real(xx), imag(xx), real(yy), imag(yy), real(xy), imag(xy), delta5);

@@ -90,7 +90,7 @@ struct PatchElement {
 // slot_a and slot_b, with its coefficients, written into p field by field
 // (a whole element built aside and copied would be read back in pieces
 // that the stores have not finished).
-inline void set_patch_coefficients(PatchElement& p, int e, int i, int slot_a, int slot_b) {
+[[gnu::always_inline]] inline void set_patch_coefficients(PatchElement& p, int e, int i, int slot_a, int slot_b) {
     using mesh::X;
     using mesh::Y;
     p.e = e;

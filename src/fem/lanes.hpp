@@ -13,8 +13,14 @@
 // node_values gathers a nodal array at their nodes.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "fem/element.hpp"
 
@@ -35,6 +41,47 @@ using Wide = Pair;
 // The number of elements a real type holds.
 template <class R>
 inline constexpr int lanes = static_cast<int>(sizeof(R) / sizeof(double));
+
+// The lanes of R read from, and written to, consecutive reals in memory.
+template <class R>
+[[gnu::always_inline]] inline R load_lanes(const double* p) {
+    R r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+template <class R>
+[[gnu::always_inline]] inline void store_lanes(double* p, R r) {
+    std::memcpy(p, &r, sizeof r);
+}
+
+// The square root of each lane, correctly rounded as std::sqrt is.
+inline double sqrt_lanes(double v) { return std::sqrt(v); }
+#if defined(__SSE2__)
+inline Pair sqrt_lanes(Pair v) { return reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v))); }
+#else
+inline Pair sqrt_lanes(Pair v) { return Pair{std::sqrt(v[0]), std::sqrt(v[1])}; }
+#endif
+#if defined(__AVX__)
+inline Quad sqrt_lanes(Quad v) { return reinterpret_cast<Quad>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(v))); }
+#else
+inline Quad sqrt_lanes(Quad v) {
+    const Pair lo = sqrt_lanes(Pair{v[0], v[1]}), hi = sqrt_lanes(Pair{v[2], v[3]});
+    return Quad{lo[0], lo[1], hi[0], hi[1]};
+}
+#endif
+
+// A loop over n consecutive values in lanes: four at a time, then two,
+// then one; body<R>(j) takes the values from the 0-based index j.
+template <class Body>
+[[gnu::always_inline]] inline void over_lanes(int n, const Body& body) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) body.template operator()<Quad>(j);
+    if (j + 2 <= n) {
+        body.template operator()<Pair>(j);
+        j += 2;
+    }
+    if (j < n) body.template operator()<double>(j);
+}
 
 // The geometry of the elements of the lanes: nodes (per lane), weights and
 // twice the area.

@@ -87,11 +87,12 @@ struct PatchElement {
 };
 
 // The element e of the patch of node i between the neighbours of the slots
-// slot_a and slot_b, with its coefficients.
-inline PatchElement patch_coefficients(int e, int i, int slot_a, int slot_b) {
+// slot_a and slot_b, with its coefficients, written into p field by field
+// (a whole element built aside and copied would be read back in pieces
+// that the stores have not finished).
+[[gnu::always_inline]] inline void set_patch_coefficients(PatchElement& p, int e, int i, int slot_a, int slot_b) {
     using mesh::X;
     using mesh::Y;
-    PatchElement p;
     p.e = e;
     p.slot_a = slot_a;
     p.slot_b = slot_b;
@@ -105,7 +106,6 @@ inline PatchElement patch_coefficients(int e, int i, int slot_a, int slot_b) {
     p.cy[0] = X(a) - X(b);
     p.cy[1] = X(i) - X(a);
     p.cy[2] = X(b) - X(i);
-    return p;
 }
 
 // The taking-part elements of the patch of node i, in the order of its
@@ -120,7 +120,7 @@ inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
         const int e = patch_element(i, m);
         const int slot_b = patch_slot(i, m);
         if (!patch_element_takes_part(e, i, mesh::neitab(i, m - 1), mesh::neitab(i, slot_b))) continue;
-        out[count] = patch_coefficients(e, i, m - 1, slot_b);
+        set_patch_coefficients(out[count], e, i, m - 1, slot_b);
         A += out[count].area;
         ++count;
     }
@@ -188,11 +188,15 @@ inline double level_height(double s, double H, double dp) { return (s + 1.0) * H
 // height z. A column of no depth is met at its surface from above its bed
 // and at its bottom otherwise, so its end values are read and nothing is
 // divided by zero.
-inline double sigma_at_height(double z, int m, double eta) {
-    const double depth = total_depth(eta, mesh::DP(m));
-    const double above_bed = z + mesh::DP(m);
+// The same for a column of still-water depth dp and depth total_depth(eta,
+// dp), the depth given.
+inline double sigma_at_height(double z, double dp, double depth) {
+    const double above_bed = z + dp;
     if (depth == 0.0) return above_bed > 0.0 ? 1.0 : -1.0;
     return 2.0 * above_bed / depth - 1.0;
+}
+inline double sigma_at_height(double z, int m, double eta) {
+    return sigma_at_height(z, mesh::DP(m), total_depth(eta, mesh::DP(m)));
 }
 
 }  // namespace fem

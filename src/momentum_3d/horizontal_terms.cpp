@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "mesh/mesh.hpp"
 #include "sizes/sizes.hpp"
 #include "momentum_3d/work_storage.hpp"
+#include "fem/lanes.hpp"
 #include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
@@ -34,14 +36,27 @@ void keep_work_storage() {
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
-    keep_storage(g.along, "momentum_3d_q_along_sigma", mnei, nfen);
     keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
 }
 
+// The level sums of the second derivatives, kept from node to node.
+hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
+
+void keep_level_sums() {
+    const int nfen = global_3dvs::NFEN;
+    keep_storage(sum_xx, "momentum_3d_sum_xx", nfen);
+    keep_storage(sum_yy, "momentum_3d_sum_yy", nfen);
+    keep_storage(sum_xy, "momentum_3d_sum_xy", nfen);
+}
+
 // The readings of node i's neighbours at the heights of its levels in a
-// column of depth H: those of its old column formed in the first pass when
-// H is its old depth and they still hold.
-std::span<const vertical::Reading> node_readings(int i, double H) {
+// column of depth H: in the first pass, those of its old column, formed
+// now; in the terms pass, those again when H is its old depth and they
+// still hold.
+enum class Pass { first, fields };
+
+std::span<const vertical::Reading> node_readings(int i, double H, Pass pass) {
+    if (pass == Pass::first) return vertical::form_old_readings(i);
     if (H == fem::total_depth(global::eta1(i), mesh::DP(i))) {
         const std::span<const vertical::Reading> old = vertical::old_readings(i);
         if (!old.empty()) return old;
@@ -52,62 +67,96 @@ std::span<const vertical::Reading> node_readings(int i, double H) {
     return out;
 }
 
-// One slot of a table: node i's own level values (slot 1), or the profile
-// of the field at neighbour m read with the readings of its slot.
-void own_levels(const hyloma::ColumnArray<Complex>& field, int i, hyloma::Array2<Complex>& table) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(1, k) = field(i, k);
+// The levels of a column of a complex field, in lanes: two levels at a
+// time, a Quad holding the real and imaginary parts of levels k and k + 1,
+// and an odd last level alone in a Pair. Every operation on lanes is the
+// operation of std::complex part by part, so each level gets the bits it
+// would get alone. body<R>(k) takes the 0-based level k.
+template <class Body>
+[[gnu::always_inline]] inline void over_levels(int n, const Body& body) {
+    int k = 0;
+    for (; k + 2 <= n; k += 2) body.template operator()<fem::Quad>(k);
+    if (k < n) body.template operator()<fem::Pair>(k);
 }
-void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const vertical::Reading* r,
-                      hyloma::Array2<Complex>& table, int slot) {
-    const auto column = [&field, m](int j) { return field(m, j + 1); };
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) table(slot, k) = vertical::read(r[k - 1], column);
+template <class R>
+[[gnu::always_inline]] inline R at(const Complex* column, int k) {
+    return fem::load_lanes<R>(reinterpret_cast<const double*>(column + k));
 }
+template <class R>
+[[gnu::always_inline]] inline void put(Complex* column, int k, R value) {
+    fem::store_lanes(reinterpret_cast<double*>(column + k), value);
+}
+// The real parts of each level on both lanes of the level, and the
+// imaginary parts.
+inline fem::Quad real_parts(fem::Quad v) { return __builtin_shufflevector(v, v, 0, 0, 2, 2); }
+inline fem::Pair real_parts(fem::Pair v) { return __builtin_shufflevector(v, v, 0, 0); }
+inline fem::Quad imaginary_parts(fem::Quad v) { return __builtin_shufflevector(v, v, 1, 1, 3, 3); }
+inline fem::Pair imaginary_parts(fem::Pair v) { return __builtin_shufflevector(v, v, 1, 1); }
 
-// The values of a table at the nodes (i, b, a) of a patch element, level k.
-[[gnu::always_inline]] inline void element_values(const hyloma::Array2<Complex>& table, const fem::PatchElement& p, int k,
-                                                  Complex f[3]) {
-    f[0] = table(1, k);
-    f[1] = table(p.slot_b, k);
-    f[2] = table(p.slot_a, k);
-}
-
-// The patch gradient and Laplacian of a table at level k.
-struct PatchDerivatives {
-    Complex dx;
-    Complex dy;
-    Complex laplacian;
+// The coefficients of a patch element held apart from the element, so the
+// level loops keep them in registers while they store their sums.
+struct Coefficients {
+    double cx0, cx1, cx2, cy0, cy1, cy2, area;
+    explicit Coefficients(const fem::PatchElement& p)
+        : cx0(p.cx[0]), cx1(p.cx[1]), cx2(p.cx[2]), cy0(p.cy[0]), cy1(p.cy[1]), cy2(p.cy[2]), area(p.area) {}
+    // sum cx f and sum cy f, and the weak Laplacian term from them
+    // (fem::sum_cx, fem::sum_cy, fem::laplacian_term).
+    template <class R>
+    [[gnu::always_inline]] R sum_cx(R f0, R f1, R f2) const {
+        return cx0 * f0 + cx1 * f1 + cx2 * f2;
+    }
+    template <class R>
+    [[gnu::always_inline]] R sum_cy(R f0, R f1, R f2) const {
+        return cy0 * f0 + cy1 * f1 + cy2 * f2;
+    }
+    template <class R>
+    [[gnu::always_inline]] R laplacian_term(R sum_cx_f, R sum_cy_f) const {
+        return (cx0 * sum_cx_f + cy0 * sum_cy_f) / area;
+    }
 };
-PatchDerivatives patch_derivatives(const NodeGather& g, const hyloma::Array2<Complex>& table, int k) {
-    Complex sx{}, sy{}, sl{};
-    for (int n = 1; n <= g.count; ++n) {
-        const fem::PatchElement& p = g.elements(n);
-        Complex f[3];
-        element_values(table, p, k, f);
-        const Complex cx = fem::sum_cx(p, f), cy = fem::sum_cy(p, f);
-        sx += cx;
-        sy += cy;
-        sl += fem::laplacian_term(p, cx, cy);
-    }
-    return {fem::patch_mean(sx, g.A), fem::patch_mean(sy, g.A), fem::patch_laplacian(sl, g.A)};
+
+// The columns of a gathered table at the nodes b and a of a patch element.
+struct ElementColumns {
+    const Complex* b;
+    const Complex* a;
+};
+ElementColumns element_columns(const momentum_3d::LevelTable& table, const fem::PatchElement& p) {
+    return {&table(p.slot_b, 1), &table(p.slot_a, 1)};
 }
 
-// The patch Laplacian alone of a table at level k.
-Complex patch_laplacian(const NodeGather& g, const hyloma::Array2<Complex>& table, int k) {
-    Complex sl{};
-    for (int n = 1; n <= g.count; ++n) {
-        const fem::PatchElement& p = g.elements(n);
-        Complex f[3];
-        element_values(table, p, k, f);
-        sl += fem::laplacian_term(p, f);
+// The profiles of neighbour m at the heights of the node's levels through
+// the readings r of its slot: of one field, and of the three first-pass
+// fields at once, each reading taken once for the three.
+void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const vertical::Reading* r,
+                      momentum_3d::LevelTable& table, int slot) {
+    const Complex* column = &field(m, 1);
+    const auto profile = [column](int j) { return column[j]; };
+    Complex* out = &table(slot, 1);
+    for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], profile);
+}
+void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot) {
+    using namespace global_3dvs;
+    const Complex* const aux = &biharmonic_auxiliary_var(m, 1);
+    const Complex* const dx = &d_dx_q_nodes(m, 1);
+    const Complex* const dy = &d_dy_q_nodes(m, 1);
+    Complex* const aux_out = &g.aux(slot, 1);
+    Complex* const dx_out = &g.dx(slot, 1);
+    Complex* const dy_out = &g.dy(slot, 1);
+    for (int k = 0; k < NFEN; ++k) {
+        const vertical::Reading reading = r[k];
+        const auto in = [&reading](const Complex* column) {
+            return vertical::read(reading, [column](int j) { return column[j]; });
+        };
+        aux_out[k] = in(aux);
+        dx_out[k] = in(dx);
+        dy_out[k] = in(dy);
     }
-    return fem::patch_laplacian(sl, g.A);
 }
 
 // The patch of node i into the gather, and, when an element takes part,
-// the tables at the heights of its levels in a column of depth H: of the
-// old velocity for the first pass, of the three first-pass fields for the
-// terms (their advection reads the velocity along the sigma surface).
-enum class Pass { first, fields };
+// the neighbours' tables at the heights of its levels in a column of depth
+// H: of the old velocity for the first pass, of the three first-pass
+// fields for the terms. The node's own values are read from the fields.
 
 void gather(int i, double H, Pass pass) {
     const bool first_pass = pass == Pass::first;
@@ -117,28 +166,79 @@ void gather(int i, double H, Pass pass) {
     g.node = i;
     g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
     if (g.count == 0) return;
-    if (first_pass) {
-        own_levels(q, i, g.q);
-    } else {
-        own_levels(biharmonic_auxiliary_var, i, g.aux);
-        own_levels(d_dx_q_nodes, i, g.dx);
-        own_levels(d_dy_q_nodes, i, g.dy);
-        for (int slot = 1; slot <= mesh::nneigh(i); ++slot) {
-            const int m = mesh::neitab(i, slot);
-            for (int k = 1; k <= NFEN; ++k) g.along(slot, k) = q(m, k);
-        }
-    }
-    const vertical::Reading* r = node_readings(i, H).data();
+    const vertical::Reading* r = node_readings(i, H, pass).data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
         const int m = mesh::neitab(i, slot);
-        if (first_pass) {
+        if (first_pass)
             neighbour_levels(q, m, r, g.q, slot);
-            continue;
-        }
-        neighbour_levels(biharmonic_auxiliary_var, m, r, g.aux, slot);
-        neighbour_levels(d_dx_q_nodes, m, r, g.dx, slot);
-        neighbour_levels(d_dy_q_nodes, m, r, g.dy, slot);
+        else
+            neighbour_fields(m, r, g, slot);
     }
+}
+
+// The patch gradient and Laplacian of the gathered old velocity at every
+// level of node i, into its columns of the three first-pass fields: the
+// element sums gather there level by level, then are divided by A.
+void patch_derivatives(const NodeGather& g, int i) {
+    using namespace global_3dvs;
+    const int n = NFEN;
+    Complex* const sx = &d_dx_q_nodes(i, 1);
+    Complex* const sy = &d_dy_q_nodes(i, 1);
+    Complex* const sl = &biharmonic_auxiliary_var(i, 1);
+    std::fill_n(sx, n, Complex{});
+    std::fill_n(sy, n, Complex{});
+    std::fill_n(sl, n, Complex{});
+    const Complex* const qi = &q(i, 1);
+    for (int e = 1; e <= g.count; ++e) {
+        const Coefficients c(g.elements(e));
+        const ElementColumns q_at = element_columns(g.q, g.elements(e));
+        over_levels(n, [&]<class R>(int k) {
+            const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
+            const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
+            put(sx, k, at<R>(sx, k) + cx);
+            put(sy, k, at<R>(sy, k) + cy);
+            put(sl, k, at<R>(sl, k) + c.laplacian_term(cx, cy));
+        });
+    }
+    // Over A (fem::patch_mean, fem::patch_laplacian).
+    const double A = g.A;
+    if (A == 0.0) {
+        std::fill_n(sx, n, Complex{});
+        std::fill_n(sy, n, Complex{});
+        std::fill_n(sl, n, Complex{});
+        return;
+    }
+    over_levels(n, [&]<class R>(int k) {
+        put(sx, k, at<R>(sx, k) / A);
+        put(sy, k, at<R>(sy, k) / A);
+        put(sl, k, -3.0 * at<R>(sl, k) / A);
+    });
+}
+
+// Delta^5 of the modified Leith viscosity, Delta = sqrt(A / 2) the root of
+// the patch area.
+double leith_length_power(double A) {
+    const double delta = std::sqrt(A / 2.0);
+    const double delta2 = delta * delta;
+    return delta2 * delta2 * delta;
+}
+
+// The modified Leith viscosity (m^4/s) of the second derivatives u_xx + i
+// v_xx, u_yy + i v_yy, u_xy + i v_xy of one or more levels (a lane each),
+// at least 0.01.
+template <class R>
+[[gnu::always_inline]] inline R leith_viscosity(R u_xx, R v_xx, R u_yy, R v_yy, R u_xy, R v_xy, double delta5) {
+    // 2.5^6 under the root makes the coefficient 2.5^3; 8 pi^3 below.
+    constexpr double coefficient_squared = 244.140625;
+    constexpr double eight_pi_cubed = 248.05021353956445;
+    constexpr double least = 0.01;
+    const R vorticity_gradient = fem::sqrt_lanes((v_xx - u_xy) * (v_xx - u_xy) + (v_xy - u_yy) * (v_xy - u_yy));
+    const R divergence_gradient = fem::sqrt_lanes((u_xx + v_xy) * (u_xx + v_xy) + (u_xy + v_yy) * (u_xy + v_yy));
+    const R nu = fem::sqrt_lanes(coefficient_squared * divergence_gradient * divergence_gradient +
+                                 coefficient_squared * vorticity_gradient * vorticity_gradient) *
+                 delta5 / eight_pi_cubed;
+    // std::max(nu, least), lane by lane.
+    return nu < least ? least : nu;
 }
 
 }  // namespace
@@ -153,22 +253,16 @@ void horizontal_derivatives_of_q() {
     d_dy_q_nodes.fill(Complex{});
     biharmonic_auxiliary_var.fill(Complex{});
     biharmonic_viscosity_modified_leith.fill(0.0);
-    // The readings of the old columns at equal height, for both passes.
-    vertical::form_old_readings();
+    // The readings of the old columns at equal height, for both passes:
+    // each node's formed as the node is gathered.
+    vertical::begin_old_readings();
     // 2. Every node: its patch and its neighbours' old velocity at the
-    //    heights of its levels in its old, unbounded column.
+    //    heights of its levels in its old, unbounded column; 3. the
+    //    gradient and the Laplacian of each level.
     for (int i = 1; i <= mesh::NP; ++i) {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
-        const NodeGather& g = node_gather;
-        if (g.count == 0) continue;
-        // 3. The gradient and the Laplacian of each level.
-        for (int k = 1; k <= NFEN; ++k) {
-            const PatchDerivatives d = patch_derivatives(g, g.q, k);
-            d_dx_q_nodes(i, k) = d.dx;
-            d_dy_q_nodes(i, k) = d.dy;
-            biharmonic_auxiliary_var(i, k) = d.laplacian;
-        }
+        if (node_gather.count != 0) patch_derivatives(node_gather, i);
     }
     // The gather of the first pass is not a node's gather of the terms.
     node_gather.node = 0;
@@ -184,62 +278,93 @@ const NodeGather& gather_horizontal_terms(int i) {
     return node_gather;
 }
 
-Complex horizontal_advection(const NodeGather& g, int k) {
+void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
     const int i = g.node;
+    const int n = static_cast<int>(adv.size());
     const double switches = global::ifnlct * global::sponge(i);
-    if (g.count == 0 || switches == 0.0) return {};
+    std::fill(adv.begin(), adv.end(), Complex{});
+    if (g.count == 0 || switches == 0.0) return;
     // Level-k values of the element's own nodes: the advection runs along
     // the sigma surface.
-    Complex sum{};
-    for (int n = 1; n <= g.count; ++n) {
-        const fem::PatchElement& p = g.elements(n);
-        Complex f[3];
-        element_values(g.along, p, k, f);
-        const double U = (f[0].real() + f[1].real() + f[2].real()) / 3.0;
-        const double V = (f[0].imag() + f[1].imag() + f[2].imag()) / 3.0;
-        sum += U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f);
+    Complex* const sum = adv.data();
+    const Complex* const qi = &global_3dvs::q(i, 1);
+    for (int e = 1; e <= g.count; ++e) {
+        const fem::PatchElement& p = g.elements(e);
+        const Coefficients c(p);
+        const Complex* const qb = &global_3dvs::q(p.b, 1);
+        const Complex* const qa = &global_3dvs::q(p.a, 1);
+        over_levels(n, [&]<class R>(int k) {
+            const R f0 = at<R>(qi, k), f1 = at<R>(qb, k), f2 = at<R>(qa, k);
+            const R mean = (f0 + f1 + f2) / 3.0;
+            put(sum, k, at<R>(sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
+                                         imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
+        });
     }
-    return global::ifnlct * global::sponge(i) * sum / g.A;
+    const double A = g.A;
+    over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
 
-SecondDerivatives second_derivatives(const NodeGather& g, int k) {
-    Complex xx{}, yy{}, xy{};
-    for (int n = 1; n <= g.count; ++n) {
-        const fem::PatchElement& p = g.elements(n);
-        Complex dx[3], dy[3];
-        element_values(g.dx, p, k, dx);
-        element_values(g.dy, p, k, dy);
-        xx += fem::sum_cx(p, dx);
-        yy += fem::sum_cy(p, dy);
-        xy += fem::sum_cx(p, dy);
+void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
+    using namespace global_3dvs;
+    const int i = g.node;
+    const int n = static_cast<int>(bh.size());
+    std::fill(bh.begin(), bh.end(), Complex{});
+    if (g.count == 0) return;
+    keep_level_sums();
+    Complex* const xx = sum_xx.data();
+    Complex* const yy = sum_yy.data();
+    Complex* const xy = sum_xy.data();
+    Complex* const sl = bh.data();
+    std::fill_n(xx, n, Complex{});
+    std::fill_n(yy, n, Complex{});
+    std::fill_n(xy, n, Complex{});
+    // The second derivatives from the first-pass derivatives Dx, Dy and the
+    // Laplacian of L, all at equal height, node i's own values at i.
+    const Complex* const dxi = &d_dx_q_nodes(i, 1);
+    const Complex* const dyi = &d_dy_q_nodes(i, 1);
+    const Complex* const li = &biharmonic_auxiliary_var(i, 1);
+    for (int e = 1; e <= g.count; ++e) {
+        const Coefficients c(g.elements(e));
+        const ElementColumns dx = element_columns(g.dx, g.elements(e));
+        const ElementColumns dy = element_columns(g.dy, g.elements(e));
+        const ElementColumns l = element_columns(g.aux, g.elements(e));
+        over_levels(n, [&]<class R>(int k) {
+            const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
+            const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
+            put(xx, k, at<R>(xx, k) + c.sum_cx(dx0, dx1, dx2));
+            put(yy, k, at<R>(yy, k) + c.sum_cy(dy0, dy1, dy2));
+            put(xy, k, at<R>(xy, k) + c.sum_cx(dy0, dy1, dy2));
+            const R l0 = at<R>(li, k), l1 = at<R>(l.b, k), l2 = at<R>(l.a, k);
+            put(sl, k, at<R>(sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
+        });
     }
-    return {fem::patch_mean(xx, g.A), fem::patch_mean(yy, g.A), fem::patch_mean(xy, g.A)};
-}
-
-double modified_leith_viscosity(const SecondDerivatives& d, double A) {
-    // 2.5^6 under the root makes the coefficient 2.5^3; 8 pi^3 below.
-    constexpr double coefficient_squared = 244.140625;
-    constexpr double eight_pi_cubed = 248.05021353956445;
-    constexpr double least = 0.01;
-    const double u_xx = d.xx.real(), v_xx = d.xx.imag();
-    const double u_yy = d.yy.real(), v_yy = d.yy.imag();
-    const double u_xy = d.xy.real(), v_xy = d.xy.imag();
-    const double vorticity_gradient = std::sqrt((v_xx - u_xy) * (v_xx - u_xy) + (v_xy - u_yy) * (v_xy - u_yy));
-    const double divergence_gradient = std::sqrt((u_xx + v_xy) * (u_xx + v_xy) + (u_xy + v_yy) * (u_xy + v_yy));
-    const double delta = std::sqrt(A / 2.0);
-    const double delta2 = delta * delta;
-    const double delta5 = delta2 * delta2 * delta;
-    const double nu = std::sqrt(coefficient_squared * divergence_gradient * divergence_gradient +
-                                coefficient_squared * vorticity_gradient * vorticity_gradient) *
-                      delta5 / eight_pi_cubed;
-    return std::max(nu, least);
-}
-
-Complex biharmonic_friction(const NodeGather& g, int k) {
-    if (g.count == 0) return {};
-    const double nu = modified_leith_viscosity(second_derivatives(g, k), g.A);
-    global_3dvs::biharmonic_viscosity_modified_leith(g.node, k) = nu;
-    return nu * patch_laplacian(g, g.aux, k);
+    // The second derivatives and the patch Laplacian of L; then the
+    // viscosity of each level, kept, times that Laplacian.
+    const double A = g.A;
+    if (A == 0.0) {
+        std::fill_n(xx, n, Complex{});
+        std::fill_n(yy, n, Complex{});
+        std::fill_n(xy, n, Complex{});
+        std::fill_n(sl, n, Complex{});
+    } else {
+        over_levels(n, [&]<class R>(int k) {
+            put(xx, k, at<R>(xx, k) / A);
+            put(yy, k, at<R>(yy, k) / A);
+            put(xy, k, at<R>(xy, k) / A);
+            put(sl, k, -3.0 * at<R>(sl, k) / A);
+        });
+    }
+    const double delta5 = leith_length_power(A);
+    double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
+    fem::over_lanes(n, [&]<class R>(int k) {
+        const auto real = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].real(); }); };
+        const auto imag = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].imag(); }); };
+        const R nu = leith_viscosity(real(xx), imag(xx), real(yy), imag(yy), real(xy), imag(xy), delta5);
+        for (int l = 0; l < fem::lanes<R>; ++l) {
+            viscosity[k + l] = fem::lane(nu, l);
+            sl[k + l] = fem::lane(nu, l) * sl[k + l];
+        }
+    });
 }
 
 }  // namespace momentum_3d

@@ -4,8 +4,8 @@
 // friction with its modified Leith viscosity. The vertical momentum
 // solution calls, once per step, horizontal_derivatives_of_q before it
 // builds any node's system, and then, for each node it solves,
-// gather_horizontal_terms before the node's level loop and the two term
-// functions at every level; both terms enter the right side of the node's
+// gather_horizontal_terms and the two term functions, each for all the
+// levels of the node; both terms enter the right side of the node's
 // system with the baroclinic gradient, as -dt (bpg + ADV_k + BH_k).
 //
 // Over the wet patch of node i (fem/patch.hpp: coefficients cx, cy, patch
@@ -21,7 +21,7 @@
 //     q_xy = sum sum cx Dy / A, Dx, Dy the first-pass derivatives;
 //     nu = max(0.01, 2.5^3 sqrt(g_delta^2 + g_zeta^2) Delta^5 / (8 pi^3)),
 //       g_zeta = |grad(v_x - u_y)|, g_delta = |grad(u_x + v_y)|,
-//       Delta = sqrt(A / 2) (modified_leith_viscosity);
+//       Delta = sqrt(A / 2) (the modified Leith viscosity);
 //     BH_k = nu times the patch Laplacian of L (biharmonic_friction).
 // Every neighbour is read at its old depth ifnlfa eta1 + DP; a height below
 // its bottom takes its bottom value, above its surface its surface value. A
@@ -40,20 +40,23 @@ namespace momentum_3d {
 
 using Complex = std::complex<double>;
 
+// A table of a gathered node: (MNEI, NFEN), the levels of each slot side
+// by side; slot j holds the values of the neighbour in slot j of the
+// node's mesh::neitab row (slot 1, the node itself, is not used: its own
+// values are read from the fields).
+using LevelTable = hyloma::Array2<Complex, hyloma::Order::second_fastest>;
+
 // The patch of one node and its neighbours' values at the heights of the
-// node's levels, gathered once for the node's level loop. The tables are
-// (MNEI, NFEN): slot 1 is the node's own level-k value, slot j the value
-// of the neighbour in slot j of its mesh::neitab row.
+// node's levels, gathered once for the node's level loop.
 struct NodeGather {
     int node = 0;
     int count = 0;     // taking-part elements
     double A = 0.0;    // their sum of twice the areas
     hyloma::Array1<fem::PatchElement> elements;
-    hyloma::Array2<Complex> q;    // the old velocity (first pass only)
-    hyloma::Array2<Complex> aux;  // biharmonic_auxiliary_var
-    hyloma::Array2<Complex> dx;   // d_dx_q_nodes
-    hyloma::Array2<Complex> dy;   // d_dy_q_nodes
-    hyloma::Array2<Complex> along;  // q at the node's levels (along sigma)
+    LevelTable q;    // the old velocity (first pass only)
+    LevelTable aux;  // biharmonic_auxiliary_var
+    LevelTable dx;   // d_dx_q_nodes
+    LevelTable dy;   // d_dy_q_nodes
 
     // The taking-part elements, for the patch gradients of the node's
     // other fields (fem::patch_gradient).
@@ -74,26 +77,15 @@ void horizontal_derivatives_of_q();
 // Gathers node i for its level loop, after the first pass of the step.
 const NodeGather& gather_horizontal_terms(int i);
 
-// ADV_k of the gathered node: 0 when global::ifnlct or the node's sponge
+// ADV_k of the gathered node at every level, level k into adv[k - 1]
+// (adv holds NFEN values): 0 when global::ifnlct or the node's sponge
 // factor is 0, or when no element takes part.
-Complex horizontal_advection(const NodeGather& g, int k);
+void horizontal_advection(const NodeGather& g, std::span<Complex> adv);
 
-// The second derivatives of q at level k of the gathered node from the
-// first-pass derivatives at equal height.
-struct SecondDerivatives {
-    Complex xx;
-    Complex yy;
-    Complex xy;
-};
-SecondDerivatives second_derivatives(const NodeGather& g, int k);
-
-// The modified Leith viscosity (m^4/s) of second derivatives d over a patch
-// of sum A, at least 0.01.
-double modified_leith_viscosity(const SecondDerivatives& d, double A);
-
-// BH_k of the gathered node; stores the viscosity in
-// global_3dvs::biharmonic_viscosity_modified_leith(i, k). Without a taking-
-// part element it is 0 and the viscosity is left alone.
-Complex biharmonic_friction(const NodeGather& g, int k);
+// BH_k of the gathered node at every level, level k into bh[k - 1]; stores
+// the viscosities in global_3dvs::biharmonic_viscosity_modified_leith(i,
+// k). Without a taking-part element they are 0 and the viscosities are
+// left alone.
+void biharmonic_friction(const NodeGather& g, std::span<Complex> bh);
 
 }  // namespace momentum_3d

@@ -347,9 +347,10 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     for (int k = 1; k <= NFEN; ++k) {
         vertical_advection_term(k) = vertical_advection(i, k, d.half1);
         explicit_viscosity_term(k) = explicit_vertical_viscosity(i, k, d.half1);
-        advection_term(k) = momentum_3d::horizontal_advection(g, k);
-        biharmonic_term(k) = momentum_3d::biharmonic_friction(g, k);
     }
+    const auto levels = static_cast<std::size_t>(NFEN);
+    momentum_3d::horizontal_advection(g, {advection_term.data(), levels});
+    momentum_3d::biharmonic_friction(g, {biharmonic_term.data(), levels});
     // The rows, the bed, the surface; then the turn at a boundary.
     momentum_rows(i, global::corif(i), d, grad.G);
     if (ISlip == 0)

@@ -22,6 +22,7 @@ hyloma::Array2<Reading> readings;
 hyloma::Array1<double> heights;
 struct Formed {
     bool any = false;
+    hyloma::Array1<unsigned char> node;  // 1 when the node's set is formed
     hyloma::Array1<double> sigma;
     hyloma::Array1<double> eta1;
     hyloma::Array1<double> dp;
@@ -48,14 +49,17 @@ void keep(A& a, const char* name, Extents... n) {
 }
 
 void keep_storage() {
+    // Readings taken afresh hold no node's set.
+    const Reading* const before = readings.data();
     keep(readings, "equal_height_readings", std::max(column_length(), 1), mesh::NP);
+    if (readings.data() != before) formed.any = false;
     keep(heights, "equal_height_level_heights", global_3dvs::NFEN);
 }
 
 // Whether node i's readings were formed for the present levels, old
 // surfaces, still-water depths and neighbours.
 bool still_hold(int i) {
-    if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.sigma.size(1) != global_3dvs::NFEN ||
+    if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.node(i) == 0 || formed.sigma.size(1) != global_3dvs::NFEN ||
         formed.neighbours.size(2) != mesh::neitab.size(2))
         return false;
     for (int k = 1; k <= global_3dvs::NFEN; ++k)
@@ -75,25 +79,28 @@ void form_node_readings(int i, double H, std::span<Reading> out) {
     keep_storage();
     const int nfen = global_3dvs::NFEN;
     const std::span<const double> sigma = levels();
-    for (int k = 1; k <= nfen; ++k) heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(i));
-    std::size_t r = 0;
-    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) {
+    double* const z = heights.data();
+    const double dp_i = mesh::DP(i);
+    for (int k = 0; k < nfen; ++k) z[k] = fem::level_height(sigma[static_cast<std::size_t>(k)], H, dp_i);
+    Reading* r = out.data();
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen) {
+        // The neighbour's column, taken once for all the levels.
         const int m = mesh::neitab(i, slot);
-        for (int k = 1; k <= nfen; ++k, ++r)
-            out[r] = reading_in_sigma(sigma, fem::sigma_at_height(heights(k), m, global::eta1(m)), k);
+        const double dp = mesh::DP(m);
+        const double depth = fem::total_depth(global::eta1(m), dp);
+        for (int k = 0; k < nfen; ++k) r[k] = reading_in_sigma(sigma, fem::sigma_at_height(z[k], dp, depth), k + 1);
     }
 }
 
-void form_old_readings() {
+void begin_old_readings() {
     keep_storage();
-    const auto length = static_cast<std::size_t>(column_length());
-    for (int i = 1; i <= mesh::NP; ++i)
-        form_node_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)), {&readings(1, i), length});
     const int nfen = global_3dvs::NFEN, mnei = mesh::neitab.size(2);
+    keep(formed.node, "equal_height_formed_nodes", mesh::NP);
     keep(formed.sigma, "equal_height_formed_sigma", nfen);
     keep(formed.eta1, "equal_height_formed_eta1", mesh::NP);
     keep(formed.dp, "equal_height_formed_dp", mesh::NP);
     keep(formed.neighbours, "equal_height_formed_neighbours", mesh::NP, mnei);
+    formed.node.fill(0);
     for (int k = 1; k <= nfen; ++k) formed.sigma(k) = global_3dvs::sigma(k);
     for (int n = 1; n <= mesh::NP; ++n) {
         formed.eta1(n) = global::eta1(n);
@@ -102,6 +109,14 @@ void form_old_readings() {
     for (int slot = 1; slot <= mnei; ++slot)
         for (int n = 1; n <= mesh::NP; ++n) formed.neighbours(n, slot) = mesh::neitab(n, slot);
     formed.any = true;
+}
+
+std::span<const Reading> form_old_readings(int i) {
+    const auto count = static_cast<std::size_t>(std::max(mesh::nneigh(i) - 1, 0) * global_3dvs::NFEN);
+    const std::span<Reading> set{&readings(1, i), count};
+    form_node_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)), set);
+    formed.node(i) = 1;
+    return set;
 }
 
 std::span<const Reading> old_readings(int i) {

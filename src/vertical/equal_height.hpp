@@ -8,14 +8,18 @@
 // levels only, so one set serves every field and every pass of a step
 // that reads the old profiles at those heights.
 //
-// form_old_readings() forms them for the present global::eta1, mesh::DP,
-// mesh::neitab and global_3dvs::sigma (its storage is taken once and kept);
-// old_readings(i) then gives node i's set, NFEN readings per neighbour slot
-// 2 to mesh::nneigh(i): slot s, level k at index (s - 2) NFEN + k - 1. The
-// set is empty when node i's readings were not formed for the present
-// levels, old surfaces, depths and neighbours of the node and its
-// neighbours (nothing formed yet, or any of them changed since): then the
-// caller forms its own with form_node_readings.
+// begin_old_readings() starts the readings of a step: it records the
+// present global::eta1, mesh::DP, mesh::neitab and global_3dvs::sigma they
+// are formed from (its storage is taken once and kept);
+// form_old_readings(i) then forms node i's set, and old_readings(i) gives
+// it again later in the step: NFEN readings per neighbour slot 2 to
+// mesh::nneigh(i), slot s, level k at index (s - 2) NFEN + k - 1. The set
+// is empty when node i's readings were not formed since the last start,
+// or not for the present levels, old surfaces, depths and neighbours of
+// the node and its neighbours (any of them changed since): then the caller
+// forms its own with form_node_readings. A pass that reads every node
+// forms each node's set just before it reads it, while it is still at
+// hand.
 #pragma once
 
 #include <span>
@@ -24,7 +28,9 @@
 
 namespace vertical {
 
-void form_old_readings();
+void begin_old_readings();
+
+std::span<const Reading> form_old_readings(int i);
 
 std::span<const Reading> old_readings(int i);
 

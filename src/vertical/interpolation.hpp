@@ -55,26 +55,44 @@ struct Reading {
     double w = 0.0;
 };
 
-// The reading at s of a profile on the levels sigma, the search from level
-// start.
-inline Reading reading_in_sigma(std::span<const double> sigma, double s, int start) {
+// The levels of the reading at s of a profile on the levels sigma, the
+// search from level start, and the two differences whose quotient is its
+// weight: (s - sigma(lo)) over (sigma(hi) - sigma(lo)) between two levels,
+// 0 over 1 at one level (levels.w is left 0). The division comes last, in
+// reading_in_sigma, on one path only, which keeps the reading small enough
+// to sit inline in the callers' level loops.
+struct ReadingParts {
+    Reading levels;
+    double above = 0.0;
+    double span = 1.0;
+};
+inline ReadingParts reading_parts(std::span<const double> sigma, double s, int start) {
     const int n = static_cast<int>(sigma.size());
-    if (s <= -1.0) return {0, 0, 0.0};
+    if (s <= -1.0) return {{0, 0, 0.0}, 0.0, 1.0};
     // A top level just below 1 (the sine grid with a negative amplitude)
     // is clamped as 1 is: nothing is extrapolated.
-    if (s >= 1.0 || s >= sigma[n - 1]) return {n - 1, n - 1, 0.0};
+    if (s >= 1.0 || s >= sigma[n - 1]) return {{n - 1, n - 1, 0.0}, 0.0, 1.0};
     const int e = bracket_level(sigma, s, start);
     // At a level the value is the level's own, without the rounding of the
     // difference.
-    if (s == sigma[e]) return {e, e, 0.0};
-    return {e - 1, e, (s - sigma[e - 1]) / (sigma[e] - sigma[e - 1])};
+    if (s == sigma[e]) return {{e, e, 0.0}, 0.0, 1.0};
+    return {{e - 1, e, 0.0}, s - sigma[e - 1], sigma[e] - sigma[e - 1]};
+}
+
+// The reading at s of a profile on the levels sigma, the search from level
+// start.
+inline Reading reading_in_sigma(std::span<const double> sigma, double s, int start) {
+    ReadingParts p = reading_parts(sigma, s, start);
+    if (p.levels.lo != p.levels.hi) p.levels.w = p.above / p.span;
+    return p.levels;
 }
 
 // The value of a reading of the profile p, p(j) its value at 0-based level
 // j (an array, or a function of the level). The real and imaginary parts of
 // a complex profile share the weight.
+// It sits in the level loops of the gathers, so it is always inlined.
 template <class Profile>
-auto read(const Reading& r, const Profile& p) {
+[[gnu::always_inline]] inline auto read(const Reading& r, const Profile& p) {
     return r.hi == r.lo ? p(r.lo) : p(r.lo) + r.w * (p(r.hi) - p(r.lo));
 }
 

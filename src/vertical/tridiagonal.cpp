@@ -12,25 +12,6 @@
 #include "io/units.hpp"
 #include "runtime/stop.hpp"
 
-namespace vertical {
-
-std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q) {
-    const double pr = p.real();
-    const double pi = p.imag();
-    const double qr = q.real();
-    const double qi = q.imag();
-    if (std::fabs(qi) > std::fabs(qr)) {
-        const double s = qr / qi;
-        const double d = qi + qr * s;
-        return {(pr * s + pi) / d, (pi * s - pr) / d};
-    }
-    const double s = qi / qr;
-    const double d = qr + qi * s;
-    return {(pr + pi * s) / d, (pi - pr * s) / d};
-}
-
-}  // namespace vertical
-
 namespace {
 
 using Complex = std::complex<double>;

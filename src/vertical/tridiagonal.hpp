@@ -18,6 +18,7 @@
 // exit status 1.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <span>
 
@@ -52,7 +53,21 @@ void tridag(std::span<const double> a, std::span<const double> b, std::span<cons
 namespace vertical {
 
 // p / q by the scaled division: q is divided through by its larger part
-// first, so neither part is squared.
-std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q);
+// first, so neither part is squared. It sits in the solver's row loops, so
+// it is inlined there.
+inline std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q) {
+    const double pr = p.real();
+    const double pi = p.imag();
+    const double qr = q.real();
+    const double qi = q.imag();
+    if (std::fabs(qi) > std::fabs(qr)) {
+        const double s = qr / qi;
+        const double d = qi + qr * s;
+        return {(pr * s + pi) / d, (pi * s - pr) / d};
+    }
+    const double s = qi / qr;
+    const double d = qr + qi * s;
+    return {(pr + pi * s) / d, (pi - pr * s) / d};
+}
 
 }  // namespace vertical

@@ -29,6 +29,18 @@ using testing_support::skewed_grid;
 
 constexpr double pi = 3.14159265358979323846;
 
+// The terms of a gathered node at level k, from the terms of all its levels.
+Complex advection_at(const momentum_3d::NodeGather& g, int k) {
+    std::vector<Complex> adv(static_cast<std::size_t>(global_3dvs::NFEN));
+    momentum_3d::horizontal_advection(g, adv);
+    return adv[static_cast<std::size_t>(k - 1)];
+}
+Complex friction_at(const momentum_3d::NodeGather& g, int k) {
+    std::vector<Complex> bh(static_cast<std::size_t>(global_3dvs::NFEN));
+    momentum_3d::biharmonic_friction(g, bh);
+    return bh[static_cast<std::size_t>(k - 1)];
+}
+
 class HorizontalTerms3D : public testing_support::ColumnsState {
 protected:
     static constexpr int nfen = 5;
@@ -99,16 +111,16 @@ TEST_F(HorizontalTerms3D, AdvectionIsThePatchMeanOfTheElementVelocityTimesTheGra
             area += mesh::areas(e);
         }
         const Complex expected = 0.6 * sum / area;
-        EXPECT_NEAR(std::abs(momentum_3d::horizontal_advection(g, k) - expected), 0.0, 1.0e-12 * std::abs(expected))
+        EXPECT_NEAR(std::abs(advection_at(g, k) - expected), 0.0, 1.0e-12 * std::abs(expected))
             << k;
     }
     // Either switch at 0 stops it; the friction does not care.
     global::ifnlct = 0;
-    EXPECT_EQ(momentum_3d::horizontal_advection(g, 2), Complex(0.0, 0.0));
+    EXPECT_EQ(advection_at(g, 2), Complex(0.0, 0.0));
     global::ifnlct = 1;
     global::sponge(5) = 0.0;
-    EXPECT_EQ(momentum_3d::horizontal_advection(g, 2), Complex(0.0, 0.0));
-    EXPECT_NE(momentum_3d::biharmonic_friction(g, 2), Complex(0.0, 0.0));
+    EXPECT_EQ(advection_at(g, 2), Complex(0.0, 0.0));
+    EXPECT_NE(friction_at(g, 2), Complex(0.0, 0.0));
 }
 
 TEST_F(HorizontalTerms3D, AUniformVelocityHasNoAdvectionNoFrictionAndTheLeastViscosity) {
@@ -120,8 +132,8 @@ TEST_F(HorizontalTerms3D, AUniformVelocityHasNoAdvectionNoFrictionAndTheLeastVis
     for (int n = 1; n <= mesh::NP; ++n) {
         const auto& g = momentum_3d::gather_horizontal_terms(n);
         for (int k = 1; k <= nfen; ++k) {
-            EXPECT_NEAR(std::abs(momentum_3d::horizontal_advection(g, k)), 0.0, 1.0e-15) << n << " " << k;
-            EXPECT_NEAR(std::abs(momentum_3d::biharmonic_friction(g, k)), 0.0, 1.0e-15) << n << " " << k;
+            EXPECT_NEAR(std::abs(advection_at(g, k)), 0.0, 1.0e-15) << n << " " << k;
+            EXPECT_NEAR(std::abs(friction_at(g, k)), 0.0, 1.0e-15) << n << " " << k;
             EXPECT_EQ(global_3dvs::biharmonic_viscosity_modified_leith(n, k), 0.01) << n << " " << k;
         }
     }
@@ -141,8 +153,8 @@ TEST_F(HorizontalTerms3D, ANodeWithoutAWetElementGetsZeros) {
         EXPECT_EQ(global_3dvs::d_dx_q_nodes(3, k), Complex(0.0, 0.0));
         EXPECT_EQ(global_3dvs::d_dy_q_nodes(3, k), Complex(0.0, 0.0));
         EXPECT_EQ(global_3dvs::biharmonic_auxiliary_var(3, k), Complex(0.0, 0.0));
-        EXPECT_EQ(momentum_3d::horizontal_advection(g, k), Complex(0.0, 0.0));
-        EXPECT_EQ(momentum_3d::biharmonic_friction(g, k), Complex(0.0, 0.0));
+        EXPECT_EQ(advection_at(g, k), Complex(0.0, 0.0));
+        EXPECT_EQ(friction_at(g, k), Complex(0.0, 0.0));
         EXPECT_EQ(global_3dvs::biharmonic_viscosity_modified_leith(3, k), 0.0);
         // Its neighbours keep the elements that are left.
         EXPECT_NE(global_3dvs::d_dx_q_nodes(2, k), Complex(0.0, 0.0));
@@ -195,7 +207,7 @@ TEST_F(HexagonTerms3D, FrictionIsTheLeithViscosityOfTheSecondDerivativesTimesThe
         std::pow(2.5, 3) * std::hypot(g_delta, g_zeta) * std::pow(area, 2.5) / (8.0 * std::pow(3.141592654, 3));
     ASSERT_GT(nu, 1.0e4);
     for (int k = 1; k <= nfen; ++k) {
-        const Complex bh = momentum_3d::biharmonic_friction(g, k);
+        const Complex bh = friction_at(g, k);
         EXPECT_NEAR(global_3dvs::biharmonic_viscosity_modified_leith(1, k), nu, 1.0e-12 * nu) << k;
         EXPECT_NEAR(std::abs(bh - nu * 4.0 * cL), 0.0, 1.0e-12 * std::abs(nu * cL)) << k;
     }

@@ -170,7 +170,8 @@ void look_up_old_readings() {
     for (int n = 1; n <= mesh::NP; ++n) {
         const std::span<const vertical::Reading> set = vertical::old_readings(n);
         if (set.empty() && mesh::nneigh(n) >= 2 && !formed) {
-            vertical::form_old_readings();
+            vertical::begin_old_readings();
+            for (int m = 1; m <= mesh::NP; ++m) vertical::form_old_readings(m);
             formed = true;
             n = 0;
             continue;

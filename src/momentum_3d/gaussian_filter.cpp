@@ -17,6 +17,7 @@
 #include "mesh/mesh.hpp"
 #include "runtime/stop.hpp"
 #include "momentum_3d/work_storage.hpp"
+#include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace {
@@ -211,7 +212,11 @@ void neighbour_readings(int m, int nfen, bool rising) {
     for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
 }
 
-template <Width width, bool dry_nodes_at_rest, class T>
+// keep_readings: the member that filters the new velocity at the end of
+// the vertical solution hands its readings of the neighbours at the heights
+// of the new columns to src/vertical, where the next step's passes take
+// them as their old readings.
+template <Width width, bool dry_nodes_at_rest, bool keep_readings, class T>
 void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, const hyloma::Array2<int>& neitab,
             const hyloma::Array1<int>& nneigh, hyloma::ColumnArray<T>& field, int NP, int NFEN) {
     // 1. The storage of the call.
@@ -233,6 +238,10 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
     const vertical::Reading* reading = storage.readings.data();
     const double* fraction = storage.fractions.data();
+    // Only readings of the mesh's own columns are handed on.
+    const bool keep = keep_readings && &neitab == &mesh::neitab && &nneigh == &mesh::nneigh && NP == mesh::NP &&
+                      NFEN == global_3dvs::NFEN;
+    if (keep) vertical::begin_new_readings();
     for (int n = 1; n <= NP; ++n) {
         T* out = &sum(n, 1);
         // 2. A dry node of the velocity filter stays at rest.
@@ -286,7 +295,14 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
                 const double w = storage.weights(j, 1);
                 for (int k = 0; k < NFEN; ++k) out[k] += w * value(k);
             }
+            if constexpr (keep_readings) {
+                if (keep && j >= 2) {
+                    vertical::Reading* kept = vertical::new_readings(n).data() + (j - 2) * NFEN;
+                    for (int k = 0; k < NFEN; ++k) kept[k] = {reading[k].lo, reading[k].hi, fraction[k]};
+                }
+            }
         }
+        if (keep) vertical::new_readings_formed(n);
     }
     // 6. Every node filtered from the field of the entry.
     for (int n = 1; n <= NP; ++n) std::copy_n(&sum(n, 1), NFEN, &field(n, 1));
@@ -321,23 +337,23 @@ double filter_width_factor_per_level(double Re, double U) {
 void gaussian_filter_complex(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                              const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                              hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter<Width::ByNodeSpeed, true>(X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::ByNodeSpeed, true, true>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_new(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                                  hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter<Width::PerLevel, false>(X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::PerLevel, false, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_real(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                           const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                           hyloma::ColumnArray<double>& field, int NP, int NFEN, int /*mnei*/) {
-    filter<Width::ByQkp1Speed, false>(X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::ByQkp1Speed, false, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }
 
 void gaussian_filter_complex_bpg(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
                                  const hyloma::Array2<int>& neitab, const hyloma::Array1<int>& nneigh,
                                  hyloma::ColumnArray<std::complex<double>>& field, int NP, int NFEN, int /*mnei*/) {
-    filter<Width::Fixed, false>(X, Y, neitab, nneigh, field, NP, NFEN);
+    filter<Width::Fixed, false, false>(X, Y, neitab, nneigh, field, NP, NFEN);
 }

@@ -15,11 +15,9 @@ namespace vertical {
 
 namespace {
 
-// One column of readings per node, (MNEI - 1) NFEN long, and the heights of
-// a node's levels; with what they were formed from: the levels, and each
-// node's old surface, still-water depth and neighbour row.
-hyloma::Array2<Reading> readings;
-hyloma::Array1<double> heights;
+// A store of readings: one column per node, (MNEI - 1) NFEN long, with
+// what they were formed from: the levels, and each node's surface (the old
+// one, eta1, for the old readings), still-water depth and neighbour row.
 struct Formed {
     bool any = false;
     hyloma::Array1<unsigned char> node;  // 1 when the node's set is formed
@@ -28,7 +26,21 @@ struct Formed {
     hyloma::Array1<double> dp;
     hyloma::Array2<int> neighbours;
 };
-Formed formed;
+struct Store {
+    hyloma::Array2<Reading> readings;
+    Formed formed;
+};
+// Two stores: the old readings of the step, and the readings of the new
+// columns that the velocity filter forms at the end of the step. The next
+// step's old columns are those new columns, so at its start the two stores
+// change places instead of the old readings being formed again.
+Store stores[2];
+int old_store = 0;
+Store& old_readings_store() { return stores[old_store]; }
+Store& new_readings_store() { return stores[1 - old_store]; }
+
+// The heights of a node's levels.
+hyloma::Array1<double> heights;
 
 std::span<const double> levels() {
     return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
@@ -48,17 +60,68 @@ void keep(A& a, const char* name, Extents... n) {
     hyloma::allocate(a, name, n..., typename std::remove_cvref_t<decltype(*a.data())>{});
 }
 
+const char* const store_names[2] = {"equal_height_readings", "equal_height_readings_2"};
+
+// The readings of store s (taken afresh, they hold no node's set).
+void keep_readings(int s) {
+    Store& store = stores[s];
+    const Reading* const before = store.readings.data();
+    keep(store.readings, store_names[s], std::max(column_length(), 1), mesh::NP);
+    if (store.readings.data() != before) store.formed.any = false;
+}
+
 void keep_storage() {
-    // Readings taken afresh hold no node's set.
-    const Reading* const before = readings.data();
-    keep(readings, "equal_height_readings", std::max(column_length(), 1), mesh::NP);
-    if (readings.data() != before) formed.any = false;
+    keep_readings(old_store);
     keep(heights, "equal_height_level_heights", global_3dvs::NFEN);
+}
+
+// Records in store s the present levels, still-water depths and neighbour
+// rows, and the surface its readings are formed for; no node's set formed
+// yet.
+void record(int s, const hyloma::Array1<double>& surface) {
+    Formed& f = stores[s].formed;
+    const int nfen = global_3dvs::NFEN, mnei = mesh::neitab.size(2);
+    const bool first = s == 0;
+    keep(f.node, first ? "equal_height_formed_nodes" : "equal_height_formed_nodes_2", mesh::NP);
+    keep(f.sigma, first ? "equal_height_formed_sigma" : "equal_height_formed_sigma_2", nfen);
+    keep(f.eta1, first ? "equal_height_formed_eta1" : "equal_height_formed_eta1_2", mesh::NP);
+    keep(f.dp, first ? "equal_height_formed_dp" : "equal_height_formed_dp_2", mesh::NP);
+    keep(f.neighbours, first ? "equal_height_formed_neighbours" : "equal_height_formed_neighbours_2", mesh::NP, mnei);
+    f.node.fill(0);
+    for (int k = 1; k <= nfen; ++k) f.sigma(k) = global_3dvs::sigma(k);
+    for (int n = 1; n <= mesh::NP; ++n) {
+        f.eta1(n) = surface(n);
+        f.dp(n) = mesh::DP(n);
+    }
+    for (int slot = 1; slot <= mnei; ++slot)
+        for (int n = 1; n <= mesh::NP; ++n) f.neighbours(n, slot) = mesh::neitab(n, slot);
+    f.any = true;
+}
+
+// Whether store s was recorded for the present levels, still-water depths,
+// neighbour rows and old surface, at every node.
+bool recorded_for_present_old_columns(int s) {
+    const Store& store = stores[s];
+    const Formed& f = store.formed;
+    const Reading* const old = old_readings_store().readings.data();
+    if (!f.any || old == nullptr || store.readings.size(1) != old_readings_store().readings.size(1) ||
+        store.readings.size(2) != mesh::NP || f.eta1.size(1) != mesh::NP ||
+        f.sigma.size(1) != global_3dvs::NFEN || f.neighbours.size(2) != mesh::neitab.size(2))
+        return false;
+    for (int k = 1; k <= global_3dvs::NFEN; ++k)
+        if (f.sigma(k) != global_3dvs::sigma(k)) return false;
+    for (int n = 1; n <= mesh::NP; ++n)
+        if (f.eta1(n) != global::eta1(n) || f.dp(n) != mesh::DP(n)) return false;
+    for (int slot = 1; slot <= mesh::neitab.size(2); ++slot)
+        for (int n = 1; n <= mesh::NP; ++n)
+            if (f.neighbours(n, slot) != mesh::neitab(n, slot)) return false;
+    return true;
 }
 
 // Whether node i's readings were formed for the present levels, old
 // surfaces, still-water depths and neighbours.
 bool still_hold(int i) {
+    const Formed& formed = old_readings_store().formed;
     if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.node(i) == 0 || formed.sigma.size(1) != global_3dvs::NFEN ||
         formed.neighbours.size(2) != mesh::neitab.size(2))
         return false;
@@ -94,35 +157,43 @@ void form_node_readings(int i, double H, std::span<Reading> out) {
 
 void begin_old_readings() {
     keep_storage();
-    const int nfen = global_3dvs::NFEN, mnei = mesh::neitab.size(2);
-    keep(formed.node, "equal_height_formed_nodes", mesh::NP);
-    keep(formed.sigma, "equal_height_formed_sigma", nfen);
-    keep(formed.eta1, "equal_height_formed_eta1", mesh::NP);
-    keep(formed.dp, "equal_height_formed_dp", mesh::NP);
-    keep(formed.neighbours, "equal_height_formed_neighbours", mesh::NP, mnei);
-    formed.node.fill(0);
-    for (int k = 1; k <= nfen; ++k) formed.sigma(k) = global_3dvs::sigma(k);
-    for (int n = 1; n <= mesh::NP; ++n) {
-        formed.eta1(n) = global::eta1(n);
-        formed.dp(n) = mesh::DP(n);
+    // The filter's readings of the last step were formed for the columns
+    // that are old now: taken as they stand when nothing has changed since.
+    if (recorded_for_present_old_columns(1 - old_store)) {
+        old_store = 1 - old_store;
+        new_readings_store().formed.any = false;
+        return;
     }
-    for (int slot = 1; slot <= mnei; ++slot)
-        for (int n = 1; n <= mesh::NP; ++n) formed.neighbours(n, slot) = mesh::neitab(n, slot);
-    formed.any = true;
+    record(old_store, global::eta1);
 }
 
 std::span<const Reading> form_old_readings(int i) {
+    Store& store = old_readings_store();
     const auto count = static_cast<std::size_t>(std::max(mesh::nneigh(i) - 1, 0) * global_3dvs::NFEN);
-    const std::span<Reading> set{&readings(1, i), count};
+    const std::span<Reading> set{&store.readings(1, i), count};
+    if (store.formed.node(i) != 0) return set;
     form_node_readings(i, fem::total_depth(global::eta1(i), mesh::DP(i)), set);
-    formed.node(i) = 1;
+    store.formed.node(i) = 1;
     return set;
 }
 
 std::span<const Reading> old_readings(int i) {
     if (!still_hold(i)) return {};
     const auto count = static_cast<std::size_t>(std::max(mesh::nneigh(i) - 1, 0) * global_3dvs::NFEN);
-    return {&readings(1, i), count};
+    return {&old_readings_store().readings(1, i), count};
 }
+
+void begin_new_readings() {
+    keep_storage();
+    keep_readings(1 - old_store);
+    record(1 - old_store, global::eta2);
+}
+
+std::span<Reading> new_readings(int i) {
+    const auto count = static_cast<std::size_t>(std::max(mesh::nneigh(i) - 1, 0) * global_3dvs::NFEN);
+    return {&new_readings_store().readings(1, i), count};
+}
+
+void new_readings_formed(int i) { new_readings_store().formed.node(i) = 1; }
 
 }  // namespace vertical

@@ -11,7 +11,8 @@
 // begin_old_readings() starts the readings of a step: it records the
 // present global::eta1, mesh::DP, mesh::neitab and global_3dvs::sigma they
 // are formed from (its storage is taken once and kept);
-// form_old_readings(i) then forms node i's set, and old_readings(i) gives
+// form_old_readings(i) then forms node i's set (when no one has yet since
+// the start), and old_readings(i) gives
 // it again later in the step: NFEN readings per neighbour slot 2 to
 // mesh::nneigh(i), slot s, level k at index (s - 2) NFEN + k - 1. The set
 // is empty when node i's readings were not formed since the last start,
@@ -29,6 +30,20 @@
 namespace vertical {
 
 void begin_old_readings();
+
+// The readings of the new columns: for every node i, the readings of each
+// edge neighbour's new profile at the heights of the levels of i in its new
+// column (the same rule with global::eta2 in place of global::eta1), which
+// the velocity filter forms at the end of a step. begin_new_readings()
+// records what they are formed from; new_readings(i) is node i's set to
+// fill, in the order of old_readings, and new_readings_formed(i) marks it
+// filled. The next step's begin_old_readings() takes them as its old
+// readings when the old columns are those new columns (levels, depths,
+// neighbours and every surface value the same), so that its passes form
+// only the sets no one filled.
+void begin_new_readings();
+std::span<Reading> new_readings(int i);
+void new_readings_formed(int i);
 
 std::span<const Reading> form_old_readings(int i);
 

@@ -70,7 +70,11 @@ bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
 // A zero pivot of the momentum system: the message and the fatal line on
 // the screen and in "fort.1", then the stop.
+// The solvers name themselves as the message source only here, where they
+// write: on every call the naming would cost more than a small column's
+// solve.
 [[noreturn]] void momentum_pivot_is_zero(std::string_view message) {
+    global::ScopedSource source("tridiag");
     constexpr int diagnostic_unit = 1;
     const std::string lines = io::list_line(message) + "\n" + io::list_line("*********** Fatal error *************");
     io::units::write_line(global::screenunit, lines);
@@ -81,6 +85,7 @@ bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 }
 
 [[noreturn]] void turbulence_solver_failed(const std::string& line) {
+    global::ScopedSource source("tridag");
     io::units::write_line(global::screenunit, line);
     io::units::flush(global::screenunit);
     throw hyloma::ProgramStop{hyloma::exit_fatal};
@@ -90,7 +95,6 @@ bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
 void tridiag(std::span<const Complex> a, std::span<Complex> b, std::span<const Complex> c, std::span<Complex> r,
              std::span<Complex> x, int n) {
-    global::ScopedSource source("tridiag");
     if (n > static_cast<int>(pivots.size())) pivots.resize(static_cast<std::size_t>(n));
     // 1. Elimination from the surface row down to row 2: row k - 1 loses its
     //    super-diagonal term. Each pivot is final when it divides, so its
@@ -152,14 +156,12 @@ bool solve_side_by_side(const ComplexSystem* s, int n) {
 }  // namespace
 
 bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
-    global::ScopedSource source("tridiag");
     if (systems.size() == 4) return solve_side_by_side<4>(systems.data(), n);
     return solve_side_by_side<2>(systems.data(), n);
 }
 
 void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,
             std::span<const double> r, std::span<double> u, int n, std::span<double> work) {
-    global::ScopedSource source("tridag");
     // 1. The first zero on the diagonal is reported before any arithmetic.
     for (int k = 0; k < n; ++k)
         if (b[k] == 0.0)

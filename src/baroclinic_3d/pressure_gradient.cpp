@@ -196,18 +196,14 @@ bool column_buoyancy_at_sigma(const double* b, double s, int start, double& valu
         return false;
     }
     using fem::Quad;
-    const auto load = [](const double* p) {
-        Quad v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
     const double* difference = grid.cubic_difference.data() + 12 * (first - 1);
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
     const Quad terms = factor0 * factor1 * factor2 * load(b + first - 1);
-    std::memcpy(term, &terms, sizeof terms);
+    fem::store_lanes(term, terms);
     return true;
 }
 
@@ -216,11 +212,7 @@ bool column_buoyancy_at_sigma(const double* b, double s, int start, double& valu
 fem::Wide sum_of_terms(const double* terms) {
     using fem::Quad;
     using fem::Wide;
-    const auto load = [](const double* p) {
-        Quad v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     if constexpr (W == 4) {
         // The terms of the four levels turned so that each Wide holds one
         // term of every level.
@@ -247,11 +239,7 @@ void gradient_at_equal_height(int n) {
     using fem::Wide;
     const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
-    const auto load = [](const double* p) {
-        Wide v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
+    const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
     const int nn = mesh::nneigh(n);
     if (nn < 2) {
         work.gx.fill(0.0);
@@ -269,7 +257,7 @@ void gradient_at_equal_height(int n) {
         // The neighbour's sigma at each height first, several at a time.
         for (int k = 1; k <= padded; k += W) {
             const Wide s = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
-            std::memcpy(out + k - 1, &s, sizeof s);
+            fem::store_lanes(out + k - 1, s);
         }
         double* terms = work.terms.data();
         long* cubic = work.cubic.data();
@@ -279,7 +267,7 @@ void gradient_at_equal_height(int n) {
             Cubic taken;
             std::memcpy(&taken, cubic + k - 1, sizeof taken);
             const Wide value = taken ? sum_of_terms(terms + 4 * (k - 1)) : load(out + k - 1);
-            std::memcpy(out + k - 1, &value, sizeof value);
+            fem::store_lanes(out + k - 1, value);
         }
     }
     // The ring of elements, the later neighbour of the last one the first
@@ -321,8 +309,8 @@ void gradient_at_equal_height(int n) {
         }
         const Wide gx = area == 0.0 ? Wide{} : x / area;
         const Wide gy = area == 0.0 ? Wide{} : y / area;
-        std::memcpy(&work.gx(k), &gx, sizeof gx);
-        std::memcpy(&work.gy(k), &gy, sizeof gy);
+        fem::store_lanes(&work.gx(k), gx);
+        fem::store_lanes(&work.gy(k), gy);
     }
 }
 
@@ -332,11 +320,7 @@ void depth_mean(int n) {
     using fem::Pair;
     const int nfen = global_3dvs::NFEN;
     const Complex* f = &global_3dvs::bpg(n, 1);
-    const auto at = [f](int k) {
-        Pair v;
-        std::memcpy(&v, f + k - 1, sizeof v);
-        return v;
-    };
+    const auto at = [f](int k) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(f + k - 1)); };
     Pair sum{};
     for (int k = 1; k <= nfen - 1; ++k) {
         const double* w = &grid.mid_weight(1, k);

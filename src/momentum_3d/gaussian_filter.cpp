@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -36,12 +35,8 @@ constexpr double ramp = 0.034999996423721313;
 // in their order; the level arrays are padded to a whole number of lanes.
 constexpr int lanes = fem::lanes<Wide>;
 int padded(int nfen) { return (nfen + lanes - 1) / lanes * lanes; }
-Wide load(const double* p) {
-    Wide v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void store(double* p, Wide v) { std::memcpy(p, &v, sizeof v); }
+Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
+void store(double* p, Wide v) { fem::store_lanes(p, v); }
 
 // What one call needs beside the field: the accumulated result, the
 // distances and weights of a node's slots (one column of weights per level

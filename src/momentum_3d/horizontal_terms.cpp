@@ -262,12 +262,7 @@ void horizontal_derivatives_of_q() {
     for (int i = 1; i <= mesh::NP; ++i) {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
-        if (node_gather.count != 0)
-            patch_derivatives(node_gather, i);
-        else
-            // A node without a wet element reads nothing now, but the
-            // transport later in the step reads every node's set.
-            vertical::form_old_readings(i);
+        if (node_gather.count != 0) patch_derivatives(node_gather, i);
     }
     // The gather of the first pass is not a node's gather of the terms.
     node_gather.node = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <complex>
-#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
@@ -72,9 +71,7 @@ double surface_residual(int i, Complex qN, double wN, const Gradient& dzeta) {
 // parts of velocities.
 template <class R>
 R levels_of(const Complex* q, int k) {
-    R v;
-    std::memcpy(&v, q + k, sizeof v);
-    return v;
+    return fem::load_lanes<R>(reinterpret_cast<const double*>(q + k));
 }
 
 // The sums sum cx u and sum cy v of the levels from k on (a level for
@@ -85,7 +82,7 @@ void divergences_from(const DivergenceElement* first, int count, double A, int k
     R sum{};
     for (const DivergenceElement* d = first; d != first + count; ++d) {
         R c[3];
-        for (int j = 0; j < 3; ++j) std::memcpy(&c[j], &d->c[j], sizeof(R));
+        for (int j = 0; j < 3; ++j) c[j] = fem::load_lanes<R>(reinterpret_cast<const double*>(&d->c[j]));
         sum += c[0] * levels_of<R>(d->q[0], k) + c[1] * levels_of<R>(d->q[1], k) +
                c[2] * levels_of<R>(d->q[2], k);
     }

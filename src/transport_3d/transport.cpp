@@ -30,12 +30,8 @@ using momentum_3d::keep_storage;
 // they read are padded with zeros to a whole number of Wides.
 constexpr int W = fem::lanes<Wide>;
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
-Wide load(const double* p) {
-    Wide v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void store(double* p, Wide v) { std::memcpy(p, &v, sizeof v); }
+Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
+void store(double* p, Wide v) { fem::store_lanes(p, v); }
 
 // The work of one call, kept from the first call on so that the time steps
 // allocate nothing; every call sets what it reads.
@@ -162,22 +158,10 @@ std::span<const fem::PatchElement> patch() { return {work.elements.data(), stati
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
 
 // Every node's readings of its neighbours at the heights of its levels in
-// its old, unbounded column: the shared set of the step where it holds for
-// every node, else formed for the present old surface here, once for both
-// fields of the step.
+// its old, unbounded column: the shared set of the step, a set no pass has
+// formed yet formed here, once for both fields of the step.
 void look_up_old_readings() {
-    bool formed = false;
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const std::span<const vertical::Reading> set = vertical::old_readings(n);
-        if (set.empty() && mesh::nneigh(n) >= 2 && !formed) {
-            vertical::begin_old_readings();
-            for (int m = 1; m <= mesh::NP; ++m) vertical::form_old_readings(m);
-            formed = true;
-            n = 0;
-            continue;
-        }
-        work.old_readings(n) = set.data();
-    }
+    for (int n = 1; n <= mesh::NP; ++n) work.old_readings(n) = vertical::old_readings_at_hand(n).data();
 }
 
 // The profile p read at the node's heights by the readings r.

@@ -118,11 +118,12 @@ bool recorded_for_present_old_columns(int s) {
     return true;
 }
 
-// Whether node i's readings were formed for the present levels, old
-// surfaces, still-water depths and neighbours.
-bool still_hold(int i) {
+// Whether the old store was recorded, for node i, for the present levels,
+// old surfaces, still-water depths and neighbours of the node and its
+// neighbours.
+bool recorded_for_node(int i) {
     const Formed& formed = old_readings_store().formed;
-    if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.node(i) == 0 || formed.sigma.size(1) != global_3dvs::NFEN ||
+    if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.sigma.size(1) != global_3dvs::NFEN ||
         formed.neighbours.size(2) != mesh::neitab.size(2))
         return false;
     for (int k = 1; k <= global_3dvs::NFEN; ++k)
@@ -135,6 +136,10 @@ bool still_hold(int i) {
     }
     return true;
 }
+
+// Whether node i's readings were formed for what the store was recorded
+// for, and that still holds.
+bool still_hold(int i) { return recorded_for_node(i) && old_readings_store().formed.node(i) != 0; }
 
 }  // namespace
 
@@ -181,6 +186,12 @@ std::span<const Reading> old_readings(int i) {
     if (!still_hold(i)) return {};
     const auto count = static_cast<std::size_t>(std::max(mesh::nneigh(i) - 1, 0) * global_3dvs::NFEN);
     return {&old_readings_store().readings(1, i), count};
+}
+
+std::span<const Reading> old_readings_at_hand(int i) {
+    // Recorded for other columns: the store starts afresh, once.
+    if (!recorded_for_node(i)) begin_old_readings();
+    return form_old_readings(i);
 }
 
 void begin_new_readings() {

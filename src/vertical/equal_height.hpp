@@ -49,6 +49,11 @@ std::span<const Reading> form_old_readings(int i);
 
 std::span<const Reading> old_readings(int i);
 
+// Node i's set as old_readings gives it, else formed now: for a pass that
+// reads nodes whose sets others may have left unformed (the store is
+// started afresh first when it was recorded for other columns).
+std::span<const Reading> old_readings_at_hand(int i);
+
 // Node i's readings of its neighbours at the heights of its levels in a
 // column of depth H (the same rule with H in place of H_i), into out
 // (room for (nneigh(i) - 1) NFEN readings in the same order).

@@ -22,42 +22,7 @@ Complex times(Complex p, Complex q) {
     return {p.real() * q.real() - p.imag() * q.imag(), p.real() * q.imag() + p.imag() * q.real()};
 }
 
-// A complex divisor q prepared for the scaled division of divide_scaled:
-// the ratio of its smaller to its larger part and the scaled magnitude are
-// formed once, and both parts of a quotient are divided in one go. The
-// operations on each part are those of divide_scaled, so the quotients
-// are the same to the bit.
-class ScaledDivisor {
-public:
-    ScaledDivisor() = default;
-    explicit ScaledDivisor(Complex q) {
-        const double qr = q.real();
-        const double qi = q.imag();
-        imaginary_larger_ = std::fabs(qi) > std::fabs(qr);
-        if (imaginary_larger_) {
-            s_ = qr / qi;
-            const double d = qi + qr * s_;
-            d_ = fem::Pair{d, d};
-        } else {
-            s_ = qi / qr;
-            const double d = qr + qi * s_;
-            d_ = fem::Pair{d, d};
-        }
-    }
-    Complex divide(Complex p) const {
-        const double pr = p.real();
-        const double pi = p.imag();
-        const fem::Pair top = imaginary_larger_ ? fem::Pair{pr * s_ + pi, pi * s_ - pr}
-                                                : fem::Pair{pr + pi * s_, pi - pr * s_};
-        const fem::Pair quotient = top / d_;
-        return {quotient[0], quotient[1]};
-    }
-
-private:
-    fem::Pair d_{};
-    double s_ = 0.0;
-    bool imaginary_larger_ = false;
-};
+using vertical::ScaledDivisor;
 
 // The prepared pivots of the system being solved, kept from call to call,
 // and for systems side by side their pivots and eliminated diagonals and

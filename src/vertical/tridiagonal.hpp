@@ -22,6 +22,8 @@
 #include <complex>
 #include <span>
 
+#include "fem/lanes.hpp"
+
 // Eliminates upward from the surface row, then substitutes downward; every
 // complex division is done in the scaled form that avoids overflow. b and r
 // are overwritten by the elimination; x receives the solution.
@@ -52,22 +54,46 @@ void tridag(std::span<const double> a, std::span<const double> b, std::span<cons
 
 namespace vertical {
 
-// p / q by the scaled division: q is divided through by its larger part
-// first, so neither part is squared. It sits in the solver's row loops, so
-// it is inlined there.
-inline std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q) {
-    const double pr = p.real();
-    const double pi = p.imag();
-    const double qr = q.real();
-    const double qi = q.imag();
-    if (std::fabs(qi) > std::fabs(qr)) {
-        const double s = qr / qi;
-        const double d = qi + qr * s;
-        return {(pr * s + pi) / d, (pi * s - pr) / d};
+// A complex divisor q prepared for the scaled division p / q: q is divided
+// through by its larger part first, so neither part is squared. The ratio
+// of its smaller to its larger part and the scaled magnitude are formed
+// once, so that a solver dividing several values by one pivot forms them
+// once, and both parts of a quotient are divided in one go.
+class ScaledDivisor {
+public:
+    ScaledDivisor() = default;
+    explicit ScaledDivisor(std::complex<double> q) {
+        const double qr = q.real();
+        const double qi = q.imag();
+        imaginary_larger_ = std::fabs(qi) > std::fabs(qr);
+        if (imaginary_larger_) {
+            s_ = qr / qi;
+            const double d = qi + qr * s_;
+            d_ = fem::Pair{d, d};
+        } else {
+            s_ = qi / qr;
+            const double d = qr + qi * s_;
+            d_ = fem::Pair{d, d};
+        }
     }
-    const double s = qi / qr;
-    const double d = qr + qi * s;
-    return {(pr + pi * s) / d, (pi - pr * s) / d};
+    std::complex<double> divide(std::complex<double> p) const {
+        const double pr = p.real();
+        const double pi = p.imag();
+        const fem::Pair top = imaginary_larger_ ? fem::Pair{pr * s_ + pi, pi * s_ - pr}
+                                                : fem::Pair{pr + pi * s_, pi - pr * s_};
+        const fem::Pair quotient = top / d_;
+        return {quotient[0], quotient[1]};
+    }
+
+private:
+    fem::Pair d_{};
+    double s_ = 0.0;
+    bool imaginary_larger_ = false;
+};
+
+// p / q by the scaled division.
+inline std::complex<double> divide_scaled(std::complex<double> p, std::complex<double> q) {
+    return ScaledDivisor(q).divide(p);
 }
 
 }  // namespace vertical

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include "fem/element.hpp"
@@ -48,16 +49,21 @@ int midpoint_stencil(int k, int nfen, int& count) {
 
 // What the sigma grid fixes for a whole call, formed once per call so that
 // the node loops only look it up: the weights of Simpson's rule on each
-// interval and of the quadratic that gives its midpoint, and for each
-// first level of the four-level cubic the sigmas and level differences of
-// the factors of its Lagrange weights. The arrays, and the per-node work
-// below, are kept from the first call on so that the time steps allocate
-// nothing.
+// interval and of the quadratic that gives its midpoint. The arrays, and
+// the per-node work below, are kept from the first call on so that the
+// time steps allocate nothing.
 struct Grid {
-    hyloma::Array1<double> simpson;        // (sigma_k+1 - sigma_k) / 6 of interval k
-    hyloma::Array1<int> mid_first;         // first level of the midpoint quadratic
-    hyloma::Array2<double> mid_weight;     // (3, NFEN): its weights at the midpoint
+    hyloma::Array1<double> simpson;     // (sigma_k+1 - sigma_k) / 6 of interval k
+    hyloma::Array1<int> mid_first;      // first level of the midpoint quadratic
+    hyloma::Array2<double> mid_weight;  // (3, NFEN): its weights at the midpoint
     int mid_count = 0;
+    // The levels for the search of the bracketing levels, the bottom at
+    // -infinity and the surface at infinity so that the search stops at
+    // the end intervals without a test of its own; and for each lower
+    // bracketing level g the first level of its cubic, g - 1 kept inside
+    // the column.
+    hyloma::Array1<double> search;
+    hyloma::Array1<int> cubic_first;
     // (12, NFEN): factor t of the weight of level first + j of the cubic
     // from level first is (s - cubic_sigma) / cubic_difference at row
     // 4 t + j + 1, the factors of each weight in the order of the levels.
@@ -70,31 +76,33 @@ Grid grid;
 // level with that level's operations in their order; the columns they read
 // are padded to a whole number of Wides.
 constexpr int W = fem::lanes<fem::Wide>;
-using Cubic = decltype(fem::Wide{} < fem::Wide{});  // a level's mark, one per lane
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
 // A taking-part element of the ring of a node: the slots of its two
 // neighbours, twice its area, its mean spherical factor and the coordinate
 // differences of the gradient of its linear element.
+// Each of them in every lane, so that the level loop reads them as they
+// are.
 struct RingElement {
-    int slot_a = 0;
-    int slot_b = 0;
-    double area = 0.0;
-    double S = 0.0;
-    double x[3] = {};
-    double y[3] = {};
+    const double* fa = nullptr;  // the neighbours' bcp at the heights of the levels
+    const double* fb = nullptr;
+    fem::Wide area{};
+    fem::Wide S{};
+    fem::Wide x[3] = {};
+    fem::Wide y[3] = {};
 };
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
-// NFEN, NP), the heights of the node's levels, the neighbours' bcp at those
-// heights (padded NFEN, MNEI) and the node's gradient profile.
+// NFEN, NP), the heights of the node's levels, a neighbour's sigma at
+// those heights, the neighbours' bcp there (padded NFEN, MNEI) and the
+// node's gradient profile.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> z;
+    hyloma::Array1<double> s;
     hyloma::Array2<double> at_height;
     hyloma::Array1<double> gx, gy;
     hyloma::Array1<double> terms;  // (4 padded NFEN): the terms of the cubic of each level
-    hyloma::Array1<long> cubic;    // (padded NFEN): -1 where the level's value is their sum, else 0
 };
 Work work;
 
@@ -119,22 +127,28 @@ void form_grid() {
     keep_storage(grid.simpson, "bpg3D_simpson", nfen);
     keep_storage(grid.mid_first, "bpg3D_mid_first", nfen);
     keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
+    keep_storage(grid.search, "bpg3D_search_levels", nfen);
+    keep_storage(grid.cubic_first, "bpg3D_cubic_first", nfen);
     keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
     keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
+    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
     keep_storage(work.z, "bpg3D_heights", padded);
+    keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
     keep_storage(work.gx, "bpg3D_gradient_x", padded);
     keep_storage(work.gy, "bpg3D_gradient_y", padded);
-    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * padded);
-    keep_storage(work.cubic, "bpg3D_cubic_levels", padded);
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
         int count = 0;
         grid.mid_first(k) = midpoint_stencil(k, nfen, count);
         grid.mid_count = count;
         lagrange_weights(grid.mid_first(k), count, (sigma(k) + sigma(k + 1)) / 2.0, &grid.mid_weight(1, k));
+    }
+    for (int k = 1; k <= nfen; ++k) {
+        grid.search(k) = sigma(k);
+        grid.cubic_first(k) = std::max(1, std::min(k - 1, nfen - 3));
     }
     for (int first = 1; first <= nfen - 3; ++first)
         for (int j = 0; j < 4; ++j)
@@ -143,6 +157,8 @@ void form_grid() {
                 grid.cubic_sigma(4 * t + j + 1, first) = sigma(first + i);
                 grid.cubic_difference(4 * t + j + 1, first) = sigma(first + j) - sigma(first + i);
             }
+    grid.search(1) = -std::numeric_limits<double>::infinity();
+    grid.search(nfen) = std::numeric_limits<double>::infinity();
 }
 
 // The buoyancy integral of every node, from the surface (0) down; then
@@ -170,31 +186,29 @@ void buoyancy_integral() {
 }
 
 // bcp of the node whose column (levels side by side) is b at sigma s, the
-// search from level start: buoyancy_at_sigma on the kept column, the
-// weights of the cubic four at a time. Where the cubic is taken its four
-// terms weight times bcp go to term, for the caller to add up (apart, so
-// that the sums of many levels overlap), and the result is true; otherwise
-// value is the result.
-bool column_buoyancy_at_sigma(const double* b, double s, int start, double& value, double* term) {
+// search for the bracketing levels from level start: the value of the end
+// just beyond either end, outside_column further out, and within the
+// column the cubic through the bracketing levels and one more on either
+// side, kept inside the column at its ends.
+double column_buoyancy_at_sigma(const double* b, double s, int start) {
     using namespace global_3dvs;
-    // Inside the column, the common case, on one test; the ends and beyond
-    // (and a sigma that is not a number, which goes on to the cubic) apart.
-    if (!(std::abs(s) < 1.0)) {
-        if (s <= -1.0001 || s >= 1.0001) {
-            value = baroclinic_3d::outside_column;
-            return false;
-        }
-        if (s <= -1.0 || s >= 1.0) {
-            value = s <= -1.0 ? b[0] : b[NFEN - 1];
-            return false;
-        }
-    }
+    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
+    if (s <= -1.0) return b[0];
+    if (s >= 1.0) return b[NFEN - 1];
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
+    const int count = std::min(4, NFEN);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
-    if (NFEN < 4) {
-        value = through_levels(first, NFEN, b + first - 1, s);
-        return false;
-    }
+    return through_levels(first, count, b + first - 1, s);
+}
+
+using fem::Wide;
+using Index = long __attribute__((vector_size(sizeof(Wide))));
+using Mark = decltype(Wide{} < Wide{});  // a test of each lane: -1 where it holds, else 0
+
+// The four terms, weight times bcp, of the cubic of column_buoyancy_at_sigma
+// at s from level first of the column b, the weights four at a time, into
+// term.
+[[gnu::always_inline]] inline void cubic_terms(const double* b, double s, int first, double* term) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
@@ -202,22 +216,18 @@ bool column_buoyancy_at_sigma(const double* b, double s, int start, double& valu
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
-    const Quad terms = factor0 * factor1 * factor2 * load(b + first - 1);
-    fem::store_lanes(term, terms);
-    return true;
+    fem::store_lanes(term, factor0 * factor1 * factor2 * load(b + first - 1));
 }
 
 // The sums 0 + t0 + t1 + t2 + t3 of the four terms t of each level of a
 // Wide (the terms level by level), in that order.
-fem::Wide sum_of_terms(const double* terms) {
+[[gnu::always_inline]] inline Wide sum_of_terms(const double* terms) {
     using fem::Quad;
-    using fem::Wide;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     if constexpr (W == 4) {
         // The terms of the four levels turned so that each Wide holds one
         // term of every level.
         const Quad r0 = load(terms), r1 = load(terms + 4), r2 = load(terms + 8), r3 = load(terms + 12);
-        using Index = long __attribute__((vector_size(32)));
         const Quad t0 = __builtin_shuffle(r0, r1, Index{0, 4, 2, 6});
         const Quad t1 = __builtin_shuffle(r0, r1, Index{1, 5, 3, 7});
         const Quad t2 = __builtin_shuffle(r2, r3, Index{0, 4, 2, 6});
@@ -229,6 +239,44 @@ fem::Wide sum_of_terms(const double* terms) {
             const double* t = terms + 4 * l;
             return 0.0 + t[0] + t[1] + t[2] + t[3];
         });
+    }
+}
+
+// bcp of the neighbour whose column is b at the sigmas s of the heights
+// of the levels (padded), into out. Within the column each level's cubic
+// terms are formed apart and added up a Wide of levels at a time, the
+// bracketing levels g, g + 1 with sigma_g < s <= sigma_g+1 found by
+// stepping on from those of the level before, which the heights rising
+// level by level keep near; the ends, beyond them and a sigma that is not
+// a number as buoyancy_at_sigma takes them.
+void neighbour_at_heights(const double* b, const double* s, double* out) {
+    using global_3dvs::NFEN;
+    if (NFEN < 4) {
+        for (int k = 1; k <= NFEN; ++k) out[k - 1] = column_buoyancy_at_sigma(b, s[k - 1], k);
+        return;
+    }
+    // The search runs on the levels with infinite ends, so on a sigma
+    // within the column it stops there; level[0] and level[1] are the
+    // bracketing levels reached.
+    const double* level = grid.search.data();
+    const double* const lowest = level;
+    const int* cubic_first = grid.cubic_first.data();
+    double* terms = work.terms.data();
+    for (int k = 1; k <= NFEN; ++k) {
+        const double sk = s[k - 1];
+        if (!(std::abs(sk) < 1.0)) {
+            out[k - 1] = column_buoyancy_at_sigma(b, sk, k);
+            continue;
+        }
+        while (level[0] >= sk) --level;
+        while (level[1] < sk) ++level;
+        cubic_terms(b, sk, cubic_first[level - lowest], terms + 4 * (k - 1));
+    }
+    const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
+    for (int k = 1; k <= NFEN; k += W) {
+        const Wide at = load(s + k - 1);
+        const Mark inside = (at < 1.0) & (at > -1.0);
+        fem::store_lanes(out + k - 1, inside ? sum_of_terms(terms + 4 * (k - 1)) : load(out + k - 1));
     }
 }
 
@@ -253,22 +301,13 @@ void gradient_at_equal_height(int n) {
         const int m = mesh::neitab(n, slot);
         const double Hm = fem::total_depth(global::eta2(m), mesh::DP(m));
         const double* b = &work.bcp_columns(1, m);
-        double* out = &work.at_height(1, slot);
         // The neighbour's sigma at each height first, several at a time.
+        double* s = work.s.data();
         for (int k = 1; k <= padded; k += W) {
-            const Wide s = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
-            fem::store_lanes(out + k - 1, s);
+            const Wide at = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
+            fem::store_lanes(s + k - 1, at);
         }
-        double* terms = work.terms.data();
-        long* cubic = work.cubic.data();
-        for (int k = 1; k <= nfen; ++k)
-            cubic[k - 1] = column_buoyancy_at_sigma(b, out[k - 1], k, out[k - 1], terms + 4 * (k - 1)) ? -1 : 0;
-        for (int k = 1; k <= padded; k += W) {
-            Cubic taken;
-            std::memcpy(&taken, cubic + k - 1, sizeof taken);
-            const Wide value = taken ? sum_of_terms(terms + 4 * (k - 1)) : load(out + k - 1);
-            fem::store_lanes(out + k - 1, value);
-        }
+        neighbour_at_heights(b, s, &work.at_height(1, slot));
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.
@@ -282,24 +321,24 @@ void gradient_at_equal_height(int n) {
         using mesh::X;
         using mesh::Y;
         RingElement& r = work.ring(++count);
-        r.slot_a = m - 1;
-        r.slot_b = slot_b;
-        r.area = mesh::areas(e);
-        r.S = (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
-        r.x[0] = Y(b) - Y(a);
-        r.x[1] = Y(a) - Y(n);
-        r.x[2] = Y(n) - Y(b);
-        r.y[0] = X(a) - X(b);
-        r.y[1] = X(n) - X(a);
-        r.y[2] = X(b) - X(n);
+        r.fa = &work.at_height(1, m - 1);
+        r.fb = &work.at_height(1, slot_b);
+        r.area = Wide{} + mesh::areas(e);
+        r.S = Wide{} + (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
+        r.x[0] = Wide{} + (Y(b) - Y(a));
+        r.x[1] = Wide{} + (Y(a) - Y(n));
+        r.x[2] = Wide{} + (Y(n) - Y(b));
+        r.y[0] = Wide{} + (X(a) - X(b));
+        r.y[1] = Wide{} + (X(n) - X(a));
+        r.y[2] = Wide{} + (X(b) - X(n));
     }
     for (int k = 1; k <= padded; k += W) {
         const Wide bn = load(&work.bcp_columns(k, n));
         Wide area{}, x{}, y{};
         for (int j = 1; j <= count; ++j) {
             const RingElement& r = work.ring(j);
-            const Wide fa = load(&work.at_height(k, r.slot_a));
-            const Wide fb = load(&work.at_height(k, r.slot_b));
+            const Wide fa = load(r.fa + k - 1);
+            const Wide fb = load(r.fb + k - 1);
             const auto reach = (fa != outside_column) & (fb != outside_column);
             const Wide tx = r.S * (r.x[0] * bn + r.x[1] * fb + r.x[2] * fa);
             const Wide ty = r.y[0] * bn + r.y[1] * fb + r.y[2] * fa;
@@ -338,18 +377,7 @@ void depth_mean(int n) {
 namespace baroclinic_3d {
 
 double buoyancy_at_sigma(int m, double s, int start) {
-    using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) return outside_column;
-    if (s <= -1.0) return bcp(m, 1);
-    if (s >= 1.0) return bcp(m, NFEN);
-    // The cubic through the bracketing levels and one more on either side,
-    // kept inside the column at its ends.
-    const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
-    const int count = std::min(4, NFEN);
-    const int first = std::max(1, std::min(g - 1, NFEN - 3));
-    double values[4];
-    for (int j = 0; j < count; ++j) values[j] = bcp(m, first + j);
-    return through_levels(first, count, values, s);
+    return column_buoyancy_at_sigma(&global_3dvs::bcp(m, 1), s, start);
 }
 
 }  // namespace baroclinic_3d

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <limits>
 #include <span>
 
@@ -102,7 +101,6 @@ struct Work {
     hyloma::Array1<double> s;
     hyloma::Array2<double> at_height;
     hyloma::Array1<double> gx, gy;
-    hyloma::Array1<double> terms;  // (4 padded NFEN): the terms of the cubic of each level
 };
 Work work;
 
@@ -131,7 +129,6 @@ void form_grid() {
     keep_storage(grid.cubic_first, "bpg3D_cubic_first", nfen);
     keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
     keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
-    keep_storage(work.terms, "bpg3D_cubic_terms", 4 * padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
     keep_storage(work.z, "bpg3D_heights", padded);
@@ -163,7 +160,10 @@ void form_grid() {
 
 // The buoyancy integral of every node, from the surface (0) down; then
 // into the padded columns.
-void buoyancy_integral() {
+// The midpoint quadratic has count levels, 3 but on a grid of two levels,
+// and the loops over them are fixed at that count.
+template <int count>
+void buoyancy_integral_of() {
     using namespace global_3dvs;
     const int np = mesh::NP;
     for (int n = 1; n <= np; ++n) {
@@ -176,7 +176,7 @@ void buoyancy_integral() {
             const double* w = &grid.mid_weight(1, k);
             const double* v = f + grid.mid_first(k) - 1;
             double mid = 0.0;
-            for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * v[j];
+            for (int j = 0; j < count; ++j) mid += w[j] * v[j];
             const double c = grid.simpson(k);
             sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
             column[k - 1] = sum;
@@ -184,6 +184,7 @@ void buoyancy_integral() {
         for (int k = 1; k <= NFEN; ++k) bcp(n, k) = column[k - 1];
     }
 }
+void buoyancy_integral() { grid.mid_count == 3 ? buoyancy_integral_of<3>() : buoyancy_integral_of<2>(); }
 
 // bcp of the node whose column (levels side by side) is b at sigma s, the
 // search for the bracketing levels from level start: the value of the end
@@ -201,14 +202,10 @@ double column_buoyancy_at_sigma(const double* b, double s, int start) {
     return through_levels(first, count, b + first - 1, s);
 }
 
-using fem::Wide;
-using Index = long __attribute__((vector_size(sizeof(Wide))));
-using Mark = decltype(Wide{} < Wide{});  // a test of each lane: -1 where it holds, else 0
-
-// The four terms, weight times bcp, of the cubic of column_buoyancy_at_sigma
-// at s from level first of the column b, the weights four at a time, into
-// term.
-[[gnu::always_inline]] inline void cubic_terms(const double* b, double s, int first, double* term) {
+// The cubic of column_buoyancy_at_sigma at s from level first of the
+// column b, the weights four at a time, and its value 0 + the weights
+// times bcp, level by level.
+[[gnu::always_inline]] inline double cubic_at(const double* b, double s, int first) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
@@ -216,36 +213,13 @@ using Mark = decltype(Wide{} < Wide{});  // a test of each lane: -1 where it hol
     const Quad factor0 = (s - load(at)) / load(difference);
     const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
     const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
-    fem::store_lanes(term, factor0 * factor1 * factor2 * load(b + first - 1));
-}
-
-// The sums 0 + t0 + t1 + t2 + t3 of the four terms t of each level of a
-// Wide (the terms level by level), in that order.
-[[gnu::always_inline]] inline Wide sum_of_terms(const double* terms) {
-    using fem::Quad;
-    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
-    if constexpr (W == 4) {
-        // The terms of the four levels turned so that each Wide holds one
-        // term of every level.
-        const Quad r0 = load(terms), r1 = load(terms + 4), r2 = load(terms + 8), r3 = load(terms + 12);
-        const Quad t0 = __builtin_shuffle(r0, r1, Index{0, 4, 2, 6});
-        const Quad t1 = __builtin_shuffle(r0, r1, Index{1, 5, 3, 7});
-        const Quad t2 = __builtin_shuffle(r2, r3, Index{0, 4, 2, 6});
-        const Quad t3 = __builtin_shuffle(r2, r3, Index{1, 5, 3, 7});
-        return 0.0 + __builtin_shuffle(t0, t2, Index{0, 1, 4, 5}) + __builtin_shuffle(t1, t3, Index{0, 1, 4, 5}) +
-               __builtin_shuffle(t0, t2, Index{2, 3, 6, 7}) + __builtin_shuffle(t1, t3, Index{2, 3, 6, 7});
-    } else {
-        return fem::from_lanes<Wide>([&](int l) {
-            const double* t = terms + 4 * l;
-            return 0.0 + t[0] + t[1] + t[2] + t[3];
-        });
-    }
+    const Quad term = factor0 * factor1 * factor2 * load(b + first - 1);
+    return 0.0 + term[0] + term[1] + term[2] + term[3];
 }
 
 // bcp of the neighbour whose column is b at the sigmas s of the heights
-// of the levels (padded), into out. Within the column each level's cubic
-// terms are formed apart and added up a Wide of levels at a time, the
-// bracketing levels g, g + 1 with sigma_g < s <= sigma_g+1 found by
+// of the levels, into out. Within the column each level's cubic is formed
+// on the bracketing levels g, g + 1 with sigma_g < s <= sigma_g+1, found by
 // stepping on from those of the level before, which the heights rising
 // level by level keep near; the ends, beyond them and a sigma that is not
 // a number as buoyancy_at_sigma takes them.
@@ -261,7 +235,6 @@ void neighbour_at_heights(const double* b, const double* s, double* out) {
     const double* level = grid.search.data();
     const double* const lowest = level;
     const int* cubic_first = grid.cubic_first.data();
-    double* terms = work.terms.data();
     for (int k = 1; k <= NFEN; ++k) {
         const double sk = s[k - 1];
         if (!(std::abs(sk) < 1.0)) {
@@ -270,13 +243,7 @@ void neighbour_at_heights(const double* b, const double* s, double* out) {
         }
         while (level[0] >= sk) --level;
         while (level[1] < sk) ++level;
-        cubic_terms(b, sk, cubic_first[level - lowest], terms + 4 * (k - 1));
-    }
-    const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
-    for (int k = 1; k <= NFEN; k += W) {
-        const Wide at = load(s + k - 1);
-        const Mark inside = (at < 1.0) & (at > -1.0);
-        fem::store_lanes(out + k - 1, inside ? sum_of_terms(terms + 4 * (k - 1)) : load(out + k - 1));
+        out[k - 1] = cubic_at(b, sk, cubic_first[level - lowest]);
     }
 }
 
@@ -355,7 +322,8 @@ void gradient_at_equal_height(int n) {
 
 // Half the integral of the gradient profile of node n over its column, the
 // x and y parts side by side as bpg holds them.
-void depth_mean(int n) {
+template <int count>
+void depth_mean_of(int n) {
     using fem::Pair;
     const int nfen = global_3dvs::NFEN;
     const Complex* f = &global_3dvs::bpg(n, 1);
@@ -365,12 +333,13 @@ void depth_mean(int n) {
         const double* w = &grid.mid_weight(1, k);
         const int first = grid.mid_first(k);
         Pair mid{};
-        for (int j = 0; j < grid.mid_count; ++j) mid += w[j] * at(first + j);
+        for (int j = 0; j < count; ++j) mid += w[j] * at(first + j);
         sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
     }
     global::vidbcpdxoh(n) = 0.5 * sum[0];
     global::vidbcpdyoh(n) = 0.5 * sum[1];
 }
+void depth_mean(int n) { grid.mid_count == 3 ? depth_mean_of<3>(n) : depth_mean_of<2>(n); }
 
 }  // namespace
 

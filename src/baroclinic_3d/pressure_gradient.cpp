@@ -176,6 +176,7 @@ void buoyancy_integral_of() {
             const double* w = &grid.mid_weight(1, k);
             const double* v = f + grid.mid_first(k) - 1;
             double mid = 0.0;
+#pragma GCC unroll 3
             for (int j = 0; j < count; ++j) mid += w[j] * v[j];
             const double c = grid.simpson(k);
             sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
@@ -270,8 +271,10 @@ void gradient_at_equal_height(int n) {
         const double* b = &work.bcp_columns(1, m);
         // The neighbour's sigma at each height first, several at a time.
         double* s = work.s.data();
+        const double DPm = mesh::DP(m);
+        const double* z = work.z.data();
         for (int k = 1; k <= padded; k += W) {
-            const Wide at = 2.0 * (mesh::DP(m) + load(&work.z(k))) / Hm - 1.0;
+            const Wide at = 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0;
             fem::store_lanes(s + k - 1, at);
         }
         neighbour_at_heights(b, s, &work.at_height(1, slot));
@@ -333,6 +336,7 @@ void depth_mean_of(int n) {
         const double* w = &grid.mid_weight(1, k);
         const int first = grid.mid_first(k);
         Pair mid{};
+#pragma GCC unroll 3
         for (int j = 0; j < count; ++j) mid += w[j] * at(first + j);
         sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
     }

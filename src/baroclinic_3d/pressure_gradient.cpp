@@ -76,13 +76,13 @@ Grid grid;
 // are padded to a whole number of Wides.
 constexpr int W = fem::lanes<fem::Wide>;
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
-// A taking-part element of the ring of a node: the slots of its two
-// neighbours, twice its area, its mean spherical factor and the coordinate
-// differences of the gradient of its linear element.
-// Each of them in every lane, so that the level loop reads them as they
-// are.
+// A taking-part element of the ring of a node: the bcp of its two
+// neighbours at the heights of the node's levels, and twice its area, its
+// mean spherical factor and the coordinate differences of the gradient of
+// its linear element, each in every lane so that the level loop reads
+// them as they are.
 struct RingElement {
-    const double* fa = nullptr;  // the neighbours' bcp at the heights of the levels
+    const double* fa = nullptr;
     const double* fb = nullptr;
     fem::Wide area{};
     fem::Wide S{};

@@ -158,8 +158,8 @@ void form_grid() {
     grid.search(nfen) = std::numeric_limits<double>::infinity();
 }
 
-// The buoyancy integral of every node, from the surface (0) down; then
-// into the padded columns.
+// The buoyancy integral of every node, from the surface (0) down, into
+// bcp and the padded columns.
 // The midpoint quadratic has count levels, 3 but on a grid of two levels,
 // and the loops over them are fixed at that count.
 template <int count>
@@ -170,8 +170,9 @@ void buoyancy_integral_of() {
         const double depth = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
         const double* f = &sigt(n, 1);  // the node's levels side by side, level 1 first
         double* column = &work.bcp_columns(1, n);
+        double* kept = &bcp(n, 1);
         double sum = 0.0;
-        column[NFEN - 1] = sum;
+        column[NFEN - 1] = kept[NFEN - 1] = sum;
         for (int k = NFEN - 1; k >= 1; --k) {
             const double* w = &grid.mid_weight(1, k);
             const double* v = f + grid.mid_first(k) - 1;
@@ -180,9 +181,8 @@ void buoyancy_integral_of() {
             for (int j = 0; j < count; ++j) mid += w[j] * v[j];
             const double c = grid.simpson(k);
             sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
-            column[k - 1] = sum;
+            column[k - 1] = kept[k - 1] = sum;
         }
-        for (int k = 1; k <= NFEN; ++k) bcp(n, k) = column[k - 1];
     }
 }
 void buoyancy_integral() { grid.mid_count == 3 ? buoyancy_integral_of<3>() : buoyancy_integral_of<2>(); }

@@ -9,20 +9,23 @@
 
 namespace {
 
-// The horizontal unit normal on the right of the direction from f1 to f2.
+// The horizontal unit normal on the right of the direction from f1 to f2,
+// and the length of the face.
 struct Normal {
     double x = 0.0;
     double y = 0.0;
+    double length = 0.0;
 };
 Normal face_normal(int f1, int f2) {
     const double dx = mesh::X(f2) - mesh::X(f1);
     const double dy = mesh::Y(f2) - mesh::Y(f1);
     const double length = std::sqrt(dx * dx + dy * dy);
-    return {dy / length, -dx / length};
+    return {dy / length, -dx / length, length};
 }
 
 // The face of nodes f1, f2 (boundary positions p1, p2) at level k: its
-// inflow term d, 0 where the flow leaves the mesh or runs along the face.
+// inflow term d, the inflow through the face's length, 0 where the flow
+// leaves the mesh or runs along the face.
 double inflow_term(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double>& boundary_value, int f1, int f2,
                    int p1, int p2, int k, const Normal& n) {
     const int nfen = global_3dvs::NFEN;
@@ -36,7 +39,7 @@ double inflow_term(const hyloma::ColumnArray<double>& C, const hyloma::Array2<do
     const double cbar = (C(f1, k1) + C(f2, k1) + C(f1, k2) + C(f2, k2)) / 4.0;
     const double cbar_b =
         (boundary_value(p1, k1) + boundary_value(p2, k1) + boundary_value(p1, k2) + boundary_value(p2, k2)) / 4.0;
-    return qn * (cbar - cbar_b) * global_3dvs::lvn(k) / 2.0;
+    return qn * (cbar - cbar_b) * n.length * global_3dvs::lvn(k) / 2.0;
 }
 
 // The faces of the segments 1..segments, segment s with count(s) nodes

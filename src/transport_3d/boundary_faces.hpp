@@ -6,11 +6,14 @@
 // levels; with n = (y2 - y1, x1 - x2) / |f2 - f1| the horizontal normal on
 // the right of the direction from f1 to f2 and the means over the four
 // corners (f1 and f2 at the face levels k and k + 1, N - 1 and N for the
-// surface level k = N):
+// surface level k = N) and L = |f2 - f1| the face's length:
 //   q_n = ubar n_x + vbar n_y,
-//   d   = q_n (Cbar - Cbar_b) lvn(k) / 2  when q_n <= 0 (inflow), else 0,
+//   d   = q_n (Cbar - Cbar_b) L lvn(k) / 2  when q_n <= 0 (inflow), else 0,
 // and d is added to B(f1, k) and B(f2, k); the transport adds
-// 3 dt B(i, k) / S_i to every row of node i (S_i its patch sum). The
+// 3 dt B(i, k) / S_i to every row of node i (S_i its patch sum). Each node
+// of a face takes half the face's inflow q_n L (Cbar - Cbar_b) over the
+// lumped area S_i / 6 of its patch, so the pull per step is of the order of
+// the face's Courant number whatever the size of the mesh. The
 // boundary values sit in list order: global_3dvs::ressal / restemp by the
 // position among all elevation-boundary nodes, bcrivsal / bcrivtemp by the
 // position among all river nodes.

@@ -467,21 +467,26 @@ TEST_F(Transport3D, AMissingHeatFluxSetEndsTheRun) {
 // Elevation segments 7-4-1 (left, boundary positions 1 to 3) and 3-6-9
 // (right, positions 4 to 6), or the same as river segments: a current
 // entering through one side pulls its nodes toward that side's value by
-// 3 dt q_n (C - C_b) (faces at the node) / (2 S_i); the side it leaves adds
-// nothing. Boundary values 40 on the left and 20 on the right of a field
-// of 30; a current along the faces adds nothing either.
+// 3 dt q_n (C - C_b) L (faces at the node) / (2 S_i), L the length of a
+// face; the side it leaves adds nothing. Boundary values 40 on the left
+// and 20 on the right of a field of 30; a current along the faces adds
+// nothing either. On a mesh 2.5 times as coarse with a step 2.5 times as
+// long (the same Courant number) the pull is the same.
 TEST_F(Transport3D, InflowFacesPullTowardTheBoundaryValueAndOutflowFacesAddNothing) {
     struct Case {
         const char* name;
         bool river;
         Complex current;
+        double h = spacing;
     };
     const double dt = 40.0, field = 30.0;
     for (const Case& c : {Case{"elevation, eastward", false, {0.5, 0.0}}, Case{"elevation, westward", false, {-0.5, 0.0}},
                           Case{"river, eastward", true, {0.5, 0.0}}, Case{"river, westward", true, {-0.5, 0.0}},
-                          Case{"elevation, along the faces", false, {0.0, 0.7}}}) {
+                          Case{"elevation, along the faces", false, {0.0, 0.7}},
+                          Case{"elevation, westward, coarser mesh and step", false, {-0.5, 0.0}, 2.5 * spacing}}) {
         SCOPED_TRACE(c.name);
-        build(grid_nodes(spacing, 10.0), grid_elements, 4, dt, c.river ? 0 : 6, c.river ? 6 : 0);
+        const double step_length = dt * c.h / spacing;
+        build(grid_nodes(c.h, 10.0), grid_elements, 4, step_length, c.river ? 0 : 6, c.river ? 6 : 0);
         using namespace global_3dvs;
         const std::vector<std::vector<int>> sides{{7, 4, 1}, {3, 6, 9}};
         if (c.river) {
@@ -503,7 +508,7 @@ TEST_F(Transport3D, InflowFacesPullTowardTheBoundaryValueAndOutflowFacesAddNothi
         // Twice the element area of the grid, and the patch sums of the
         // boundary nodes: two elements at 1, 3, 7, 9 (corners of the cut)
         // and at 4 and 6; faces: one at a corner, two in the middle.
-        const double A2 = spacing * spacing;
+        const double A2 = c.h * c.h;
         auto expected = [&](int n) {
             const double qn = n == 1 || n == 4 || n == 7 ? -c.current.real() : c.current.real();
             if (qn >= 0.0) return field;
@@ -513,7 +518,7 @@ TEST_F(Transport3D, InflowFacesPullTowardTheBoundaryValueAndOutflowFacesAddNothi
             for (int e = 1; e <= mesh::NE; ++e)
                 for (int j = 1; j <= 3; ++j)
                     if (mesh::nm(e, j) == n) S += A2;
-            return field + 3.0 * dt * faces * qn * (field - boundary) / 2.0 / S;
+            return field + 3.0 * step_length * faces * qn * (field - boundary) * c.h / 2.0 / S;
         };
         for (const int n : {1, 3, 4, 6, 7, 9})
             for (int k = 1; k <= NFEN; ++k) EXPECT_NEAR(tempkp1(n, k), expected(n), 1.0e-12) << n << " " << k;
@@ -529,8 +534,8 @@ TEST_F(Transport3D, InflowFacesPullTowardTheBoundaryValueAndOutflowFacesAddNothi
 // Each level of a face takes the means over the level and the one above,
 // the surface level those of the two top levels: with boundary values
 // 20 + 2k entering through 3-6-9, the column of node 6 gains
-// 3 dt / S_6 sum_k 2 q_n (30 - (b(k) + b(k + 1)) / 2) lvn(k) / 2, k + 1
-// at most N.
+// 3 dt / S_6 sum_k 2 q_n (30 - (b(k) + b(k + 1)) / 2) L lvn(k) / 2, k + 1
+// at most N, L the length of a face.
 TEST_F(Transport3D, AFaceLevelTakesTheMeansOfItsLevelPair) {
     const double dt = 40.0, qn = -0.5;
     build(grid_nodes(spacing, 10.0), grid_elements, 4, dt, 3);
@@ -548,7 +553,7 @@ TEST_F(Transport3D, AFaceLevelTakesTheMeansOfItsLevelPair) {
         gain += lvn(k) * (salkp1(6, k) - 30.0);
         const int k1 = std::min(k, NFEN - 1);
         const double mean = (ressal(2, k1) + ressal(2, k1 + 1)) / 2.0;
-        expected += 2.0 * qn * (30.0 - mean) * lvn(k) / 2.0;
+        expected += 2.0 * qn * (30.0 - mean) * spacing * lvn(k) / 2.0;
     }
     const double S6 = 2.0 * spacing * spacing;
     EXPECT_NEAR(gain, 3.0 * dt * expected / S6, 1.0e-12);

@@ -21,6 +21,7 @@
 
 namespace {
 
+using fem::store_lanes;
 using fem::Wide;
 using momentum_3d::keep_storage;
 
@@ -32,11 +33,16 @@ constexpr int W = fem::lanes<Wide>;
 int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
 Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
 void store(double* p, Wide v) { fem::store_lanes(p, v); }
+// The lanes of R of an array from its 0-based index k.
+template <class R>
+[[gnu::always_inline]] inline R at(const double* p, int k) {
+    return fem::load_lanes<R>(p + k);
+}
 
 // The work of one call, kept from the first call on so that the time steps
 // allocate nothing; every call sets what it reads.
 struct Work {
-    hyloma::Array2<double> faces;  // B, (NP, NFEN)
+    transport_3d::InflowSums faces;  // B
     // The old field, its Laplacian and the old velocity with the levels of
     // a node side by side, (padded NFEN, NP): the passes read whole columns
     // of every neighbour, which the node-first fields hold NP values apart.
@@ -63,6 +69,8 @@ struct Work {
     hyloma::Array1<double> e;          // diffusion coefficients of the intervals
     hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
     hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
+    hyloma::Array1<double> up, down;   // (sigma_k + 1) / 2, (sigma_k - 1) / 2
+    bool constant_diffusion = false;   // d1, d2, d3 formed for the whole call
     hyloma::Array1<double> g;          // vertical gradient of the node's column
     hyloma::Array1<double> omega;      // sigma-relative vertical velocity
     hyloma::Array1<double> advection;  // A_k
@@ -76,7 +84,6 @@ void keep_work_storage() {
     const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
     const int mnei = mesh::neitab.size(2);
-    keep_storage(work.faces, "trans_3d_faces", np, nfen);
     keep_storage(work.elements, "trans_3d_patch", mnei);
     keep_storage(work.at_height, "trans_3d_at_height", padded, mnei);
     keep_storage(work.c_columns, "trans_3d_c_columns", padded, np);
@@ -94,6 +101,8 @@ void keep_work_storage() {
     keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
     keep_storage(work.d3, "trans_3d_diffusion_upper", nfen);
     keep_storage(work.dsigma, "trans_3d_dsigma", nfen);
+    keep_storage(work.up, "trans_3d_level_up", nfen);
+    keep_storage(work.down, "trans_3d_level_down", nfen);
     keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
     keep_storage(work.omega, "trans_3d_omega", nfen);
     keep_storage(work.advection, "trans_3d_advection", padded);
@@ -208,7 +217,10 @@ void laplacian_at_heights() {
     double* out = work.laplacian.data();
     std::fill(out, out + padded, 0.0);
     const double* own = &work.at_height(1, 1);
-    for (const fem::PatchElement& p : patch()) {
+    // Each element is copied: its coefficients then stay in registers
+    // over the levels, as the stores cannot reach them.
+    for (const fem::PatchElement& element : patch()) {
+        const fem::PatchElement p = element;
         const double* at_b = &work.at_height(1, p.slot_b);
         const double* at_a = &work.at_height(1, p.slot_a);
         for (int k = 0; k < padded; k += W) {
@@ -263,23 +275,34 @@ bool node_is_wet(int i) {
     return false;
 }
 
-// The level spacing sigma_k+1 - sigma_k of the grid.
+// The level spacing sigma_k+1 - sigma_k of the grid, and the weights
+// (sigma_k + 1) / 2 and (sigma_k - 1) / 2 of the surface and the bed at
+// each level.
 void level_spacing() {
     using global_3dvs::sigma;
     for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.dsigma(k) = sigma(k + 1) - sigma(k);
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        work.up(k) = (sigma(k) + 1.0) / 2.0;
+        work.down(k) = (sigma(k) - 1.0) / 2.0;
+    }
 }
 
 // The diffusivity profile of node i, the coefficients of its intervals,
 // e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k), and the rows
 // D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
+// A constant diffusivity gives every node the same matrix: it is formed
+// at the first wet node of the call and kept.
 void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
     const int n = NFEN;
     double* K = ntvtot.data();
-    if (IEVC == 50 || IEVC == 51)
+    if (IEVC == 50 || IEVC == 51) {
         std::copy(&dv(i, 1), &dv(i, 1) + n, K);
-    else
+    } else {
+        if (work.constant_diffusion) return;
+        work.constant_diffusion = true;
         std::fill(K, K + n, vertical);
+    }
     double* e = work.e.data();
     const double* dsigma = work.dsigma.data();
     for (int k = 0; k < n - 1; ++k) e[k] = (K[k] + K[k + 1]) / 2.0 / dsigma[k];
@@ -307,13 +330,13 @@ void sigma_relative_velocity(int i) {
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
     const double* w = &wz(i, 1);
-    const double* s = sigma.data();
     double* omega = work.omega.data();
-    for (int k = 0; k < NFEN; ++k) {
-        const double up = (s[k] + 1.0) / 2.0;
-        const double down = (s[k] - 1.0) / 2.0;
-        omega[k] = w[k] - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k] - (up * zeta.y + down * dp.y) * v[k];
-    }
+    fem::over_lanes(NFEN, [&]<class R>(int k) {
+        const R up = at<R>(work.up.data(), k);
+        const R down = at<R>(work.down.data(), k);
+        store_lanes(omega + k, at<R>(w, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * at<R>(u, k) -
+                                   (up * zeta.y + down * dp.y) * at<R>(v, k));
+    });
 }
 
 // The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
@@ -337,57 +360,75 @@ MassColumns mass_columns() {
 
 // V_k at level k (0-based) without its switches and h1: the sigma-relative
 // velocity across the levels; the level below is absent at the bottom and
-// the one above at the surface.
-template <bool bottom, bool surface>
-double vertical_advection_sum(const MassColumns& m, int k) {
+// the one above at the surface. R holds one level or several side by side.
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R vertical_advection_sum(const MassColumns& m, int k) {
     const double* omega = work.omega.data();
     const double* g = work.g.data();
-    double sum = 0.0;
-    if constexpr (!bottom) sum += m.lower[k] * (2.0 * omega[k] + omega[k - 1]) * g[k - 1];
-    if constexpr (!surface) sum += m.upper[k] * (2.0 * omega[k] + omega[k + 1]) * g[k];
+    R sum{};
+    if constexpr (!bottom)
+        sum += at<R>(m.lower, k) * (2.0 * at<R>(omega, k) + at<R>(omega, k - 1)) * at<R>(g, k - 1);
+    if constexpr (!surface) sum += at<R>(m.upper, k) * (2.0 * at<R>(omega, k) + at<R>(omega, k + 1)) * at<R>(g, k);
     return sum;
 }
 
 // E_k at level k (0-based) without h1^2: the diffusion D C of the old
 // level, c the node's column.
-template <bool bottom, bool surface>
-double explicit_diffusion_sum(const double* c, int k) {
-    double sum = work.d2.data()[k] * c[k];
-    if constexpr (!bottom) sum = work.d1.data()[k] * c[k - 1] + sum;
-    if constexpr (!surface) sum += work.d3.data()[k] * c[k + 1];
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R explicit_diffusion_sum(const double* c, int k) {
+    R sum = at<R>(work.d2.data(), k) * at<R>(c, k);
+    if constexpr (!bottom) sum = at<R>(work.d1.data(), k) * at<R>(c, k - 1) + sum;
+    if constexpr (!surface) sum += at<R>(work.d3.data(), k) * at<R>(c, k + 1);
     return sum;
 }
 
 // The mass matrix applied to R at level k (0-based).
-template <bool bottom, bool surface>
-double mass_times_R(const MassColumns& m, int k) {
-    const double* R = work.R.data();
-    double r = m.diagonal[k] * R[k];
-    if constexpr (!bottom) r = m.lower[k] * R[k - 1] + r;
-    if constexpr (!surface) r += m.upper[k] * R[k + 1];
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R mass_times_R(const MassColumns& m, int k) {
+    const double* R_ = work.R.data();
+    R r = at<R>(m.diagonal, k) * at<R>(R_, k);
+    if constexpr (!bottom) r = at<R>(m.lower, k) * at<R>(R_, k - 1) + r;
+    if constexpr (!surface) r += at<R>(m.upper, k) * at<R>(R_, k + 1);
     return r;
 }
 
 // The quantities of a node's rows that do not change from level to level.
 struct RowScalars {
     double dt, alpha, beta, h1, h2sq, switches, S, F;
-    const double* c;  // the node's old column
-    const double* B;  // its boundary faces, NP apart
+    const double* c;   // the node's old column
+    const double* B;   // its boundary faces, null where no face reaches it
+    double no_inflow;  // 3 dt B / S where no face reaches the node (B = 0)
 };
 
-// Row k (0-based) of the node's system.
-template <bool bottom, bool surface>
-void row(const MassColumns& m, const RowScalars& q, int k) {
-    work.lower.data()[k] = m.lower[k] + q.alpha * work.d1.data()[k] / q.h2sq;
-    work.diagonal.data()[k] = m.diagonal[k] + q.alpha * work.d2.data()[k] / q.h2sq;
-    work.upper.data()[k] = m.upper[k] + q.alpha * work.d3.data()[k] / q.h2sq;
-    const double V = q.switches == 0.0 ? 0.0 : q.switches * vertical_advection_sum<bottom, surface>(m, k) / q.h1;
-    const double E = explicit_diffusion_sum<bottom, surface>(q.c, k) / (q.h1 * q.h1);
-    double r = mass_times_R<bottom, surface>(m, k);
+// Row k (0-based) of the node's system, or the rows k, k + 1, ... of the
+// lanes of R.
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline void row(const MassColumns& m, const RowScalars& q, int k) {
+    store_lanes(work.lower.data() + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
+    store_lanes(work.diagonal.data() + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
+    store_lanes(work.upper.data() + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
+    R V{};
+    if (q.switches != 0.0) V = q.switches * vertical_advection_sum<R, bottom, surface>(m, k) / q.h1;
+    const R E = explicit_diffusion_sum<R, bottom, surface>(q.c, k) / (q.h1 * q.h1);
+    R r = mass_times_R<R, bottom, surface>(m, k);
     r = r - q.dt * V - q.beta * E;
-    if (q.S != 0.0) r += 3.0 * q.dt * q.B[static_cast<std::ptrdiff_t>(k) * mesh::NP] / q.S;
+    if (q.S != 0.0) {
+        if (q.B != nullptr)
+            r += 3.0 * q.dt * at<R>(q.B, k) / q.S;
+        else
+            r += q.no_inflow;
+    }
     if constexpr (surface) r += q.F;
-    work.right.data()[k] = r;
+    store_lanes(work.right.data() + k, r);
+}
+
+// The rows of the node's system: the bottom and the surface without their
+// outer levels, the levels between several at a time.
+void rows(const MassColumns& m, const RowScalars& q) {
+    const int n = global_3dvs::NFEN;
+    row<double, true, false>(m, q, 0);
+    fem::over_lanes(n - 2, [&]<class R>(int j) { row<R, false, false>(m, q, j + 1); });
+    row<double, false, true>(m, q, n - 1);
 }
 
 // A_k at every level into work.advection: the old velocity of level k
@@ -403,7 +444,8 @@ void horizontal_advection(int i) {
     const double* C = profile(work.c_columns, i);
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
-    for (const fem::PatchElement& p : patch()) {
+    for (const fem::PatchElement& element : patch()) {
+        const fem::PatchElement p = element;
         const double* C_b = profile(work.c_columns, p.b);
         const double* C_a = profile(work.c_columns, p.a);
         const double* u_b = profile(work.u_columns, p.b);
@@ -422,17 +464,25 @@ void horizontal_advection(int i) {
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
-double biharmonic_mixing(const double* nu, int k) {
-    if (work.count == 0) return 0.0;
-    return nu[k] * work.laplacian.data()[k];
+template <class R>
+[[gnu::always_inline]] inline R biharmonic_mixing(const double* nu, int k) {
+    return at<R>(nu, k) * at<R>(work.laplacian.data(), k);
 }
 
-// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i.
+// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i; M is 0
+// where no element takes part.
 void explicit_terms(int i, const double* c, double dt) {
     const double* nu = &global_3dvs::biharmonic_viscosity_modified_leith(i, 1);
     const double* A = work.advection.data();
-    double* R = work.R.data();
-    for (int k = 0; k < global_3dvs::NFEN; ++k) R[k] = c[k] - dt * (A[k] + biharmonic_mixing(nu, k));
+    double* R_ = work.R.data();
+    if (work.count == 0)
+        fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+            store_lanes(R_ + k, at<R>(c, k) - dt * (at<R>(A, k) + R{}));
+        });
+    else
+        fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+            store_lanes(R_ + k, at<R>(c, k) - dt * (at<R>(A, k) + biharmonic_mixing<R>(nu, k)));
+        });
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -475,11 +525,9 @@ void wet_rows(int i, int kind, double vertical) {
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows, the bottom and the surface without their outer levels.
     const MassColumns m = mass_columns();
-    const RowScalars q{dt, alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, &work.faces(i, 1)};
-    const int n = NFEN;
-    row<true, false>(m, q, 0);
-    for (int k = 1; k < n - 1; ++k) row<false, false>(m, q, k);
-    row<false, true>(m, q, n - 1);
+    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, work.faces.column(i),
+                       3.0 * dt * 0.0 / work.S};
+    rows(m, q);
 }
 
 }  // namespace
@@ -492,9 +540,10 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     //    neighbours at the heights of each node's levels.
     old_columns(C);
     level_spacing();
+    work.constant_diffusion = false;
     look_up_old_readings();
     // 2. Inflow through the elevation boundaries.
-    work.faces.fill(0.0);
+    work.faces.start(mesh::NP, NFEN);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);
     // 3. The surface heat flux of this time.
     if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);

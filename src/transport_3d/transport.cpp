@@ -2,7 +2,6 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
@@ -22,17 +21,11 @@
 namespace {
 
 using fem::store_lanes;
-using fem::Wide;
 using momentum_3d::keep_storage;
 
-// The level loops of the horizontal terms take several levels at a time,
-// each lane of a Wide one level with the operations of that level in their
-// order, so every level keeps the bits it would have alone. The columns
-// they read are padded with zeros to a whole number of Wides.
-constexpr int W = fem::lanes<Wide>;
-int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
-Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
-void store(double* p, Wide v) { fem::store_lanes(p, v); }
+// The level loops take several levels at a time (fem::over_lanes), each
+// lane one level with the operations of that level in their order, so
+// every level keeps the bits it would have alone.
 // The lanes of R of an array from its 0-based index k.
 template <class R>
 [[gnu::always_inline]] inline R at(const double* p, int k) {
@@ -43,19 +36,16 @@ template <class R>
 // allocate nothing; every call sets what it reads.
 struct Work {
     transport_3d::InflowSums faces;  // B
-    // The old field, its Laplacian and the old velocity with the levels of
-    // a node side by side, (padded NFEN, NP): the passes read whole columns
-    // of every neighbour, which the node-first fields hold NP values apart.
-    hyloma::Array2<double> c_columns;
-    hyloma::Array2<double> l_columns;
+    // The parts of the old velocity with the levels of a node side by side,
+    // (NFEN, NP): the passes read whole columns of every neighbour.
     hyloma::Array2<double> u_columns;
     hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
     int count = 0;   // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
-    // Values at the heights of the node's levels, (padded NFEN, MNEI):
-    // column 1 the node's own, column j the neighbour of slot j of its
-    // neitab row.
+    // Values at the heights of the node's levels, (NFEN, MNEI):
+    // column j the neighbour of slot j of the node's neitab row (column 1
+    // is not used: the node's own are its level values).
     hyloma::Array2<double> at_height;
     // Each node's readings of its neighbours at the heights of its levels
     // in its old, unbounded column: the shared set of the step, looked up
@@ -63,8 +53,7 @@ struct Work {
     hyloma::Array1<const vertical::Reading*> old_readings;
     // The readings of a node in a column of another depth ((MNEI - 1) NFEN).
     hyloma::Array1<vertical::Reading> other_readings;
-    // The node's system and its level terms, (NFEN, or padded NFEN where
-    // the level loops run on Wides).
+    // The node's system and its level terms, NFEN each.
     hyloma::Array1<double> lower, diagonal, upper, right;
     hyloma::Array1<double> e;          // diffusion coefficients of the intervals
     hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
@@ -82,14 +71,11 @@ Work work;
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
-    const int padded = padded_levels();
     const int mnei = mesh::neitab.size(2);
     keep_storage(work.elements, "trans_3d_patch", mnei);
-    keep_storage(work.at_height, "trans_3d_at_height", padded, mnei);
-    keep_storage(work.c_columns, "trans_3d_c_columns", padded, np);
-    keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
-    keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
-    keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
+    keep_storage(work.at_height, "trans_3d_at_height", nfen, mnei);
+    keep_storage(work.u_columns, "trans_3d_u_columns", nfen, np);
+    keep_storage(work.v_columns, "trans_3d_v_columns", nfen, np);
     keep_storage(work.old_readings, "trans_3d_old_readings", np);
     keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
     keep_storage(work.lower, "trans_3d_lower", nfen);
@@ -105,8 +91,8 @@ void keep_work_storage() {
     keep_storage(work.down, "trans_3d_level_down", nfen);
     keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
     keep_storage(work.omega, "trans_3d_omega", nfen);
-    keep_storage(work.advection, "trans_3d_advection", padded);
-    keep_storage(work.laplacian, "trans_3d_laplacian", padded);
+    keep_storage(work.advection, "trans_3d_advection", nfen);
+    keep_storage(work.laplacian, "trans_3d_laplacian", nfen);
     keep_storage(work.R, "trans_3d_explicit", nfen);
 }
 
@@ -165,6 +151,7 @@ std::span<const fem::PatchElement> patch() { return {work.elements.data(), stati
 
 // The column of node n of a level-side-by-side field.
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
+const double* profile(const hyloma::ColumnArray<double>& field, int n) { return &field(n, 1); }
 
 // Every node's readings of its neighbours at the heights of its levels in
 // its old, unbounded column: the shared set of the step, a set no pass has
@@ -179,15 +166,12 @@ void read_column(const double* p, const vertical::Reading* r, double* out) {
     for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], level);
 }
 
-// The field (columns, padded NFEN x NP) at the heights of the levels of
-// node i in a column of depth H: its own level values, and each
-// neighbour's old profile (depth ifnlfa eta1 + DP, not bounded) read at
-// those heights. The old unbounded column takes the readings of the step;
-// any other depth forms its own.
-void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
+// The field at the heights of the levels of node i in a column of depth
+// H: each neighbour's old profile (depth ifnlfa eta1 + DP, not bounded)
+// read at those heights. The old unbounded column takes the readings of
+// the step; any other depth forms its own.
+void values_at_height(const hyloma::ColumnArray<double>& field, int i, double H) {
     const int nfen = global_3dvs::NFEN;
-    const int padded = padded_levels();
-    std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
     const vertical::Reading* r = work.old_readings(i);
     if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
         const auto count = static_cast<std::size_t>((mesh::nneigh(i) - 1) * nfen);
@@ -195,54 +179,52 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
         r = work.other_readings.data();
     }
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen)
-        read_column(profile(columns, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
+        read_column(profile(field, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
 }
 
-// The old field and velocity into the padded columns, node by node.
-void old_columns(const hyloma::ColumnArray<double>& C) {
+// The parts of the old velocity into their columns, node by node.
+void old_columns() {
     for (int n = 1; n <= mesh::NP; ++n)
         for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-            work.c_columns(k, n) = C(n, k);
             work.u_columns(k, n) = global_3dvs::q(n, k).real();
             work.v_columns(k, n) = global_3dvs::q(n, k).imag();
         }
 }
 
-// The patch Laplacian of the values gathered at equal height, at every
-// level into work.laplacian.
+// The patch Laplacian of the values gathered at equal height, own the
+// node's own level values, at every level into work.laplacian.
 // The elements are taken one after the other, each over all levels with its
 // coefficients held, the sum of every level still in element order.
-void laplacian_at_heights() {
-    const int padded = padded_levels();
+void laplacian_at_heights(const double* own) {
+    const int n = global_3dvs::NFEN;
     double* out = work.laplacian.data();
-    std::fill(out, out + padded, 0.0);
-    const double* own = &work.at_height(1, 1);
+    std::fill(out, out + n, 0.0);
     // Each element is copied: its coefficients then stay in registers
     // over the levels, as the stores cannot reach them.
     for (const fem::PatchElement& element : patch()) {
         const fem::PatchElement p = element;
         const double* at_b = &work.at_height(1, p.slot_b);
         const double* at_a = &work.at_height(1, p.slot_a);
-        for (int k = 0; k < padded; k += W) {
-            const Wide f[3] = {load(own + k), load(at_b + k), load(at_a + k)};
-            store(out + k, load(out + k) + fem::laplacian_term(p, f));
-        }
+        fem::over_lanes(n, [&]<class R>(int k) {
+            const R f[3] = {at<R>(own, k), at<R>(at_b, k), at<R>(at_a, k)};
+            store_lanes(out + k, at<R>(out, k) + fem::laplacian_term(p, f));
+        });
     }
-    for (int k = 0; k < padded; k += W) store(out + k, fem::patch_laplacian(load(out + k), work.S));
+    fem::over_lanes(n, [&]<class R>(int k) { store_lanes(out + k, fem::patch_laplacian(at<R>(out, k), work.S)); });
 }
 
 // L at node i = the patch Laplacian of C at equal height, heights from the
 // old unbounded depth; 0 where no element takes part.
-void laplacian_at(int i) {
+void laplacian_at(const hyloma::ColumnArray<double>& C, int i) {
     auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
     gather_patch(i);
     if (work.count == 0) {
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = 0.0;
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = 0.0;
         return;
     }
-    values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    laplacian_at_heights();
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
+    values_at_height(C, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    laplacian_at_heights(profile(C, i));
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.laplacian(k);
 }
 
 // How far the neighbour lists reach ahead: the most by which a neighbour's
@@ -435,31 +417,31 @@ void rows(const MassColumns& m, const RowScalars& q) {
 // along the sigma level, each element with the mean velocity and the
 // values of its own nodes; the elements one after the other, each over all
 // levels.
-void horizontal_advection(int i) {
-    const int padded = padded_levels();
+void horizontal_advection(const hyloma::ColumnArray<double>& field, int i) {
+    const int n = global_3dvs::NFEN;
     double* out = work.advection.data();
     const double switches = global::ifnlct * global::sponge(i);
-    std::fill(out, out + padded, 0.0);
+    std::fill(out, out + n, 0.0);
     if (work.count == 0 || switches == 0.0) return;
-    const double* C = profile(work.c_columns, i);
+    const double* C = profile(field, i);
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
     for (const fem::PatchElement& element : patch()) {
         const fem::PatchElement p = element;
-        const double* C_b = profile(work.c_columns, p.b);
-        const double* C_a = profile(work.c_columns, p.a);
+        const double* C_b = profile(field, p.b);
+        const double* C_a = profile(field, p.a);
         const double* u_b = profile(work.u_columns, p.b);
         const double* u_a = profile(work.u_columns, p.a);
         const double* v_b = profile(work.v_columns, p.b);
         const double* v_a = profile(work.v_columns, p.a);
-        for (int k = 0; k < padded; k += W) {
-            const Wide f[3] = {load(C + k), load(C_b + k), load(C_a + k)};
-            const Wide U = (load(u + k) + load(u_b + k) + load(u_a + k)) / 3.0;
-            const Wide V = (load(v + k) + load(v_b + k) + load(v_a + k)) / 3.0;
-            store(out + k, load(out + k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
-        }
+        fem::over_lanes(n, [&]<class R>(int k) {
+            const R f[3] = {at<R>(C, k), at<R>(C_b, k), at<R>(C_a, k)};
+            const R U = (at<R>(u, k) + at<R>(u_b, k) + at<R>(u_a, k)) / 3.0;
+            const R V = (at<R>(v, k) + at<R>(v_b, k) + at<R>(v_a, k)) / 3.0;
+            store_lanes(out + k, at<R>(out, k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
+        });
     }
-    for (int k = 0; k < padded; k += W) store(out + k, switches * load(out + k) / work.S);
+    fem::over_lanes(n, [&]<class R>(int k) { store_lanes(out + k, switches * at<R>(out, k) / work.S); });
 }
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
@@ -496,7 +478,7 @@ void dry_rows() {
 }
 
 // The rows of wet node i.
-void wet_rows(int i, int kind, double vertical) {
+void wet_rows(const hyloma::ColumnArray<double>& C, int i, int kind, double vertical) {
     using namespace global_3dvs;
     const double dt = delt;
     const double alpha = dtalp4;
@@ -506,7 +488,7 @@ void wet_rows(int i, int kind, double vertical) {
     double h2 = fem::total_depth(global::eta2(i), mesh::DP(i)) / 2.0;
     // A column the step has emptied is divided by the least depth instead.
     if (h2 <= 0.0) h2 = global::h0 / 2.0;
-    const double* c = profile(work.c_columns, i);
+    const double* c = profile(C, i);
 
     // 1. The diffusion, the patch and the velocity across the levels.
     diffusion_matrix(i, vertical);
@@ -515,10 +497,11 @@ void wet_rows(int i, int kind, double vertical) {
     vertical_gradients(c);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
     //    of the bounded old column.
-    horizontal_advection(i);
+    horizontal_advection(C, i);
     if (work.count > 0) {
-        values_at_height(work.l_columns, i, std::max(global::h0, H_old));
-        laplacian_at_heights();
+        const auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
+        values_at_height(L, i, std::max(global::h0, H_old));
+        laplacian_at_heights(profile(L, i));
     }
     explicit_terms(i, c, dt);
     // 3. The surface flux of the temperature.
@@ -538,7 +521,7 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     keep_work_storage();
     // 1. The old field and velocity by columns; the readings of the
     //    neighbours at the heights of each node's levels.
-    old_columns(C);
+    old_columns();
     level_spacing();
     work.constant_diffusion = false;
     look_up_old_readings();
@@ -557,12 +540,12 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     const int lag = neighbour_reach();
     keep_patches(lag);
     for (int next = 1; next <= mesh::NP + lag; ++next) {
-        if (next <= mesh::NP) laplacian_at(next);
+        if (next <= mesh::NP) laplacian_at(C, next);
         const int i = next - lag;
         if (i < 1) continue;
         advection_switch(i);
         if (node_is_wet(i))
-            wet_rows(i, kind, vertical);
+            wet_rows(C, i, kind, vertical);
         else
             dry_rows();
         tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),

@@ -41,7 +41,8 @@ struct Work {
     hyloma::Array2<double> u_columns;
     hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
-    int count = 0;   // taking-part elements of the node
+    const fem::PatchElement* patch = nullptr;  // the node's patch: elements or its kept slot
+    int count = 0;                             // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
     // Values at the heights of the node's levels, (NFEN, MNEI):
     // column j the neighbour of slot j of the node's neitab row (column 1
@@ -123,18 +124,18 @@ void keep_patches(int lag) {
     keep_storage(kept.S, "trans_3d_kept_patch_areas", kept.size);
 }
 
-// The wet patch of node i into the work, and into its slot where patches
-// are kept.
+// The wet patch of node i, into its slot where patches are kept, else
+// into the work.
 void gather_patch(int i) {
-    work.count = fem::wet_patch(i, {work.elements.data(), work.elements.size()}, work.S);
-    if (kept.size == 0) return;
     const int mnei = mesh::neitab.size(2);
-    const int slot = i % kept.size;
-    std::copy(work.elements.data(), work.elements.data() + work.count, &kept.elements(slot * mnei + 1));
-    kept.count(slot + 1) = work.count;
-    kept.S(slot + 1) = work.S;
+    fem::PatchElement* to = kept.size == 0 ? work.elements.data() : &kept.elements((i % kept.size) * mnei + 1);
+    work.count = fem::wet_patch(i, {to, static_cast<std::size_t>(mnei)}, work.S);
+    work.patch = to;
+    if (kept.size == 0) return;
+    kept.count(i % kept.size + 1) = work.count;
+    kept.S(i % kept.size + 1) = work.S;
 }
-// The patch of node i gathered before in the sweep, back into the work.
+// The patch of node i gathered before in the sweep, from its slot.
 void recall_patch(int i) {
     if (kept.size == 0) {
         gather_patch(i);
@@ -144,10 +145,9 @@ void recall_patch(int i) {
     const int slot = i % kept.size;
     work.count = kept.count(slot + 1);
     work.S = kept.S(slot + 1);
-    const fem::PatchElement* from = &kept.elements(slot * mnei + 1);
-    std::copy(from, from + work.count, work.elements.data());
+    work.patch = &kept.elements(slot * mnei + 1);
 }
-std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
+std::span<const fem::PatchElement> patch() { return {work.patch, static_cast<std::size_t>(work.count)}; }
 
 // The column of node n of a level-side-by-side field.
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
@@ -326,7 +326,9 @@ void sigma_relative_velocity(int i) {
 void vertical_gradients(const double* c) {
     double* g = work.g.data();
     const double* dsigma = work.dsigma.data();
-    for (int k = 0; k < global_3dvs::NFEN - 1; ++k) g[k] = (c[k + 1] - c[k]) / dsigma[k];
+    fem::over_lanes(global_3dvs::NFEN - 1, [&]<class R>(int k) {
+        store_lanes(g + k, (at<R>(c, k + 1) - at<R>(c, k)) / at<R>(dsigma, k));
+    });
 }
 
 // The columns of the mass matrix: sub-diagonal, diagonal, super-diagonal.

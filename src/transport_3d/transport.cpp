@@ -163,6 +163,7 @@ void look_up_old_readings() {
 // The profile p read at the node's heights by the readings r.
 void read_column(const double* p, const vertical::Reading* r, double* out) {
     const auto level = [p](int j) { return p[j]; };
+#pragma GCC unroll 2
     for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], level);
 }
 
@@ -192,12 +193,11 @@ void old_columns() {
 }
 
 // The patch Laplacian of the values gathered at equal height, own the
-// node's own level values, at every level into work.laplacian.
+// node's own level values, at every level into out.
 // The elements are taken one after the other, each over all levels with its
 // coefficients held, the sum of every level still in element order.
-void laplacian_at_heights(const double* own) {
+void laplacian_at_heights(const double* own, double* out) {
     const int n = global_3dvs::NFEN;
-    double* out = work.laplacian.data();
     std::fill(out, out + n, 0.0);
     // Each element is copied: its coefficients then stay in registers
     // over the levels, as the stores cannot reach them.
@@ -223,8 +223,7 @@ void laplacian_at(const hyloma::ColumnArray<double>& C, int i) {
         return;
     }
     values_at_height(C, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    laplacian_at_heights(profile(C, i));
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.laplacian(k);
+    laplacian_at_heights(profile(C, i), &L(i, 1));
 }
 
 // How far the neighbour lists reach ahead: the most by which a neighbour's
@@ -503,7 +502,7 @@ void wet_rows(const hyloma::ColumnArray<double>& C, int i, int kind, double vert
     if (work.count > 0) {
         const auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
         values_at_height(L, i, std::max(global::h0, H_old));
-        laplacian_at_heights(profile(L, i));
+        laplacian_at_heights(profile(L, i), work.laplacian.data());
     }
     explicit_terms(i, c, dt);
     // 3. The surface flux of the temperature.
@@ -535,7 +534,7 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     // 4. Inflow through the river boundaries.
     transport_3d::river_boundary_faces(C, kind, work.faces);
     // 5. The Laplacian L of the old field at equal height at every node,
-    //    and each node's column: its rows, solved into gammatrans. A column's biharmonic mixing
+    //    and each node's column: its rows, solved into Cnew. A column's biharmonic mixing
     //    reads L at its neighbours, so it is solved once L has reached its
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
@@ -550,8 +549,11 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
             wet_rows(C, i, kind, vertical);
         else
             dry_rows();
-        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),
-                NFEN);
-        for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
+        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right),
+                {&Cnew(i, 1), static_cast<std::size_t>(NFEN)}, NFEN);
     }
+    // The work vector of the solve holds the last column, as a solve into
+    // it would leave it.
+    if (mesh::NP >= 1)
+        for (int k = 1; k <= NFEN; ++k) gammatrans(k) = Cnew(mesh::NP, k);
 }

@@ -26,6 +26,7 @@ using momentum_3d::keep_storage;
 // The level loops take several levels at a time (fem::over_lanes), each
 // lane one level with the operations of that level in their order, so
 // every level keeps the bits it would have alone.
+
 // The lanes of R of an array from its 0-based index k.
 template <class R>
 [[gnu::always_inline]] inline R at(const double* p, int k) {

@@ -6,6 +6,7 @@
 #include "boundaries/boundaries.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum_3d/work_storage.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ double inflow_term(const hyloma::ColumnArray<double>& C, const hyloma::Array2<do
 // node(s, j), their boundary values in list order from position 1.
 template <class Count, class Node>
 void add_faces(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double>& boundary_value, int segments,
-               const Count& count, const Node& node, hyloma::Array2<double>& B) {
+               const Count& count, const Node& node, transport_3d::InflowSums& B) {
     int before = 0;  // nodes of the segments before s
     for (int s = 1; s <= segments; ++s) {
         const int nodes = count(s);
@@ -56,8 +57,8 @@ void add_faces(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double
             const Normal n = face_normal(f1, f2);
             for (int k = 1; k <= global_3dvs::NFEN; ++k) {
                 const double d = inflow_term(C, boundary_value, f1, f2, before + j, before + j + 1, k, n);
-                B(f1, k) += d;
-                B(f2, k) += d;
+                B.add(f1, k, d);
+                B.add(f2, k, d);
             }
         }
         before += nodes;
@@ -68,14 +69,36 @@ void add_faces(const hyloma::ColumnArray<double>& C, const hyloma::Array2<double
 
 namespace transport_3d {
 
-void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B) {
+void InflowSums::start(int np, int nfen) {
+    if (!sums_.allocated() || sums_.size(1) != nfen || sums_.size(2) != np) {
+        momentum_3d::keep_storage(sums_, "trans_3d_faces", nfen, np);
+        momentum_3d::keep_storage(reached_, "trans_3d_faces_reached", np);
+        momentum_3d::keep_storage(nodes_, "trans_3d_faces_nodes", np);
+        sums_.fill(0.0);
+        reached_.fill(0);
+        count_ = 0;
+    }
+    for (int j = 1; j <= count_; ++j) {
+        const int n = nodes_(j);
+        for (int k = 1; k <= nfen; ++k) sums_(k, n) = 0.0;
+        reached_(n) = 0;
+    }
+    count_ = 0;
+}
+
+void InflowSums::reach(int n) {
+    reached_(n) = 1;
+    nodes_(++count_) = n;
+}
+
+void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, InflowSums& B) {
     const auto& values = kind == 2 ? global_3dvs::ressal : global_3dvs::restemp;
     add_faces(
         C, values, boundaries::nope, [](int s) { return boundaries::nvdll(s); },
         [](int s, int j) { return boundaries::nbdv(s, j); }, B);
 }
 
-void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B) {
+void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, InflowSums& B) {
     if (!boundaries::bndbcriver || boundaries::bcriversec <= 0) return;
     const auto& values = kind == 2 ? global_3dvs::bcrivsal : global_3dvs::bcrivtemp;
     add_faces(

@@ -23,12 +23,35 @@
 
 namespace transport_3d {
 
-// B (NP x NFEN) receives the faces of the elevation segments with at least
-// two nodes; kind 2 takes the salinity, 3 the temperature boundary values.
-void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B);
+// The sums B of the nodes a face reaches, the levels of a node side by
+// side; every other node's B is 0 and has no column. Only the few boundary
+// nodes are set and read each step, not a whole NP x NFEN field.
+class InflowSums {
+public:
+    // Room for np nodes of nfen levels, every sum 0: the columns the last
+    // step reached are set back to 0.
+    void start(int np, int nfen);
+    void add(int n, int k, double d) {
+        if (reached_(n) == 0) reach(n);
+        sums_(k, n) += d;
+    }
+    // The column of node n, null where no face reaches it.
+    const double* column(int n) const { return reached_(n) != 0 ? &sums_(1, n) : nullptr; }
+
+private:
+    void reach(int n);
+    hyloma::Array2<double> sums_;  // (NFEN, NP)
+    hyloma::Array1<int> reached_;  // 1 where a face reaches the node
+    hyloma::Array1<int> nodes_;    // the nodes reached, in the order reached
+    int count_ = 0;
+};
+
+// B receives the faces of the elevation segments with at least two nodes;
+// kind 2 takes the salinity, 3 the temperature boundary values.
+void elevation_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, InflowSums& B);
 
 // The same over the river segments 1..BCRIVERSEC, added to B, when the run
 // has river boundaries.
-void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, hyloma::Array2<double>& B);
+void river_boundary_faces(const hyloma::ColumnArray<double>& C, int kind, InflowSums& B);
 
 }  // namespace transport_3d

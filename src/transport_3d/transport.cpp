@@ -2,7 +2,6 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "fem/element.hpp"
@@ -21,35 +20,34 @@
 
 namespace {
 
-using fem::Wide;
+using fem::store_lanes;
 using momentum_3d::keep_storage;
 
-// The level loops of the horizontal terms take several levels at a time,
-// each lane of a Wide one level with the operations of that level in their
-// order, so every level keeps the bits it would have alone. The columns
-// they read are padded with zeros to a whole number of Wides.
-constexpr int W = fem::lanes<Wide>;
-int padded_levels() { return (global_3dvs::NFEN + W - 1) / W * W; }
-Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
-void store(double* p, Wide v) { fem::store_lanes(p, v); }
+// The level loops take several levels at a time (fem::over_lanes), each
+// lane one level with the operations of that level in their order, so
+// every level keeps the bits it would have alone.
+
+// The lanes of R of an array from its 0-based index k.
+template <class R>
+[[gnu::always_inline]] inline R at(const double* p, int k) {
+    return fem::load_lanes<R>(p + k);
+}
 
 // The work of one call, kept from the first call on so that the time steps
 // allocate nothing; every call sets what it reads.
 struct Work {
-    hyloma::Array2<double> faces;  // B, (NP, NFEN)
-    // The old field, its Laplacian and the old velocity with the levels of
-    // a node side by side, (padded NFEN, NP): the passes read whole columns
-    // of every neighbour, which the node-first fields hold NP values apart.
-    hyloma::Array2<double> c_columns;
-    hyloma::Array2<double> l_columns;
+    transport_3d::InflowSums faces;  // B
+    // The parts of the old velocity with the levels of a node side by side,
+    // (NFEN, NP): the passes read whole columns of every neighbour.
     hyloma::Array2<double> u_columns;
     hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
-    int count = 0;   // taking-part elements of the node
+    const fem::PatchElement* patch = nullptr;  // the node's patch: elements or its kept slot
+    int count = 0;                             // taking-part elements of the node
     double S = 0.0;  // their sum of twice the areas
-    // Values at the heights of the node's levels, (padded NFEN, MNEI):
-    // column 1 the node's own, column j the neighbour of slot j of its
-    // neitab row.
+    // Values at the heights of the node's levels, (NFEN, MNEI):
+    // column j the neighbour of slot j of the node's neitab row (column 1
+    // is not used: the node's own are its level values).
     hyloma::Array2<double> at_height;
     // Each node's readings of its neighbours at the heights of its levels
     // in its old, unbounded column: the shared set of the step, looked up
@@ -57,12 +55,13 @@ struct Work {
     hyloma::Array1<const vertical::Reading*> old_readings;
     // The readings of a node in a column of another depth ((MNEI - 1) NFEN).
     hyloma::Array1<vertical::Reading> other_readings;
-    // The node's system and its level terms, (NFEN, or padded NFEN where
-    // the level loops run on Wides).
+    // The node's system and its level terms, NFEN each.
     hyloma::Array1<double> lower, diagonal, upper, right;
     hyloma::Array1<double> e;          // diffusion coefficients of the intervals
     hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
     hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
+    hyloma::Array1<double> up, down;   // (sigma_k + 1) / 2, (sigma_k - 1) / 2
+    bool constant_diffusion = false;   // d1, d2, d3 formed for the whole call
     hyloma::Array1<double> g;          // vertical gradient of the node's column
     hyloma::Array1<double> omega;      // sigma-relative vertical velocity
     hyloma::Array1<double> advection;  // A_k
@@ -74,15 +73,11 @@ Work work;
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
-    const int padded = padded_levels();
     const int mnei = mesh::neitab.size(2);
-    keep_storage(work.faces, "trans_3d_faces", np, nfen);
     keep_storage(work.elements, "trans_3d_patch", mnei);
-    keep_storage(work.at_height, "trans_3d_at_height", padded, mnei);
-    keep_storage(work.c_columns, "trans_3d_c_columns", padded, np);
-    keep_storage(work.l_columns, "trans_3d_l_columns", padded, np);
-    keep_storage(work.u_columns, "trans_3d_u_columns", padded, np);
-    keep_storage(work.v_columns, "trans_3d_v_columns", padded, np);
+    keep_storage(work.at_height, "trans_3d_at_height", nfen, mnei);
+    keep_storage(work.u_columns, "trans_3d_u_columns", nfen, np);
+    keep_storage(work.v_columns, "trans_3d_v_columns", nfen, np);
     keep_storage(work.old_readings, "trans_3d_old_readings", np);
     keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
     keep_storage(work.lower, "trans_3d_lower", nfen);
@@ -94,10 +89,12 @@ void keep_work_storage() {
     keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
     keep_storage(work.d3, "trans_3d_diffusion_upper", nfen);
     keep_storage(work.dsigma, "trans_3d_dsigma", nfen);
+    keep_storage(work.up, "trans_3d_level_up", nfen);
+    keep_storage(work.down, "trans_3d_level_down", nfen);
     keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
     keep_storage(work.omega, "trans_3d_omega", nfen);
-    keep_storage(work.advection, "trans_3d_advection", padded);
-    keep_storage(work.laplacian, "trans_3d_laplacian", padded);
+    keep_storage(work.advection, "trans_3d_advection", nfen);
+    keep_storage(work.laplacian, "trans_3d_laplacian", nfen);
     keep_storage(work.R, "trans_3d_explicit", nfen);
 }
 
@@ -128,18 +125,18 @@ void keep_patches(int lag) {
     keep_storage(kept.S, "trans_3d_kept_patch_areas", kept.size);
 }
 
-// The wet patch of node i into the work, and into its slot where patches
-// are kept.
+// The wet patch of node i, into its slot where patches are kept, else
+// into the work.
 void gather_patch(int i) {
-    work.count = fem::wet_patch(i, {work.elements.data(), work.elements.size()}, work.S);
-    if (kept.size == 0) return;
     const int mnei = mesh::neitab.size(2);
-    const int slot = i % kept.size;
-    std::copy(work.elements.data(), work.elements.data() + work.count, &kept.elements(slot * mnei + 1));
-    kept.count(slot + 1) = work.count;
-    kept.S(slot + 1) = work.S;
+    fem::PatchElement* to = kept.size == 0 ? work.elements.data() : &kept.elements((i % kept.size) * mnei + 1);
+    work.count = fem::wet_patch(i, {to, static_cast<std::size_t>(mnei)}, work.S);
+    work.patch = to;
+    if (kept.size == 0) return;
+    kept.count(i % kept.size + 1) = work.count;
+    kept.S(i % kept.size + 1) = work.S;
 }
-// The patch of node i gathered before in the sweep, back into the work.
+// The patch of node i gathered before in the sweep, from its slot.
 void recall_patch(int i) {
     if (kept.size == 0) {
         gather_patch(i);
@@ -149,13 +146,13 @@ void recall_patch(int i) {
     const int slot = i % kept.size;
     work.count = kept.count(slot + 1);
     work.S = kept.S(slot + 1);
-    const fem::PatchElement* from = &kept.elements(slot * mnei + 1);
-    std::copy(from, from + work.count, work.elements.data());
+    work.patch = &kept.elements(slot * mnei + 1);
 }
-std::span<const fem::PatchElement> patch() { return {work.elements.data(), static_cast<std::size_t>(work.count)}; }
+std::span<const fem::PatchElement> patch() { return {work.patch, static_cast<std::size_t>(work.count)}; }
 
 // The column of node n of a level-side-by-side field.
 const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
+const double* profile(const hyloma::ColumnArray<double>& field, int n) { return &field(n, 1); }
 
 // Every node's readings of its neighbours at the heights of its levels in
 // its old, unbounded column: the shared set of the step, a set no pass has
@@ -167,18 +164,16 @@ void look_up_old_readings() {
 // The profile p read at the node's heights by the readings r.
 void read_column(const double* p, const vertical::Reading* r, double* out) {
     const auto level = [p](int j) { return p[j]; };
+#pragma GCC unroll 2
     for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], level);
 }
 
-// The field (columns, padded NFEN x NP) at the heights of the levels of
-// node i in a column of depth H: its own level values, and each
-// neighbour's old profile (depth ifnlfa eta1 + DP, not bounded) read at
-// those heights. The old unbounded column takes the readings of the step;
-// any other depth forms its own.
-void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
+// The field at the heights of the levels of node i in a column of depth
+// H: each neighbour's old profile (depth ifnlfa eta1 + DP, not bounded)
+// read at those heights. The old unbounded column takes the readings of
+// the step; any other depth forms its own.
+void values_at_height(const hyloma::ColumnArray<double>& field, int i, double H) {
     const int nfen = global_3dvs::NFEN;
-    const int padded = padded_levels();
-    std::memcpy(&work.at_height(1, 1), profile(columns, i), sizeof(double) * padded);
     const vertical::Reading* r = work.old_readings(i);
     if (H != fem::total_depth(global::eta1(i), mesh::DP(i))) {
         const auto count = static_cast<std::size_t>((mesh::nneigh(i) - 1) * nfen);
@@ -186,51 +181,50 @@ void values_at_height(const hyloma::Array2<double>& columns, int i, double H) {
         r = work.other_readings.data();
     }
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen)
-        read_column(profile(columns, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
+        read_column(profile(field, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
 }
 
-// The old field and velocity into the padded columns, node by node.
-void old_columns(const hyloma::ColumnArray<double>& C) {
+// The parts of the old velocity into their columns, node by node.
+void old_columns() {
     for (int n = 1; n <= mesh::NP; ++n)
         for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-            work.c_columns(k, n) = C(n, k);
             work.u_columns(k, n) = global_3dvs::q(n, k).real();
             work.v_columns(k, n) = global_3dvs::q(n, k).imag();
         }
 }
 
-// The patch Laplacian of the values gathered at equal height, at every
-// level into work.laplacian.
+// The patch Laplacian of the values gathered at equal height, own the
+// node's own level values, at every level into out.
 // The elements are taken one after the other, each over all levels with its
 // coefficients held, the sum of every level still in element order.
-void laplacian_at_heights() {
-    const int padded = padded_levels();
-    double* out = work.laplacian.data();
-    std::fill(out, out + padded, 0.0);
-    const double* own = &work.at_height(1, 1);
-    for (const fem::PatchElement& p : patch()) {
+void laplacian_at_heights(const double* own, double* out) {
+    const int n = global_3dvs::NFEN;
+    std::fill(out, out + n, 0.0);
+    // Each element is copied: its coefficients then stay in registers
+    // over the levels, as the stores cannot reach them.
+    for (const fem::PatchElement& element : patch()) {
+        const fem::PatchElement p = element;
         const double* at_b = &work.at_height(1, p.slot_b);
         const double* at_a = &work.at_height(1, p.slot_a);
-        for (int k = 0; k < padded; k += W) {
-            const Wide f[3] = {load(own + k), load(at_b + k), load(at_a + k)};
-            store(out + k, load(out + k) + fem::laplacian_term(p, f));
-        }
+        fem::over_lanes(n, [&]<class R>(int k) {
+            const R f[3] = {at<R>(own, k), at<R>(at_b, k), at<R>(at_a, k)};
+            store_lanes(out + k, at<R>(out, k) + fem::laplacian_term(p, f));
+        });
     }
-    for (int k = 0; k < padded; k += W) store(out + k, fem::patch_laplacian(load(out + k), work.S));
+    fem::over_lanes(n, [&]<class R>(int k) { store_lanes(out + k, fem::patch_laplacian(at<R>(out, k), work.S)); });
 }
 
 // L at node i = the patch Laplacian of C at equal height, heights from the
 // old unbounded depth; 0 where no element takes part.
-void laplacian_at(int i) {
+void laplacian_at(const hyloma::ColumnArray<double>& C, int i) {
     auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
     gather_patch(i);
     if (work.count == 0) {
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = 0.0;
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = 0.0;
         return;
     }
-    values_at_height(work.c_columns, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
-    laplacian_at_heights();
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) L(i, k) = work.l_columns(k, i) = work.laplacian(k);
+    values_at_height(C, i, fem::total_depth(global::eta1(i), mesh::DP(i)));
+    laplacian_at_heights(profile(C, i), &L(i, 1));
 }
 
 // How far the neighbour lists reach ahead: the most by which a neighbour's
@@ -263,23 +257,34 @@ bool node_is_wet(int i) {
     return false;
 }
 
-// The level spacing sigma_k+1 - sigma_k of the grid.
+// The level spacing sigma_k+1 - sigma_k of the grid, and the weights
+// (sigma_k + 1) / 2 and (sigma_k - 1) / 2 of the surface and the bed at
+// each level.
 void level_spacing() {
     using global_3dvs::sigma;
     for (int k = 1; k <= global_3dvs::NFEN - 1; ++k) work.dsigma(k) = sigma(k + 1) - sigma(k);
+    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
+        work.up(k) = (sigma(k) + 1.0) / 2.0;
+        work.down(k) = (sigma(k) - 1.0) / 2.0;
+    }
 }
 
 // The diffusivity profile of node i, the coefficients of its intervals,
 // e_k = (K_k + K_k+1) / 2 / (sigma_k+1 - sigma_k), and the rows
 // D(k, 1), D(k, 2), D(k, 3) of the diffusion matrix; the ends are closed.
+// A constant diffusivity gives every node the same matrix: it is formed
+// at the first wet node of the call and kept.
 void diffusion_matrix(int i, double vertical) {
     using namespace global_3dvs;
     const int n = NFEN;
     double* K = ntvtot.data();
-    if (IEVC == 50 || IEVC == 51)
+    if (IEVC == 50 || IEVC == 51) {
         std::copy(&dv(i, 1), &dv(i, 1) + n, K);
-    else
+    } else {
+        if (work.constant_diffusion) return;
+        work.constant_diffusion = true;
         std::fill(K, K + n, vertical);
+    }
     double* e = work.e.data();
     const double* dsigma = work.dsigma.data();
     for (int k = 0; k < n - 1; ++k) e[k] = (K[k] + K[k + 1]) / 2.0 / dsigma[k];
@@ -307,13 +312,13 @@ void sigma_relative_velocity(int i) {
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
     const double* w = &wz(i, 1);
-    const double* s = sigma.data();
     double* omega = work.omega.data();
-    for (int k = 0; k < NFEN; ++k) {
-        const double up = (s[k] + 1.0) / 2.0;
-        const double down = (s[k] - 1.0) / 2.0;
-        omega[k] = w[k] - up * dzeta_dt - (up * zeta.x + down * dp.x) * u[k] - (up * zeta.y + down * dp.y) * v[k];
-    }
+    fem::over_lanes(NFEN, [&]<class R>(int k) {
+        const R up = at<R>(work.up.data(), k);
+        const R down = at<R>(work.down.data(), k);
+        store_lanes(omega + k, at<R>(w, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * at<R>(u, k) -
+                                   (up * zeta.y + down * dp.y) * at<R>(v, k));
+    });
 }
 
 // The vertical gradient g_k = (C_k+1 - C_k) / (sigma_k+1 - sigma_k) of the
@@ -321,7 +326,9 @@ void sigma_relative_velocity(int i) {
 void vertical_gradients(const double* c) {
     double* g = work.g.data();
     const double* dsigma = work.dsigma.data();
-    for (int k = 0; k < global_3dvs::NFEN - 1; ++k) g[k] = (c[k + 1] - c[k]) / dsigma[k];
+    fem::over_lanes(global_3dvs::NFEN - 1, [&]<class R>(int k) {
+        store_lanes(g + k, (at<R>(c, k + 1) - at<R>(c, k)) / at<R>(dsigma, k));
+    });
 }
 
 // The columns of the mass matrix: sub-diagonal, diagonal, super-diagonal.
@@ -337,102 +344,129 @@ MassColumns mass_columns() {
 
 // V_k at level k (0-based) without its switches and h1: the sigma-relative
 // velocity across the levels; the level below is absent at the bottom and
-// the one above at the surface.
-template <bool bottom, bool surface>
-double vertical_advection_sum(const MassColumns& m, int k) {
+// the one above at the surface. R holds one level or several side by side.
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R vertical_advection_sum(const MassColumns& m, int k) {
     const double* omega = work.omega.data();
     const double* g = work.g.data();
-    double sum = 0.0;
-    if constexpr (!bottom) sum += m.lower[k] * (2.0 * omega[k] + omega[k - 1]) * g[k - 1];
-    if constexpr (!surface) sum += m.upper[k] * (2.0 * omega[k] + omega[k + 1]) * g[k];
+    R sum{};
+    if constexpr (!bottom)
+        sum += at<R>(m.lower, k) * (2.0 * at<R>(omega, k) + at<R>(omega, k - 1)) * at<R>(g, k - 1);
+    if constexpr (!surface) sum += at<R>(m.upper, k) * (2.0 * at<R>(omega, k) + at<R>(omega, k + 1)) * at<R>(g, k);
     return sum;
 }
 
 // E_k at level k (0-based) without h1^2: the diffusion D C of the old
 // level, c the node's column.
-template <bool bottom, bool surface>
-double explicit_diffusion_sum(const double* c, int k) {
-    double sum = work.d2.data()[k] * c[k];
-    if constexpr (!bottom) sum = work.d1.data()[k] * c[k - 1] + sum;
-    if constexpr (!surface) sum += work.d3.data()[k] * c[k + 1];
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R explicit_diffusion_sum(const double* c, int k) {
+    R sum = at<R>(work.d2.data(), k) * at<R>(c, k);
+    if constexpr (!bottom) sum = at<R>(work.d1.data(), k) * at<R>(c, k - 1) + sum;
+    if constexpr (!surface) sum += at<R>(work.d3.data(), k) * at<R>(c, k + 1);
     return sum;
 }
 
 // The mass matrix applied to R at level k (0-based).
-template <bool bottom, bool surface>
-double mass_times_R(const MassColumns& m, int k) {
-    const double* R = work.R.data();
-    double r = m.diagonal[k] * R[k];
-    if constexpr (!bottom) r = m.lower[k] * R[k - 1] + r;
-    if constexpr (!surface) r += m.upper[k] * R[k + 1];
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline R mass_times_R(const MassColumns& m, int k) {
+    const double* R_ = work.R.data();
+    R r = at<R>(m.diagonal, k) * at<R>(R_, k);
+    if constexpr (!bottom) r = at<R>(m.lower, k) * at<R>(R_, k - 1) + r;
+    if constexpr (!surface) r += at<R>(m.upper, k) * at<R>(R_, k + 1);
     return r;
 }
 
 // The quantities of a node's rows that do not change from level to level.
 struct RowScalars {
     double dt, alpha, beta, h1, h2sq, switches, S, F;
-    const double* c;  // the node's old column
-    const double* B;  // its boundary faces, NP apart
+    const double* c;   // the node's old column
+    const double* B;   // its boundary faces, null where no face reaches it
+    double no_inflow;  // 3 dt B / S where no face reaches the node (B = 0)
 };
 
-// Row k (0-based) of the node's system.
-template <bool bottom, bool surface>
-void row(const MassColumns& m, const RowScalars& q, int k) {
-    work.lower.data()[k] = m.lower[k] + q.alpha * work.d1.data()[k] / q.h2sq;
-    work.diagonal.data()[k] = m.diagonal[k] + q.alpha * work.d2.data()[k] / q.h2sq;
-    work.upper.data()[k] = m.upper[k] + q.alpha * work.d3.data()[k] / q.h2sq;
-    const double V = q.switches == 0.0 ? 0.0 : q.switches * vertical_advection_sum<bottom, surface>(m, k) / q.h1;
-    const double E = explicit_diffusion_sum<bottom, surface>(q.c, k) / (q.h1 * q.h1);
-    double r = mass_times_R<bottom, surface>(m, k);
+// Row k (0-based) of the node's system, or the rows k, k + 1, ... of the
+// lanes of R.
+template <class R, bool bottom, bool surface>
+[[gnu::always_inline]] inline void row(const MassColumns& m, const RowScalars& q, int k) {
+    store_lanes(work.lower.data() + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
+    store_lanes(work.diagonal.data() + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
+    store_lanes(work.upper.data() + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
+    R V{};
+    if (q.switches != 0.0) V = q.switches * vertical_advection_sum<R, bottom, surface>(m, k) / q.h1;
+    const R E = explicit_diffusion_sum<R, bottom, surface>(q.c, k) / (q.h1 * q.h1);
+    R r = mass_times_R<R, bottom, surface>(m, k);
     r = r - q.dt * V - q.beta * E;
-    if (q.S != 0.0) r += 3.0 * q.dt * q.B[static_cast<std::ptrdiff_t>(k) * mesh::NP] / q.S;
+    if (q.S != 0.0) {
+        if (q.B != nullptr)
+            r += 3.0 * q.dt * at<R>(q.B, k) / q.S;
+        else
+            r += q.no_inflow;
+    }
     if constexpr (surface) r += q.F;
-    work.right.data()[k] = r;
+    store_lanes(work.right.data() + k, r);
+}
+
+// The rows of the node's system: the bottom and the surface without their
+// outer levels, the levels between several at a time.
+void rows(const MassColumns& m, const RowScalars& q) {
+    const int n = global_3dvs::NFEN;
+    row<double, true, false>(m, q, 0);
+    fem::over_lanes(n - 2, [&]<class R>(int j) { row<R, false, false>(m, q, j + 1); });
+    row<double, false, true>(m, q, n - 1);
 }
 
 // A_k at every level into work.advection: the old velocity of level k
 // along the sigma level, each element with the mean velocity and the
 // values of its own nodes; the elements one after the other, each over all
 // levels.
-void horizontal_advection(int i) {
-    const int padded = padded_levels();
+void horizontal_advection(const hyloma::ColumnArray<double>& field, int i) {
+    const int n = global_3dvs::NFEN;
     double* out = work.advection.data();
     const double switches = global::ifnlct * global::sponge(i);
-    std::fill(out, out + padded, 0.0);
+    std::fill(out, out + n, 0.0);
     if (work.count == 0 || switches == 0.0) return;
-    const double* C = profile(work.c_columns, i);
+    const double* C = profile(field, i);
     const double* u = profile(work.u_columns, i);
     const double* v = profile(work.v_columns, i);
-    for (const fem::PatchElement& p : patch()) {
-        const double* C_b = profile(work.c_columns, p.b);
-        const double* C_a = profile(work.c_columns, p.a);
+    for (const fem::PatchElement& element : patch()) {
+        const fem::PatchElement p = element;
+        const double* C_b = profile(field, p.b);
+        const double* C_a = profile(field, p.a);
         const double* u_b = profile(work.u_columns, p.b);
         const double* u_a = profile(work.u_columns, p.a);
         const double* v_b = profile(work.v_columns, p.b);
         const double* v_a = profile(work.v_columns, p.a);
-        for (int k = 0; k < padded; k += W) {
-            const Wide f[3] = {load(C + k), load(C_b + k), load(C_a + k)};
-            const Wide U = (load(u + k) + load(u_b + k) + load(u_a + k)) / 3.0;
-            const Wide V = (load(v + k) + load(v_b + k) + load(v_a + k)) / 3.0;
-            store(out + k, load(out + k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
-        }
+        fem::over_lanes(n, [&]<class R>(int k) {
+            const R f[3] = {at<R>(C, k), at<R>(C_b, k), at<R>(C_a, k)};
+            const R U = (at<R>(u, k) + at<R>(u_b, k) + at<R>(u_a, k)) / 3.0;
+            const R V = (at<R>(v, k) + at<R>(v_b, k) + at<R>(v_a, k)) / 3.0;
+            store_lanes(out + k, at<R>(out, k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
+        });
     }
-    for (int k = 0; k < padded; k += W) store(out + k, switches * load(out + k) / work.S);
+    fem::over_lanes(n, [&]<class R>(int k) { store_lanes(out + k, switches * at<R>(out, k) / work.S); });
 }
 
 // M_k: the viscosity of the step times the patch Laplacian of L, with L
 // gathered at the heights of the node's levels.
-double biharmonic_mixing(const double* nu, int k) {
-    if (work.count == 0) return 0.0;
-    return nu[k] * work.laplacian.data()[k];
+template <class R>
+[[gnu::always_inline]] inline R biharmonic_mixing(const double* nu, int k) {
+    return at<R>(nu, k) * at<R>(work.laplacian.data(), k);
 }
 
-// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i.
+// R_k = C_k - dt T_k, T_k = A_k + M_k, at every level of node i; M is 0
+// where no element takes part.
 void explicit_terms(int i, const double* c, double dt) {
     const double* nu = &global_3dvs::biharmonic_viscosity_modified_leith(i, 1);
     const double* A = work.advection.data();
-    double* R = work.R.data();
-    for (int k = 0; k < global_3dvs::NFEN; ++k) R[k] = c[k] - dt * (A[k] + biharmonic_mixing(nu, k));
+    double* R_ = work.R.data();
+    if (work.count == 0)
+        fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+            store_lanes(R_ + k, at<R>(c, k) - dt * (at<R>(A, k) + R{}));
+        });
+    else
+        fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+            store_lanes(R_ + k, at<R>(c, k) - dt * (at<R>(A, k) + biharmonic_mixing<R>(nu, k)));
+        });
 }
 
 // The rows of a dry node: C_new = 0 at every level.
@@ -446,7 +480,7 @@ void dry_rows() {
 }
 
 // The rows of wet node i.
-void wet_rows(int i, int kind, double vertical) {
+void wet_rows(const hyloma::ColumnArray<double>& C, int i, int kind, double vertical) {
     using namespace global_3dvs;
     const double dt = delt;
     const double alpha = dtalp4;
@@ -456,7 +490,7 @@ void wet_rows(int i, int kind, double vertical) {
     double h2 = fem::total_depth(global::eta2(i), mesh::DP(i)) / 2.0;
     // A column the step has emptied is divided by the least depth instead.
     if (h2 <= 0.0) h2 = global::h0 / 2.0;
-    const double* c = profile(work.c_columns, i);
+    const double* c = profile(C, i);
 
     // 1. The diffusion, the patch and the velocity across the levels.
     diffusion_matrix(i, vertical);
@@ -465,21 +499,20 @@ void wet_rows(int i, int kind, double vertical) {
     vertical_gradients(c);
     // 2. The explicit horizontal terms, the Laplacian read at the heights
     //    of the bounded old column.
-    horizontal_advection(i);
+    horizontal_advection(C, i);
     if (work.count > 0) {
-        values_at_height(work.l_columns, i, std::max(global::h0, H_old));
-        laplacian_at_heights();
+        const auto& L = global_3dvs::biharmonic_auxiliary_var_salortemp;
+        values_at_height(L, i, std::max(global::h0, H_old));
+        laplacian_at_heights(profile(L, i), work.laplacian.data());
     }
     explicit_terms(i, c, dt);
     // 3. The surface flux of the temperature.
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows, the bottom and the surface without their outer levels.
     const MassColumns m = mass_columns();
-    const RowScalars q{dt, alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, &work.faces(i, 1)};
-    const int n = NFEN;
-    row<true, false>(m, q, 0);
-    for (int k = 1; k < n - 1; ++k) row<false, false>(m, q, k);
-    row<false, true>(m, q, n - 1);
+    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, work.faces.column(i),
+                       3.0 * dt * 0.0 / work.S};
+    rows(m, q);
 }
 
 }  // namespace
@@ -490,34 +523,38 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     keep_work_storage();
     // 1. The old field and velocity by columns; the readings of the
     //    neighbours at the heights of each node's levels.
-    old_columns(C);
+    old_columns();
     level_spacing();
+    work.constant_diffusion = false;
     look_up_old_readings();
     // 2. Inflow through the elevation boundaries.
-    work.faces.fill(0.0);
+    work.faces.start(mesh::NP, NFEN);
     transport_3d::elevation_boundary_faces(C, kind, work.faces);
     // 3. The surface heat flux of this time.
     if (kind == 3) transport_3d::advance_surface_heat_flux(TimeLoc);
     // 4. Inflow through the river boundaries.
     transport_3d::river_boundary_faces(C, kind, work.faces);
     // 5. The Laplacian L of the old field at equal height at every node,
-    //    and each node's column: its rows, solved into gammatrans. A column's biharmonic mixing
+    //    and each node's column: its rows, solved into Cnew. A column's biharmonic mixing
     //    reads L at its neighbours, so it is solved once L has reached its
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
     const int lag = neighbour_reach();
     keep_patches(lag);
     for (int next = 1; next <= mesh::NP + lag; ++next) {
-        if (next <= mesh::NP) laplacian_at(next);
+        if (next <= mesh::NP) laplacian_at(C, next);
         const int i = next - lag;
         if (i < 1) continue;
         advection_switch(i);
         if (node_is_wet(i))
-            wet_rows(i, kind, vertical);
+            wet_rows(C, i, kind, vertical);
         else
             dry_rows();
-        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right), column(gammatrans),
-                NFEN);
-        for (int k = 1; k <= NFEN; ++k) Cnew(i, k) = gammatrans(k);
+        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right),
+                {&Cnew(i, 1), static_cast<std::size_t>(NFEN)}, NFEN);
     }
+    // The work vector of the solve holds the last column, as a solve into
+    // it would leave it.
+    if (mesh::NP >= 1)
+        for (int k = 1; k <= NFEN; ++k) gammatrans(k) = Cnew(mesh::NP, k);
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -86,6 +87,24 @@ template <class R>
 [[gnu::always_inline]] inline void put(Complex* column, int k, R value) {
     fem::store_lanes(reinterpret_cast<double*>(column + k), value);
 }
+// The elements 1 to count of a patch in order, the first one told apart:
+// body(e, first) with first std::true_type for element 1 and
+// std::false_type after it. A level sum then starts at the first element
+// from nothing (sum_before) instead of from zeros stored before the loop.
+template <class Body>
+[[gnu::always_inline]] inline void over_elements(int count, const Body& body) {
+    if (count >= 1) body(1, std::true_type{});
+    for (int e = 2; e <= count; ++e) body(e, std::false_type{});
+}
+template <class R>
+[[gnu::always_inline]] inline R sum_before(std::true_type, const Complex*, int) {
+    return R{};
+}
+template <class R>
+[[gnu::always_inline]] inline R sum_before(std::false_type, const Complex* sum, int k) {
+    return at<R>(sum, k);
+}
+
 // The real parts of each level on both lanes of the level, and the
 // imaginary parts.
 inline fem::Quad real_parts(fem::Quad v) { return __builtin_shufflevector(v, v, 0, 0, 2, 2); }
@@ -206,21 +225,18 @@ void patch_derivatives(const NodeGather& g, int i) {
     Complex* const sx = &d_dx_q_nodes(i, 1);
     Complex* const sy = &d_dy_q_nodes(i, 1);
     Complex* const sl = &biharmonic_auxiliary_var(i, 1);
-    std::fill_n(sx, n, Complex{});
-    std::fill_n(sy, n, Complex{});
-    std::fill_n(sl, n, Complex{});
     const Complex* const qi = &q(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns q_at = element_columns(g.q, g.elements(e));
         over_levels(n, [&]<class R>(int k) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
-            put(sx, k, at<R>(sx, k) + cx);
-            put(sy, k, at<R>(sy, k) + cy);
-            put(sl, k, at<R>(sl, k) + c.laplacian_term(cx, cy));
+            put(sx, k, sum_before<R>(first, sx, k) + cx);
+            put(sy, k, sum_before<R>(first, sy, k) + cy);
+            put(sl, k, sum_before<R>(first, sl, k) + c.laplacian_term(cx, cy));
         });
-    }
+    });
     // Over A (fem::patch_mean, fem::patch_laplacian).
     const double A = g.A;
     if (A == 0.0) {
@@ -304,13 +320,15 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
     const int i = g.node;
     const int n = static_cast<int>(adv.size());
     const double switches = global::ifnlct * global::sponge(i);
-    std::fill(adv.begin(), adv.end(), Complex{});
-    if (g.count == 0 || switches == 0.0) return;
+    if (g.count == 0 || switches == 0.0) {
+        std::fill(adv.begin(), adv.end(), Complex{});
+        return;
+    }
     // Level-k values of the element's own nodes: the advection runs along
     // the sigma surface.
     Complex* const sum = adv.data();
     const Complex* const qi = &global_3dvs::q(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const fem::PatchElement& p = g.elements(e);
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
@@ -318,10 +336,10 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         over_levels(n, [&]<class R>(int k) {
             const R f0 = at<R>(qi, k), f1 = at<R>(qb, k), f2 = at<R>(qa, k);
             const R mean = (f0 + f1 + f2) / 3.0;
-            put(sum, k, at<R>(sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
-                                         imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
+            put(sum, k, sum_before<R>(first, sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
+                                                        imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
         });
-    }
+    });
     const double A = g.A;
     over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
@@ -330,22 +348,21 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     using namespace global_3dvs;
     const int i = g.node;
     const int n = static_cast<int>(bh.size());
-    std::fill(bh.begin(), bh.end(), Complex{});
-    if (g.count == 0) return;
+    if (g.count == 0) {
+        std::fill(bh.begin(), bh.end(), Complex{});
+        return;
+    }
     keep_level_sums();
     Complex* const xx = sum_xx.data();
     Complex* const yy = sum_yy.data();
     Complex* const xy = sum_xy.data();
     Complex* const sl = bh.data();
-    std::fill_n(xx, n, Complex{});
-    std::fill_n(yy, n, Complex{});
-    std::fill_n(xy, n, Complex{});
     // The second derivatives from the first-pass derivatives Dx, Dy and the
     // Laplacian of L, all at equal height, node i's own values at i.
     const Complex* const dxi = &d_dx_q_nodes(i, 1);
     const Complex* const dyi = &d_dy_q_nodes(i, 1);
     const Complex* const li = &biharmonic_auxiliary_var(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns dx = element_columns(g.dx, g.elements(e));
         const ElementColumns dy = element_columns(g.dy, g.elements(e));
@@ -353,13 +370,13 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         over_levels(n, [&]<class R>(int k) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
-            put(xx, k, at<R>(xx, k) + c.sum_cx(dx0, dx1, dx2));
-            put(yy, k, at<R>(yy, k) + c.sum_cy(dy0, dy1, dy2));
-            put(xy, k, at<R>(xy, k) + c.sum_cx(dy0, dy1, dy2));
+            put(xx, k, sum_before<R>(first, xx, k) + c.sum_cx(dx0, dx1, dx2));
+            put(yy, k, sum_before<R>(first, yy, k) + c.sum_cy(dy0, dy1, dy2));
+            put(xy, k, sum_before<R>(first, xy, k) + c.sum_cx(dy0, dy1, dy2));
             const R l0 = at<R>(li, k), l1 = at<R>(l.b, k), l2 = at<R>(l.a, k);
-            put(sl, k, at<R>(sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
+            put(sl, k, sum_before<R>(first, sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
         });
-    }
+    });
     // The second derivatives and the patch Laplacian of L (nothing without
     // an area); then the viscosity of each level, kept, times that
     // Laplacian: one pass, two levels at a time.

@@ -86,43 +86,63 @@ struct PatchElement {
     double cy[3] = {};
 };
 
-// The element e of the patch of node i between the neighbours of the slots
-// slot_a and slot_b, with its coefficients, written into p field by field
-// (a whole element built aside and copied would be read back in pieces
-// that the stores have not finished).
-[[gnu::always_inline]] inline void set_patch_coefficients(PatchElement& p, int e, int i, int slot_a, int slot_b) {
-    using mesh::X;
-    using mesh::Y;
+// What the patch takes of a node: its number, whether it is wet
+// (global::nodecode), its coordinates and its mesh::sfac.
+struct PatchNode {
+    int n = 0;
+    int wet = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double sfac = 0.0;
+};
+inline PatchNode patch_node(int n) { return {n, global::nodecode(n), mesh::X(n), mesh::Y(n), mesh::sfac(n)}; }
+
+// The element e of the patch of node i between its neighbours a and b, in
+// the slots slot_a and slot_b, with its coefficients, written into p field
+// by field (a whole element built aside and copied would be read back in
+// pieces that the stores have not finished).
+[[gnu::always_inline]] inline void set_patch_coefficients(PatchElement& p, int e, const PatchNode& i,
+                                                          const PatchNode& a, const PatchNode& b, int slot_a,
+                                                          int slot_b) {
     p.e = e;
     p.slot_a = slot_a;
     p.slot_b = slot_b;
-    const int a = p.a = mesh::neitab(i, slot_a);
-    const int b = p.b = mesh::neitab(i, slot_b);
+    p.a = a.n;
+    p.b = b.n;
     p.area = mesh::areas(e);
-    const double s = (mesh::sfac(i) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
-    p.cx[0] = (Y(b) - Y(a)) * s;
-    p.cx[1] = (Y(a) - Y(i)) * s;
-    p.cx[2] = (Y(i) - Y(b)) * s;
-    p.cy[0] = X(a) - X(b);
-    p.cy[1] = X(i) - X(a);
-    p.cy[2] = X(b) - X(i);
+    const double s = (i.sfac + a.sfac + b.sfac) / 3.0;
+    p.cx[0] = (b.y - a.y) * s;
+    p.cx[1] = (a.y - i.y) * s;
+    p.cx[2] = (i.y - b.y) * s;
+    p.cy[0] = a.x - b.x;
+    p.cy[1] = i.x - a.x;
+    p.cy[2] = b.x - i.x;
 }
 
 // The taking-part elements of the patch of node i, in the order of its
 // neighbour list, into out (room for MNEI elements); the count, and in A
 // the patch sum of their A2. A node without an edge neighbour has no patch.
+// Node i's values are read once for its ring, and each neighbour's once
+// for the two elements it belongs to: node b of one element is node a of
+// the next.
 inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
     A = 0.0;
     int count = 0;
     const int nn = mesh::nneigh(i);
     if (nn < 2) return 0;
+    const PatchNode c = patch_node(i);
+    PatchNode a = patch_node(mesh::neitab(i, 2));
     for (int m = 3; m <= nn + 1; ++m) {
         const int e = patch_element(i, m);
         const int slot_b = patch_slot(i, m);
-        if (!patch_element_takes_part(e, i, mesh::neitab(i, m - 1), mesh::neitab(i, slot_b))) continue;
-        set_patch_coefficients(out[count], e, i, m - 1, slot_b);
-        A += out[count].area;
-        ++count;
+        const PatchNode b = patch_node(mesh::neitab(i, slot_b));
+        // patch_element_takes_part, from the values at hand.
+        if (e != 0 && c.wet * a.wet * b.wet * global::noff(e) != 0) {
+            set_patch_coefficients(out[count], e, c, a, b, m - 1, slot_b);
+            A += out[count].area;
+            ++count;
+        }
+        a = b;
     }
     return count;
 }

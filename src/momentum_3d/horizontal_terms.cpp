@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -86,12 +87,41 @@ template <class R>
 [[gnu::always_inline]] inline void put(Complex* column, int k, R value) {
     fem::store_lanes(reinterpret_cast<double*>(column + k), value);
 }
+// The elements 1 to count of a patch in order, the first one told apart:
+// body(e, first) with first std::true_type for element 1 and
+// std::false_type after it. A level sum then starts at the first element
+// from nothing (sum_before) instead of from zeros stored before the loop.
+template <class Body>
+[[gnu::always_inline]] inline void over_elements(int count, const Body& body) {
+    if (count >= 1) body(1, std::true_type{});
+    for (int e = 2; e <= count; ++e) body(e, std::false_type{});
+}
+template <class R>
+[[gnu::always_inline]] inline R sum_before(std::true_type, const Complex*, int) {
+    return R{};
+}
+template <class R>
+[[gnu::always_inline]] inline R sum_before(std::false_type, const Complex* sum, int k) {
+    return at<R>(sum, k);
+}
+
 // The real parts of each level on both lanes of the level, and the
 // imaginary parts.
 inline fem::Quad real_parts(fem::Quad v) { return __builtin_shufflevector(v, v, 0, 0, 2, 2); }
 inline fem::Pair real_parts(fem::Pair v) { return __builtin_shufflevector(v, v, 0, 0); }
 inline fem::Quad imaginary_parts(fem::Quad v) { return __builtin_shufflevector(v, v, 1, 1, 3, 3); }
 inline fem::Pair imaginary_parts(fem::Pair v) { return __builtin_shufflevector(v, v, 1, 1); }
+// The real parts of the levels, one lane per level, and the imaginary
+// parts; a real per level spread on both parts of its level; the reals of
+// the levels stored side by side.
+inline fem::Pair real_lanes(fem::Quad v) { return __builtin_shufflevector(v, v, 0, 2); }
+inline double real_lanes(fem::Pair v) { return v[0]; }
+inline fem::Pair imaginary_lanes(fem::Quad v) { return __builtin_shufflevector(v, v, 1, 3); }
+inline double imaginary_lanes(fem::Pair v) { return v[1]; }
+inline fem::Quad spread(fem::Pair v) { return __builtin_shufflevector(v, v, 0, 0, 1, 1); }
+inline fem::Pair spread(double v) { return fem::Pair{v, v}; }
+inline void store_levels(double* p, fem::Pair v) { fem::store_lanes(p, v); }
+inline void store_levels(double* p, double v) { *p = v; }
 
 // The coefficients of a patch element held apart from the element, so the
 // level loops keep them in registers while they store their sums.
@@ -120,19 +150,32 @@ struct ElementColumns {
     const Complex* b;
     const Complex* a;
 };
+
 ElementColumns element_columns(const momentum_3d::LevelTable& table, const fem::PatchElement& p) {
     return {&table(p.slot_b, 1), &table(p.slot_a, 1)};
 }
 
+// Zero derivatives and Laplacian at node i, at every level.
+void zero_columns(int i) {
+    using namespace global_3dvs;
+    std::fill_n(&d_dx_q_nodes(i, 1), NFEN, Complex{});
+    std::fill_n(&d_dy_q_nodes(i, 1), NFEN, Complex{});
+    std::fill_n(&biharmonic_auxiliary_var(i, 1), NFEN, Complex{});
+}
+
 // The profiles of neighbour m at the heights of the node's levels through
 // the readings r of its slot: of one field, and of the three first-pass
-// fields at once, each reading taken once for the three.
+// fields at once, each reading taken once for the three. A level's real
+// and imaginary parts are read together in the lanes of a Pair, as
+// std::complex reads them part by part.
+[[gnu::always_inline]] inline fem::Pair read_level(const vertical::Reading& r, const Complex* column) {
+    return vertical::read(r, [column](int j) { return at<fem::Pair>(column, j); });
+}
 void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const vertical::Reading* r,
                       momentum_3d::LevelTable& table, int slot) {
     const Complex* column = &field(m, 1);
-    const auto profile = [column](int j) { return column[j]; };
     Complex* out = &table(slot, 1);
-    for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], profile);
+    for (int k = 0; k < global_3dvs::NFEN; ++k) put(out, k, read_level(r[k], column));
 }
 void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot) {
     using namespace global_3dvs;
@@ -144,12 +187,9 @@ void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot
     Complex* const dy_out = &g.dy(slot, 1);
     for (int k = 0; k < NFEN; ++k) {
         const vertical::Reading reading = r[k];
-        const auto in = [&reading](const Complex* column) {
-            return vertical::read(reading, [column](int j) { return column[j]; });
-        };
-        aux_out[k] = in(aux);
-        dx_out[k] = in(dx);
-        dy_out[k] = in(dy);
+        put(aux_out, k, read_level(reading, aux));
+        put(dx_out, k, read_level(reading, dx));
+        put(dy_out, k, read_level(reading, dy));
     }
 }
 
@@ -185,21 +225,18 @@ void patch_derivatives(const NodeGather& g, int i) {
     Complex* const sx = &d_dx_q_nodes(i, 1);
     Complex* const sy = &d_dy_q_nodes(i, 1);
     Complex* const sl = &biharmonic_auxiliary_var(i, 1);
-    std::fill_n(sx, n, Complex{});
-    std::fill_n(sy, n, Complex{});
-    std::fill_n(sl, n, Complex{});
     const Complex* const qi = &q(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns q_at = element_columns(g.q, g.elements(e));
         over_levels(n, [&]<class R>(int k) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
-            put(sx, k, at<R>(sx, k) + cx);
-            put(sy, k, at<R>(sy, k) + cy);
-            put(sl, k, at<R>(sl, k) + c.laplacian_term(cx, cy));
+            put(sx, k, sum_before<R>(first, sx, k) + cx);
+            put(sy, k, sum_before<R>(first, sy, k) + cy);
+            put(sl, k, sum_before<R>(first, sl, k) + c.laplacian_term(cx, cy));
         });
-    }
+    });
     // Over A (fem::patch_mean, fem::patch_laplacian).
     const double A = g.A;
     if (A == 0.0) {
@@ -247,11 +284,9 @@ namespace momentum_3d {
 
 void horizontal_derivatives_of_q() {
     using namespace global_3dvs;
-    // 1. The four fields start empty every step: a node without a wet
-    //    element keeps zeros.
-    d_dx_q_nodes.fill(Complex{});
-    d_dy_q_nodes.fill(Complex{});
-    biharmonic_auxiliary_var.fill(Complex{});
+    // 1. The viscosity starts empty every step: a node whose terms are not
+    //    taken keeps zeros (the three derivative fields of each node are
+    //    written below, zeros without a wet element).
     biharmonic_viscosity_modified_leith.fill(0.0);
     // The readings of the old columns at equal height, for both passes:
     // each node's formed as the node is gathered.
@@ -262,7 +297,10 @@ void horizontal_derivatives_of_q() {
     for (int i = 1; i <= mesh::NP; ++i) {
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
-        if (node_gather.count != 0) patch_derivatives(node_gather, i);
+        if (node_gather.count != 0)
+            patch_derivatives(node_gather, i);
+        else
+            zero_columns(i);
     }
     // The gather of the first pass is not a node's gather of the terms.
     node_gather.node = 0;
@@ -282,13 +320,15 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
     const int i = g.node;
     const int n = static_cast<int>(adv.size());
     const double switches = global::ifnlct * global::sponge(i);
-    std::fill(adv.begin(), adv.end(), Complex{});
-    if (g.count == 0 || switches == 0.0) return;
+    if (g.count == 0 || switches == 0.0) {
+        std::fill(adv.begin(), adv.end(), Complex{});
+        return;
+    }
     // Level-k values of the element's own nodes: the advection runs along
     // the sigma surface.
     Complex* const sum = adv.data();
     const Complex* const qi = &global_3dvs::q(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const fem::PatchElement& p = g.elements(e);
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
@@ -296,10 +336,10 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         over_levels(n, [&]<class R>(int k) {
             const R f0 = at<R>(qi, k), f1 = at<R>(qb, k), f2 = at<R>(qa, k);
             const R mean = (f0 + f1 + f2) / 3.0;
-            put(sum, k, at<R>(sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
-                                         imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
+            put(sum, k, sum_before<R>(first, sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
+                                                        imaginary_parts(mean) * c.sum_cy(f0, f1, f2)));
         });
-    }
+    });
     const double A = g.A;
     over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
@@ -308,22 +348,21 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     using namespace global_3dvs;
     const int i = g.node;
     const int n = static_cast<int>(bh.size());
-    std::fill(bh.begin(), bh.end(), Complex{});
-    if (g.count == 0) return;
+    if (g.count == 0) {
+        std::fill(bh.begin(), bh.end(), Complex{});
+        return;
+    }
     keep_level_sums();
     Complex* const xx = sum_xx.data();
     Complex* const yy = sum_yy.data();
     Complex* const xy = sum_xy.data();
     Complex* const sl = bh.data();
-    std::fill_n(xx, n, Complex{});
-    std::fill_n(yy, n, Complex{});
-    std::fill_n(xy, n, Complex{});
     // The second derivatives from the first-pass derivatives Dx, Dy and the
     // Laplacian of L, all at equal height, node i's own values at i.
     const Complex* const dxi = &d_dx_q_nodes(i, 1);
     const Complex* const dyi = &d_dy_q_nodes(i, 1);
     const Complex* const li = &biharmonic_auxiliary_var(i, 1);
-    for (int e = 1; e <= g.count; ++e) {
+    over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns dx = element_columns(g.dx, g.elements(e));
         const ElementColumns dy = element_columns(g.dy, g.elements(e));
@@ -331,39 +370,31 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         over_levels(n, [&]<class R>(int k) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
-            put(xx, k, at<R>(xx, k) + c.sum_cx(dx0, dx1, dx2));
-            put(yy, k, at<R>(yy, k) + c.sum_cy(dy0, dy1, dy2));
-            put(xy, k, at<R>(xy, k) + c.sum_cx(dy0, dy1, dy2));
+            put(xx, k, sum_before<R>(first, xx, k) + c.sum_cx(dx0, dx1, dx2));
+            put(yy, k, sum_before<R>(first, yy, k) + c.sum_cy(dy0, dy1, dy2));
+            put(xy, k, sum_before<R>(first, xy, k) + c.sum_cx(dy0, dy1, dy2));
             const R l0 = at<R>(li, k), l1 = at<R>(l.b, k), l2 = at<R>(l.a, k);
-            put(sl, k, at<R>(sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
+            put(sl, k, sum_before<R>(first, sl, k) + c.laplacian_term(c.sum_cx(l0, l1, l2), c.sum_cy(l0, l1, l2)));
         });
-    }
-    // The second derivatives and the patch Laplacian of L; then the
-    // viscosity of each level, kept, times that Laplacian.
+    });
+    // The second derivatives and the patch Laplacian of L (nothing without
+    // an area); then the viscosity of each level, kept, times that
+    // Laplacian: one pass, two levels at a time.
     const double A = g.A;
-    if (A == 0.0) {
-        std::fill_n(xx, n, Complex{});
-        std::fill_n(yy, n, Complex{});
-        std::fill_n(xy, n, Complex{});
-        std::fill_n(sl, n, Complex{});
-    } else {
-        over_levels(n, [&]<class R>(int k) {
-            put(xx, k, at<R>(xx, k) / A);
-            put(yy, k, at<R>(yy, k) / A);
-            put(xy, k, at<R>(xy, k) / A);
-            put(sl, k, -3.0 * at<R>(sl, k) / A);
-        });
-    }
     const double delta5 = leith_length_power(A);
     double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
-    fem::over_lanes(n, [&]<class R>(int k) {
-        const auto real = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].real(); }); };
-        const auto imag = [&](const Complex* s) { return fem::from_lanes<R>([&](int l) { return s[k + l].imag(); }); };
-        const R nu = leith_viscosity(real(xx), imag(xx), real(yy), imag(yy), real(xy), imag(xy), delta5);
-        for (int l = 0; l < fem::lanes<R>; ++l) {
-            viscosity[k + l] = fem::lane(nu, l);
-            sl[k + l] = fem::lane(nu, l) * sl[k + l];
+    over_levels(n, [&]<class R>(int k) {
+        R uxx{}, uyy{}, uxy{}, l{};
+        if (A != 0.0) {
+            uxx = at<R>(xx, k) / A;
+            uyy = at<R>(yy, k) / A;
+            uxy = at<R>(xy, k) / A;
+            l = -3.0 * at<R>(sl, k) / A;
         }
+        const auto nu = leith_viscosity(real_lanes(uxx), imaginary_lanes(uxx), real_lanes(uyy), imaginary_lanes(uyy),
+                                        real_lanes(uxy), imaginary_lanes(uxy), delta5);
+        store_levels(viscosity + k, nu);
+        put(sl, k, spread(nu) * l);
     });
 }
 

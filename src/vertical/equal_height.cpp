@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -17,14 +18,18 @@ namespace {
 
 // A store of readings: one column per node, (MNEI - 1) NFEN long, with
 // what they were formed from: the levels, and each node's surface (the old
-// one, eta1, for the old readings), still-water depth and neighbour row.
+// one, eta1, for the old readings) and still-water depth side by side, and
+// its neighbour row in one piece, as a node's check reads them.
+struct Column {
+    double eta1 = 0.0;
+    double dp = 0.0;
+};
 struct Formed {
     bool any = false;
     hyloma::Array1<unsigned char> node;  // 1 when the node's set is formed
     hyloma::Array1<double> sigma;
-    hyloma::Array1<double> eta1;
-    hyloma::Array1<double> dp;
-    hyloma::Array2<int> neighbours;
+    hyloma::Array1<Column> columns;
+    hyloma::Array2<int, hyloma::Order::second_fastest> neighbours;
 };
 struct Store {
     hyloma::Array2<Reading> readings;
@@ -84,18 +89,26 @@ void record(int s, const hyloma::Array1<double>& surface) {
     const bool first = s == 0;
     keep(f.node, first ? "equal_height_formed_nodes" : "equal_height_formed_nodes_2", mesh::NP);
     keep(f.sigma, first ? "equal_height_formed_sigma" : "equal_height_formed_sigma_2", nfen);
-    keep(f.eta1, first ? "equal_height_formed_eta1" : "equal_height_formed_eta1_2", mesh::NP);
-    keep(f.dp, first ? "equal_height_formed_dp" : "equal_height_formed_dp_2", mesh::NP);
+    keep(f.columns, first ? "equal_height_formed_columns" : "equal_height_formed_columns_2", mesh::NP);
     keep(f.neighbours, first ? "equal_height_formed_neighbours" : "equal_height_formed_neighbours_2", mesh::NP, mnei);
     f.node.fill(0);
     for (int k = 1; k <= nfen; ++k) f.sigma(k) = global_3dvs::sigma(k);
-    for (int n = 1; n <= mesh::NP; ++n) {
-        f.eta1(n) = surface(n);
-        f.dp(n) = mesh::DP(n);
-    }
-    for (int slot = 1; slot <= mnei; ++slot)
-        for (int n = 1; n <= mesh::NP; ++n) f.neighbours(n, slot) = mesh::neitab(n, slot);
+    for (int n = 1; n <= mesh::NP; ++n) f.columns(n) = {surface(n), mesh::DP(n)};
+    for (int n = 1; n <= mesh::NP; ++n)
+        for (int slot = 1; slot <= mnei; ++slot) f.neighbours(n, slot) = mesh::neitab(n, slot);
     f.any = true;
+}
+
+// Whether the n levels a and b are the same, four at a time (a level that
+// is not a number is never the same).
+bool same_levels(const double* a, const double* b, int n) {
+    using Differ = decltype(fem::Quad{} != fem::Quad{});
+    Differ differ{};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) differ |= fem::load_lanes<fem::Quad>(a + k) != fem::load_lanes<fem::Quad>(b + k);
+    bool same = (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+    for (; k < n; ++k) same = same && a[k] == b[k];
+    return same;
 }
 
 // Whether store s was recorded for the present levels, still-water depths,
@@ -105,13 +118,12 @@ bool recorded_for_present_old_columns(int s) {
     const Formed& f = store.formed;
     const Reading* const old = old_readings_store().readings.data();
     if (!f.any || old == nullptr || store.readings.size(1) != old_readings_store().readings.size(1) ||
-        store.readings.size(2) != mesh::NP || f.eta1.size(1) != mesh::NP ||
+        store.readings.size(2) != mesh::NP || f.columns.size(1) != mesh::NP ||
         f.sigma.size(1) != global_3dvs::NFEN || f.neighbours.size(2) != mesh::neitab.size(2))
         return false;
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        if (f.sigma(k) != global_3dvs::sigma(k)) return false;
+    if (!same_levels(f.sigma.data(), global_3dvs::sigma.data(), global_3dvs::NFEN)) return false;
     for (int n = 1; n <= mesh::NP; ++n)
-        if (f.eta1(n) != global::eta1(n) || f.dp(n) != mesh::DP(n)) return false;
+        if (f.columns(n).eta1 != global::eta1(n) || f.columns(n).dp != mesh::DP(n)) return false;
     for (int slot = 1; slot <= mesh::neitab.size(2); ++slot)
         for (int n = 1; n <= mesh::NP; ++n)
             if (f.neighbours(n, slot) != mesh::neitab(n, slot)) return false;
@@ -123,16 +135,20 @@ bool recorded_for_present_old_columns(int s) {
 // neighbours.
 bool recorded_for_node(int i) {
     const Formed& formed = old_readings_store().formed;
-    if (!formed.any || formed.eta1.size(1) != mesh::NP || formed.sigma.size(1) != global_3dvs::NFEN ||
-        formed.neighbours.size(2) != mesh::neitab.size(2))
+    const int nfen = global_3dvs::NFEN, mnei = mesh::neitab.size(2);
+    if (!formed.any || formed.columns.size(1) != mesh::NP || formed.sigma.size(1) != nfen ||
+        formed.neighbours.size(2) != mnei)
         return false;
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        if (formed.sigma(k) != global_3dvs::sigma(k)) return false;
-    for (int slot = 1; slot <= mesh::neitab.size(2); ++slot) {
+    if (!same_levels(formed.sigma.data(), global_3dvs::sigma.data(), nfen)) return false;
+    const int* const recorded_row = &formed.neighbours(i, 1);
+    const int nn = mesh::nneigh(i);
+    for (int slot = 1; slot <= mnei; ++slot) {
         const int m = mesh::neitab(i, slot);
-        if (formed.neighbours(i, slot) != m) return false;
-        if (slot <= mesh::nneigh(i) && (formed.eta1(m) != global::eta1(m) || formed.dp(m) != mesh::DP(m)))
-            return false;
+        if (recorded_row[slot - 1] != m) return false;
+        if (slot <= nn) {
+            const Column& c = formed.columns(m);
+            if (c.eta1 != global::eta1(m) || c.dp != mesh::DP(m)) return false;
+        }
     }
     return true;
 }

@@ -16,13 +16,8 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// The product written out, so that it is the same plain arithmetic on every
-// compiler.
-Complex times(Complex p, Complex q) {
-    return {p.real() * q.real() - p.imag() * q.imag(), p.real() * q.imag() + p.imag() * q.real()};
-}
-
 using vertical::ScaledDivisor;
+using vertical::times;
 
 // The prepared pivots of the system being solved, kept from call to call,
 // and for systems side by side their pivots and eliminated diagonals and

@@ -76,93 +76,72 @@ void start_node(int node, double z0, double z0s) {
 }
 
 // One of the two turbulence equations: the rows 2 .. NFEN of the linear
-// finite-element system with the dissipation weight factor * D(k), the
-// source source(k, j) of row k from level j and the old values old; the
-// bed row and, when fixed_top, the surface row hold fixed values. a and b
-// are the new and old diffusion weights. Solved into result.
-template <class Source>
-void solve_equation(double a, double b, double factor_of_row(int), Source source, const hyloma::Array1<double>& old,
+// finite-element system with the dissipation weight factor_of_row(k) D(k),
+// the source source(k, j) of row k from level j and the old values old
+// (levels counted from 0 here); the bed row and, when fixed_top, the
+// surface row hold fixed values. a and b are the new and old diffusion
+// weights. Solved into result.
+template <class Factor, class Source>
+void solve_equation(double a, double b, const Factor& factor_of_row, const Source& source, const double* old,
                     double bottom, bool fixed_top, double top, hyloma::Array1<double>& result) {
-    const double dt = global_3dvs::delt;
-    const double theta2 = global_3dvs::theta2;
+    const int n = NFEN;
+    // The weights of the dissipation on the new and the old level.
+    const double new_weight = global_3dvs::theta2 * global_3dvs::delt;
+    const double old_weight = (1.0 - global_3dvs::theta2) * global_3dvs::delt;
     const auto& inm = global_3dvs::inm;
-    mqa(1) = 0.0;
-    mqb(1) = 1.0;
-    mqc(1) = 0.0;
-    lvq(1) = bottom;
-    for (int k = 2; k <= NFEN; ++k) {
-        const double dk = factor_of_row(k) * diss(k);
-        const double c = 1.0 + theta2 * dt * dk;
-        const double d = 1.0 - (1.0 - theta2) * dt * dk;
-        const bool surface = k == NFEN;
-        mqa(k) = c * inm(k, 1) + a * kqnm(k, 1);
-        mqb(k) = c * inm(k, 2) + a * kqnm(k, 2);
-        mqc(k) = surface ? 0.0 : c * inm(k, 3) + a * kqnm(k, 3);
-        double mass = inm(k, 1) * (d * old(k - 1) + source(k, k - 1)) + inm(k, 2) * (d * old(k) + source(k, k));
-        double diffusion = kqnm(k, 1) * old(k - 1) + kqnm(k, 2) * old(k);
-        if (!surface) {
-            mass += inm(k, 3) * (d * old(k + 1) + source(k, k + 1));
-            diffusion += kqnm(k, 3) * old(k + 1);
+    const double* m1 = &inm(1, 1);
+    const double* m2 = &inm(1, 2);
+    const double* m3 = &inm(1, 3);
+    const double* k1 = &kqnm(1, 1);
+    const double* k2 = &kqnm(1, 2);
+    const double* k3 = &kqnm(1, 3);
+    const double* dissipation_factor = diss.data();
+    double* lower = mqa.data();
+    double* diagonal = mqb.data();
+    double* upper = mqc.data();
+    double* rhs = lvq.data();
+    lower[0] = 0.0;
+    diagonal[0] = 1.0;
+    upper[0] = 0.0;
+    rhs[0] = bottom;
+    // Row k; the surface row has no level above it.
+    const auto row = [&]<bool surface>(int k) {
+        const double dk = factor_of_row(k) * dissipation_factor[k];
+        const double c = 1.0 + new_weight * dk;
+        const double d = 1.0 - old_weight * dk;
+        lower[k] = c * m1[k] + a * k1[k];
+        diagonal[k] = c * m2[k] + a * k2[k];
+        double mass = m1[k] * (d * old[k - 1] + source(k, k - 1)) + m2[k] * (d * old[k] + source(k, k));
+        double diffusion = k1[k] * old[k - 1] + k2[k] * old[k];
+        if constexpr (surface) {
+            upper[k] = 0.0;
+        } else {
+            upper[k] = c * m3[k] + a * k3[k];
+            mass += m3[k] * (d * old[k + 1] + source(k, k + 1));
+            diffusion += k3[k] * old[k + 1];
         }
-        lvq(k) = mass - b * diffusion;
-    }
+        rhs[k] = mass - b * diffusion;
+    };
+    for (int k = 1; k < n - 1; ++k) row.template operator()<false>(k);
+    if (n >= 2) row.template operator()<true>(n - 1);
     if (fixed_top) {
-        mqa(NFEN) = 0.0;
-        mqb(NFEN) = 1.0;
-        lvq(NFEN) = top;
+        lower[n - 1] = 0.0;
+        diagonal[n - 1] = 1.0;
+        rhs[n - 1] = top;
     }
-    const auto n = static_cast<std::size_t>(NFEN);
-    auto span = [n](hyloma::Array1<double>& v) { return std::span<double>(v.data(), n); };
-    tridag(span(mqa), span(mqb), span(mqc), span(lvq), span(result), NFEN, span(tridag_work));
+    const auto levels = static_cast<std::size_t>(n);
+    auto span = [levels](hyloma::Array1<double>& v) { return std::span<double>(v.data(), levels); };
+    tridag(span(mqa), span(mqb), span(mqc), span(lvq), span(result), n, span(tridag_work));
 }
-
-double twice(int) { return 2.0; }
-double wall_of_row(int k) { return wall(k); }
 
 }  // namespace
 
-StabilityFunctions stability_functions(double gh) {
-    if (gh > gh_cap) gh = gh_cap;
-    const double sh_denominator = 1.0 - 34.676 * gh;
-    return {(0.39327 - 3.0858 * gh) / ((1.0 - 6.1272 * gh) * sh_denominator), 0.49393 / sh_denominator};
-}
-
-double buoyancy_parameter(double l2, double n2, double q2) { return -l2 * n2 / q2; }
-
-double starting_length(double s, double z0, double z0s) {
-    return kappa * ((1.0 - s) * z0 + (1.0 + s) * z0s) / 2.0;
-}
-
-double wall_function(double l2, double s, double H, double z0, double z0s) {
-    const double to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
-    const double to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
-    return 1.0 + wall_bottom_weight * l2 / (to_bed * to_bed) + wall_surface_weight * l2 / (to_surface * to_surface);
-}
-
-double production(double km, double s2, double kh, double n2) { return km * s2 - kh * n2; }
-
-double dissipation(double q, double l) {
-    if (B1 * l == 0.0) {
-        io::units::write_line(6, io::list_line(B1, l));
-        return q / (B1 * length_floor);
-    }
-    return q / (B1 * l);
+double dissipation_of_zero_length(double q, double l) {
+    io::units::write_line(6, io::list_line(B1, l));
+    return q / (B1 * length_floor);
 }
 
 double surface_source(double us) { return 150.0 * us * us * us; }
-
-double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2,
-                      bool buoyancy) {
-    double l = l_raw;
-    if (interior) {
-        if (l < 0.0) l = start;
-        if (l > H) l = H;
-        if (buoyancy && n2 > 0.0) l = std::min(l, 0.53 * std::sqrt(q2_new) / std::sqrt(n2));
-    }
-    l = std::max(l, length_floor);
-    if (H <= 1.0) l = l * H + (1.0 - H) * H;
-    return l;
-}
 
 }  // namespace turbulence_3d
 
@@ -207,31 +186,41 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     // 2. A node met for the first time starts from its floor values.
     start_node(node, z0, z0s);
 
-    // 3. The old state, the buoyancy frequency, the shear and the wall
-    //    function at every level.
-    for (int k = 1; k <= NFEN; ++k) {
-        rmlen(k) = global_3dvs::l(node, k);
-        rmlen2(k) = rmlen(k) * rmlen(k);
-    }
+    // 3. The buoyancy frequency and the shear at every level.
     buoyancy_and_shear(node, H);
-    for (int k = 1; k <= NFEN; ++k) wall(k) = wall_function(rmlen2(k), sigma(k), H, z0, z0s);
 
-    // 4. Per level from the old state: the stability functions, the
-    //    diffusivities, the production and the dissipation factor. An old
-    //    q^2 that is not positive is taken at its floor, so G_H is finite.
-    for (int k = 1; k <= NFEN; ++k) {
-        q2prev(k) = std::max(global_3dvs::q20(node, k), q2_floor);
-        const double q = std::sqrt(q2prev(k));
-        q2lprev(k) = q2prev(k) * rmlen(k);
-        const StabilityFunctions s = stability_functions(buoyancy_parameter(rmlen2(k), bvfreq2(k), q2prev(k)));
-        sm(k) = s.sm;
-        sh(k) = s.sh;
-        const double ql = q * rmlen(k);
-        km(k) = std::max(global_3dvs::EVMin, s.sm * ql);
-        kh(k) = std::max(global_3dvs::EVMin, s.sh * ql);
-        kq(k) = std::max(global_3dvs::EVMin, Sq * ql);
-        prod(k) = production(km(k), spgrad2(k), kh(k), bvfreq2(k));
-        diss(k) = dissipation(q, rmlen(k));
+    // 4. Per level from the old state: the wall function, the stability
+    //    functions, the diffusivities, the production and the dissipation
+    //    factor. An old q^2 that is not positive is taken at its floor, so
+    //    G_H is finite.
+    const int n = NFEN;
+    const double* level_sigma = sigma.data();
+    const double* old_length = &global_3dvs::l(node, 1);
+    const double* old_q2 = &global_3dvs::q20(node, 1);
+    const double* n2 = bvfreq2.data();
+    const double* s2 = spgrad2.data();
+    const double evmin = global_3dvs::EVMin;
+    for (int k = 0; k < n; ++k) {
+        const double length = old_length[k];
+        const double length2 = length * length;
+        rmlen.data()[k] = length;
+        rmlen2.data()[k] = length2;
+        wall.data()[k] = wall_function(length2, level_sigma[k], H, z0, z0s);
+        const double q2_old = std::max(old_q2[k], q2_floor);
+        q2prev.data()[k] = q2_old;
+        const double q = std::sqrt(q2_old);
+        q2lprev.data()[k] = q2_old * length;
+        const StabilityFunctions s = stability_functions(buoyancy_parameter(length2, n2[k], q2_old));
+        sm.data()[k] = s.sm;
+        sh.data()[k] = s.sh;
+        const double ql = q * length;
+        const double km_k = std::max(evmin, s.sm * ql);
+        const double kh_k = std::max(evmin, s.sh * ql);
+        km.data()[k] = km_k;
+        kh.data()[k] = kh_k;
+        kq.data()[k] = std::max(evmin, Sq * ql);
+        prod.data()[k] = production(km_k, s2[k], kh_k, n2[k]);
+        diss.data()[k] = dissipation(q, length);
     }
     if (charnock) prod(NFEN) += surface_source(us);
 
@@ -243,31 +232,45 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
 
     // 6. q^2: fixed by the bottom stress at the bed, no flux through the
     //    surface; a value that is not positive goes to the floor.
+    const double* production_of = prod.data();
+    const double twice_dt = 2.0 * dt;
     solve_equation(
-        a, b, twice, [dt](int, int j) { return 2.0 * dt * prod(j); }, q2prev, b123 * std::sqrt(tbx * tbx + tby * tby),
-        false, 0.0, q2);
-    for (int k = 1; k <= NFEN; ++k) {
-        if (q2(k) <= 0.0) q2(k) = q2_floor;
-        global_3dvs::q20(node, k) = q2(k);
+        a, b, [](int) { return 2.0; }, [&](int, int j) { return twice_dt * production_of[j]; }, q2prev.data(),
+        b123 * std::sqrt(tbx * tbx + tby * tby), false, 0.0, q2);
+    double* new_q2 = q2.data();
+    double* stored_q2 = &global_3dvs::q20(node, 1);
+    for (int k = 0; k < n; ++k) {
+        if (new_q2[k] <= 0.0) new_q2[k] = q2_floor;
+        stored_q2[k] = new_q2[k];
     }
 
     // 7. q^2 l: the wall function in the dissipation, the source with the
     //    row's own old length, both ends fixed by the roughness lengths.
+    const double* wall_of_row = wall.data();
+    const double* row_length = rmlen.data();
+    const double dt_e1 = dt * E1;
     solve_equation(
-        a, b, wall_of_row, [dt](int k, int j) { return dt * E1 * rmlen(k) * prod(j); }, q2lprev, kappa * z0 * q2(1),
+        a, b, [&](int k) { return wall_of_row[k]; },
+        [&](int k, int j) { return dt_e1 * row_length[k] * production_of[j]; }, q2lprev.data(), kappa * z0 * q2(1),
         true, kappa * z0s * q2(NFEN), q2l);
 
     // 8. The new length within its bounds, then the viscosity and the
     //    diffusivity of the new state with the stability functions of the
     //    old one.
     const bool buoyancy = global::IDEN != 0;
-    for (int k = 1; k <= NFEN; ++k) {
-        const bool interior = k > 1 && k < NFEN;
-        const double l = bounded_length(q2l(k) / q2(k), interior, starting_length(sigma(k), z0, z0s), H, q2(k),
-                                        bvfreq2(k), buoyancy);
-        global_3dvs::l(node, k) = l;
-        const double ql = std::sqrt(q2(k)) * l;
-        global_3dvs::evtot(k) = std::min(viscosity_cap, std::max(global_3dvs::EVMin, sm(k) * ql));
-        global_3dvs::ntvtot(k) = std::max(global_3dvs::EVMin, sh(k) * ql);
+    const double* new_q2l = q2l.data();
+    double* new_length = &global_3dvs::l(node, 1);
+    double* viscosity = global_3dvs::evtot.data();
+    double* diffusivity = global_3dvs::ntvtot.data();
+    const double* stability_m = sm.data();
+    const double* stability_h = sh.data();
+    for (int k = 0; k < n; ++k) {
+        const bool interior = k > 0 && k < n - 1;
+        const double l = bounded_length(new_q2l[k] / new_q2[k], interior, starting_length(level_sigma[k], z0, z0s),
+                                        H, new_q2[k], n2[k], buoyancy);
+        new_length[k] = l;
+        const double ql = std::sqrt(new_q2[k]) * l;
+        viscosity[k] = std::min(viscosity_cap, std::max(evmin, stability_m[k] * ql));
+        diffusivity[k] = std::max(evmin, stability_h[k] * ql);
     }
 }

@@ -37,6 +37,9 @@
 // The work arrays are allocated on the first call and kept for the run.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/arrays.hpp"
 
 // One step of the turbulence of node: H the total depth (m), (tbx, tby) and
@@ -74,24 +77,41 @@ struct StabilityFunctions {
 };
 
 // S_M and S_H of the buoyancy parameter gh (capped at gh_cap).
-StabilityFunctions stability_functions(double gh);
+inline StabilityFunctions stability_functions(double gh) {
+    if (gh > gh_cap) gh = gh_cap;
+    const double sh_denominator = 1.0 - 34.676 * gh;
+    return {(0.39327 - 3.0858 * gh) / ((1.0 - 6.1272 * gh) * sh_denominator), 0.49393 / sh_denominator};
+}
 
 // G_H = -l^2 N^2 / q^2 from l^2, N^2 and q^2.
-double buoyancy_parameter(double l2, double n2, double q2);
+inline double buoyancy_parameter(double l2, double n2, double q2) { return -l2 * n2 / q2; }
 
 // The start of a node: l rising linearly from kappa z0 at the bed to
 // kappa z0s at the surface, at level sigma.
-double starting_length(double sigma, double z0, double z0s);
+inline double starting_length(double s, double z0, double z0s) {
+    return kappa * ((1.0 - s) * z0 + (1.0 + s) * z0s) / 2.0;
+}
 
 // W at a level sigma of a column of depth H, for the squared length l2.
-double wall_function(double l2, double sigma, double H, double z0, double z0s);
+inline double wall_function(double l2, double s, double H, double z0, double z0s) {
+    const double to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
+    const double to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
+    return 1.0 + wall_bottom_weight * l2 / (to_bed * to_bed) + wall_surface_weight * l2 / (to_surface * to_surface);
+}
 
 // P = K_M S^2 - K_H N^2.
-double production(double km, double s2, double kh, double n2);
+inline double production(double km, double s2, double kh, double n2) { return km * s2 - kh * n2; }
+
+// The dissipation factor of a zero length, after writing B1 and the length
+// to standard output.
+double dissipation_of_zero_length(double q, double l);
 
 // q / (B1 l); a zero length is written with B1 to standard output and then
 // taken at the floor of the length scale, so the dissipation stays finite.
-double dissipation(double q, double l);
+inline double dissipation(double q, double l) {
+    if (B1 * l == 0.0) return dissipation_of_zero_length(q, l);
+    return q / (B1 * l);
+}
 
 // The surface source of IEVC 51: 150 u_s^3.
 double surface_source(double us);
@@ -101,7 +121,18 @@ double surface_source(double us);
 // value when negative, is at most H and, with buoyancy on and N^2 > 0, at
 // most 0.53 sqrt(q2_new / N^2); then every level is at least 0.1 and, in
 // water of 1 m or less, becomes l H + (1 - H) H.
-double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2, bool buoyancy);
+inline double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2,
+                             bool buoyancy) {
+    double l = l_raw;
+    if (interior) {
+        if (l < 0.0) l = start;
+        if (l > H) l = H;
+        if (buoyancy && n2 > 0.0) l = std::min(l, 0.53 * std::sqrt(q2_new) / std::sqrt(n2));
+    }
+    l = std::max(l, length_floor);
+    if (H <= 1.0) l = l * H + (1.0 - H) * H;
+    return l;
+}
 
 // The work arrays of turb, (NFEN) each and kqnm (NFEN, 3).
 inline hyloma::Array2<double> kqnm;

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "io/list_output.hpp"
@@ -104,26 +105,33 @@ void solve_equation(double a, double b, const Factor& factor_of_row, const Sourc
     diagonal[0] = 1.0;
     upper[0] = 0.0;
     rhs[0] = bottom;
-    // Row k; the surface row has no level above it.
-    const auto row = [&]<bool surface>(int k) {
-        const double dk = factor_of_row(k) * dissipation_factor[k];
-        const double c = 1.0 + new_weight * dk;
-        const double d = 1.0 - old_weight * dk;
-        lower[k] = c * m1[k] + a * k1[k];
-        diagonal[k] = c * m2[k] + a * k2[k];
-        double mass = m1[k] * (d * old[k - 1] + source(k, k - 1)) + m2[k] * (d * old[k] + source(k, k));
-        double diffusion = k1[k] * old[k - 1] + k2[k] * old[k];
+    // Row k (and the rows after it, one per lane of R); the surface row has
+    // no level above it.
+    const auto row = [&]<class R, bool surface>(int k) {
+        using fem::load_lanes;
+        const R dk = factor_of_row.template operator()<R>(k) * load_lanes<R>(dissipation_factor + k);
+        const R c = 1.0 + new_weight * dk;
+        const R d = 1.0 - old_weight * dk;
+        const R a1 = load_lanes<R>(m1 + k), a2 = load_lanes<R>(m2 + k), a3 = load_lanes<R>(m3 + k);
+        const R s1 = load_lanes<R>(k1 + k), s2 = load_lanes<R>(k2 + k), s3 = load_lanes<R>(k3 + k);
+        const R below = load_lanes<R>(old + k - 1), here = load_lanes<R>(old + k);
+        fem::store_lanes(lower + k, c * a1 + a * s1);
+        fem::store_lanes(diagonal + k, c * a2 + a * s2);
+        R mass = a1 * (d * below + source.template operator()<R>(k, k - 1)) +
+                 a2 * (d * here + source.template operator()<R>(k, k));
+        R diffusion = s1 * below + s2 * here;
         if constexpr (surface) {
-            upper[k] = 0.0;
+            fem::store_lanes(upper + k, R{});
         } else {
-            upper[k] = c * m3[k] + a * k3[k];
-            mass += m3[k] * (d * old[k + 1] + source(k, k + 1));
-            diffusion += k3[k] * old[k + 1];
+            const R above = load_lanes<R>(old + k + 1);
+            fem::store_lanes(upper + k, c * a3 + a * s3);
+            mass += a3 * (d * above + source.template operator()<R>(k, k + 1));
+            diffusion += s3 * above;
         }
-        rhs[k] = mass - b * diffusion;
+        fem::store_lanes(rhs + k, mass - b * diffusion);
     };
-    for (int k = 1; k < n - 1; ++k) row.template operator()<false>(k);
-    if (n >= 2) row.template operator()<true>(n - 1);
+    fem::over_lanes(n - 2, [&]<class R>(int j) { row.template operator()<R, false>(j + 1); });
+    if (n >= 2) row.template operator()<double, true>(n - 1);
     if (fixed_top) {
         lower[n - 1] = 0.0;
         diagonal[n - 1] = 1.0;
@@ -235,7 +243,8 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     const double* production_of = prod.data();
     const double twice_dt = 2.0 * dt;
     solve_equation(
-        a, b, [](int) { return 2.0; }, [&](int, int j) { return twice_dt * production_of[j]; }, q2prev.data(),
+        a, b, []<class R>(int) { return R{} + 2.0; },
+        [&]<class R>(int, int j) { return twice_dt * fem::load_lanes<R>(production_of + j); }, q2prev.data(),
         b123 * std::sqrt(tbx * tbx + tby * tby), false, 0.0, q2);
     double* new_q2 = q2.data();
     double* stored_q2 = &global_3dvs::q20(node, 1);
@@ -250,8 +259,10 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     const double* row_length = rmlen.data();
     const double dt_e1 = dt * E1;
     solve_equation(
-        a, b, [&](int k) { return wall_of_row[k]; },
-        [&](int k, int j) { return dt_e1 * row_length[k] * production_of[j]; }, q2lprev.data(), kappa * z0 * q2(1),
+        a, b, [&]<class R>(int k) { return fem::load_lanes<R>(wall_of_row + k); },
+        [&]<class R>(int k, int j) {
+            return dt_e1 * fem::load_lanes<R>(row_length + k) * fem::load_lanes<R>(production_of + j);
+        }, q2lprev.data(), kappa * z0 * q2(1),
         true, kappa * z0s * q2(NFEN), q2l);
 
     // 8. The new length within its bounds, then the viscosity and the

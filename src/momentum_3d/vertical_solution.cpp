@@ -58,13 +58,6 @@ using momentum_3d::NodeGather;
 
 constexpr Complex imaginary_unit{0.0, 1.0};
 
-// z / d, both parts divided by d in one go: the same quotients at half the
-// divisions.
-Complex divided(Complex z, double d) {
-    const fem::Pair quotient = fem::Pair{z.real(), z.imag()} / fem::Pair{d, d};
-    return {quotient[0], quotient[1]};
-}
-
 // The rows of one column system. The nodes of a group solved side by side
 // each write into a slot of their own, which the solver reads in place.
 struct ColumnRows {
@@ -229,6 +222,12 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
                 (up[k] * d.zeta_y + down[k] * d.dp_y) * q[k].imag();
 }
 
+// A complex value as the pair of its parts, so that a sum or a product by
+// a real takes one operation on both parts, and back.
+using fem::Pair;
+Pair as_pair(const Complex& z) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(&z)); }
+void put(Complex& z, Pair v) { fem::store_lanes(reinterpret_cast<double*>(&z), v); }
+
 // dq_k of the old profile, between levels k and k + 1, for every k below
 // the surface.
 void level_slopes(int i) {
@@ -236,7 +235,10 @@ void level_slopes(int i) {
     const Complex* q = &global_3dvs::q(i, 1);
     const double* sigma = global_3dvs::sigma.data();
     Complex* dq = slope.data();
-    for (int k = 0; k + 1 < n; ++k) dq[k] = divided(q[k + 1] - q[k], sigma[k + 1] - sigma[k]);
+    for (int k = 0; k + 1 < n; ++k) {
+        const double ds = sigma[k + 1] - sigma[k];
+        put(dq[k], (as_pair(q[k + 1]) - as_pair(q[k])) / Pair{ds, ds});
+    }
 }
 
 // R_k: the old velocity turned by the explicit part of the Coriolis term,
@@ -250,7 +252,8 @@ void old_level_loads(int i, Complex C0) {
     const Complex* adv = advection_term.data();
     const Complex* bh = biharmonic_term.data();
     Complex* load = level_load.data();
-    for (int k = 0; k < n; ++k) load[k] = vertical::times(C0, q[k]) - dt * (bpg[k] + adv[k] + bh[k]);
+    for (int k = 0; k < n; ++k)
+        put(load[k], as_pair(vertical::times(C0, q[k])) - dt * (as_pair(bpg[k]) + as_pair(adv[k]) + as_pair(bh[k])));
 }
 
 // The columns of the mass matrix and of KM, and the old profile with its
@@ -271,33 +274,38 @@ struct LevelColumns {
 // VA_k, off with the advection switch or the sponge (switches 0). below
 // and above say whether the level has a neighbour there.
 template <bool below, bool above>
-[[gnu::always_inline]] inline Complex vertical_advection(const LevelColumns& c, int k, double switches,
-                                                         double half1) {
-    if (switches == 0.0) return {};
-    Complex sum{};
-    if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * c.slope[k - 1];
-    if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * c.slope[k];
-    return divided(switches * sum, half1);
+[[gnu::always_inline]] inline Pair vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
+    if (switches == 0.0) return Pair{};
+    Pair sum{};
+    if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * as_pair(c.slope[k - 1]);
+    if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * as_pair(c.slope[k]);
+    return switches * sum / Pair{half1, half1};
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
 template <bool below, bool above>
-[[gnu::always_inline]] inline Complex explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
-    Complex sum{};
-    if constexpr (below) sum += c.k1[k] * c.q[k - 1];
-    sum += c.k2[k] * c.q[k];
-    if constexpr (above) sum += c.k3[k] * c.q[k + 1];
-    return divided(sum, half1_squared);
+[[gnu::always_inline]] inline Pair explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
+    Pair sum{};
+    if constexpr (below) sum += c.k1[k] * as_pair(c.q[k - 1]);
+    sum += c.k2[k] * as_pair(c.q[k]);
+    if constexpr (above) sum += c.k3[k] * as_pair(c.q[k + 1]);
+    return sum / Pair{half1_squared, half1_squared};
 }
 
 // The mass matrix applied to the old level loads, (M R)_k.
 template <bool below, bool above>
-[[gnu::always_inline]] inline Complex mass_times_load(const LevelColumns& c, int k) {
-    Complex r{};
-    if constexpr (below) r += c.m1[k] * c.load[k - 1];
-    r += c.m2[k] * c.load[k];
-    if constexpr (above) r += c.m3[k] * c.load[k + 1];
+[[gnu::always_inline]] inline Pair mass_times_load(const LevelColumns& c, int k) {
+    Pair r{};
+    if constexpr (below) r += c.m1[k] * as_pair(c.load[k - 1]);
+    r += c.m2[k] * as_pair(c.load[k]);
+    if constexpr (above) r += c.m3[k] * as_pair(c.load[k + 1]);
     return r;
+}
+
+// A real plus the complex C m: the real is added to the real part alone.
+[[gnu::always_inline]] inline Complex plus_scaled(double real, Pair C, double m) {
+    const Pair product = C * m;
+    return {product[0] + real, product[1]};
 }
 
 // The rows of the interior equation: the mass matrix with the implicit
@@ -318,17 +326,19 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     const LevelColumns c{&inm(1, 1), &inm(1, 2), &inm(1, 3), &KM(1, 1),     &KM(1, 2),
                          &KM(1, 3),  &q(i, 1),   omega.data(), slope.data(), level_load.data()};
     const double* weight = lvn.data();
+    const Pair C1_parts = as_pair(C1);
+    const Pair G_parts = as_pair(G);
     Complex* lower = rows.lower.data();
     Complex* diagonal = rows.diagonal.data();
     Complex* upper = rows.upper.data();
     Complex* rhs = rows.rhs.data();
     const auto row = [&]<bool below, bool above>(int k) {
-        lower[k] = c.k1[k] * d3 + C1 * c.m1[k];
-        diagonal[k] = c.k2[k] * d3 + C1 * c.m2[k];
-        upper[k] = c.k3[k] * d3 + C1 * c.m3[k];
-        const Complex va = vertical_advection<below, above>(c, k, switches, half1);
-        const Complex vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
-        rhs[k] = mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G) - explicit_weight * vv;
+        lower[k] = plus_scaled(c.k1[k] * d3, C1_parts, c.m1[k]);
+        diagonal[k] = plus_scaled(c.k2[k] * d3, C1_parts, c.m2[k]);
+        upper[k] = plus_scaled(c.k3[k] * d3, C1_parts, c.m3[k]);
+        const Pair va = vertical_advection<below, above>(c, k, switches, half1);
+        const Pair vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
+        put(rhs[k], mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G_parts) - explicit_weight * vv);
     };
     if (n == 1) {
         row.template operator()<false, false>(0);

@@ -208,28 +208,44 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     const double* n2 = bvfreq2.data();
     const double* s2 = spgrad2.data();
     const double evmin = global_3dvs::EVMin;
-    for (int k = 0; k < n; ++k) {
-        const double length = old_length[k];
-        const double length2 = length * length;
-        rmlen.data()[k] = length;
-        rmlen2.data()[k] = length2;
-        wall.data()[k] = wall_function(length2, level_sigma[k], H, z0, z0s);
-        const double q2_old = std::max(old_q2[k], q2_floor);
-        q2prev.data()[k] = q2_old;
-        const double q = std::sqrt(q2_old);
-        q2lprev.data()[k] = q2_old * length;
-        const StabilityFunctions s = stability_functions(buoyancy_parameter(length2, n2[k], q2_old));
-        sm.data()[k] = s.sm;
-        sh.data()[k] = s.sh;
-        const double ql = q * length;
-        const double km_k = std::max(evmin, s.sm * ql);
-        const double kh_k = std::max(evmin, s.sh * ql);
-        km.data()[k] = km_k;
-        kh.data()[k] = kh_k;
-        kq.data()[k] = std::max(evmin, Sq * ql);
-        prod.data()[k] = production(km_k, s2[k], kh_k, n2[k]);
-        diss.data()[k] = dissipation(q, length);
-    }
+    double* length_of = rmlen.data();
+    double* length2_of = rmlen2.data();
+    double* wall_at = wall.data();
+    double* q2_of = q2prev.data();
+    double* q2l_of = q2lprev.data();
+    double* sm_of = sm.data();
+    double* sh_of = sh.data();
+    double* km_of = km.data();
+    double* kh_of = kh.data();
+    double* kq_of = kq.data();
+    double* production_at = prod.data();
+    double* dissipation_at = diss.data();
+    fem::over_lanes(n, [&]<class R>(int k) {
+        using fem::load_lanes;
+        using fem::store_lanes;
+        const R length = load_lanes<R>(old_length + k);
+        const R length2 = length * length;
+        store_lanes(length_of + k, length);
+        store_lanes(length2_of + k, length2);
+        store_lanes(wall_at + k, wall_function(length2, load_lanes<R>(level_sigma + k), H, z0, z0s));
+        const R q2_old = larger_of(load_lanes<R>(old_q2 + k), every_lane<R>(q2_floor));
+        store_lanes(q2_of + k, q2_old);
+        const R q = fem::sqrt_lanes(q2_old);
+        store_lanes(q2l_of + k, q2_old * length);
+        const R n2_k = load_lanes<R>(n2 + k);
+        const StabilityFunctionsOf<R> s = stability_functions(buoyancy_parameter(length2, n2_k, q2_old));
+        store_lanes(sm_of + k, s.sm);
+        store_lanes(sh_of + k, s.sh);
+        const R ql = q * length;
+        const R floor = every_lane<R>(evmin);
+        const R km_k = larger_of(floor, s.sm * ql);
+        const R kh_k = larger_of(floor, s.sh * ql);
+        store_lanes(km_of + k, km_k);
+        store_lanes(kh_of + k, kh_k);
+        store_lanes(kq_of + k, larger_of(floor, Sq * ql));
+        store_lanes(production_at + k, production(km_k, load_lanes<R>(s2 + k), kh_k, n2_k));
+        store_lanes(dissipation_at + k, dissipation(q, length));
+    });
     if (charnock) prod(NFEN) += surface_source(us);
 
     // 5. The diffusion matrix and the weights of its new and old level.

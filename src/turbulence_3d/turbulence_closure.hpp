@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fem/lanes.hpp"
 #include "runtime/arrays.hpp"
 
 // One step of the turbulence of node: H the total depth (m), (tbx, tby) and
@@ -71,20 +72,51 @@ inline constexpr double q2_floor = 1.0e-8;
 // started.
 inline constexpr double not_started = -9999.0;
 
-struct StabilityFunctions {
-    double sm;  // S_M, of the momentum
-    double sh;  // S_H, of salinity and temperature
+// The level functions below take one level (R = double) or two or four
+// levels side by side (R = fem::Pair or fem::Quad), each lane by the very
+// operations of one level.
+template <class R>
+struct StabilityFunctionsOf {
+    R sm;  // S_M, of the momentum
+    R sh;  // S_H, of salinity and temperature
 };
+using StabilityFunctions = StabilityFunctionsOf<double>;
+
+// v in every lane of R.
+template <class R>
+inline R every_lane(double v) {
+    return fem::from_lanes<R>([v](int) { return v; });
+}
+
+// std::max(a, b) and std::min(a, b) in each lane.
+template <class R>
+inline R larger_of(R a, R b) {
+    if constexpr (fem::lanes<R> == 1)
+        return std::max(a, b);
+    else
+        return a < b ? b : a;
+}
+template <class R>
+inline R smaller_of(R a, R b) {
+    if constexpr (fem::lanes<R> == 1)
+        return std::min(a, b);
+    else
+        return b < a ? b : a;
+}
 
 // S_M and S_H of the buoyancy parameter gh (capped at gh_cap).
-inline StabilityFunctions stability_functions(double gh) {
-    if (gh > gh_cap) gh = gh_cap;
-    const double sh_denominator = 1.0 - 34.676 * gh;
+template <class R>
+inline StabilityFunctionsOf<R> stability_functions(R gh) {
+    gh = smaller_of(gh, every_lane<R>(gh_cap));
+    const R sh_denominator = 1.0 - 34.676 * gh;
     return {(0.39327 - 3.0858 * gh) / ((1.0 - 6.1272 * gh) * sh_denominator), 0.49393 / sh_denominator};
 }
 
 // G_H = -l^2 N^2 / q^2 from l^2, N^2 and q^2.
-inline double buoyancy_parameter(double l2, double n2, double q2) { return -l2 * n2 / q2; }
+template <class R>
+inline R buoyancy_parameter(R l2, R n2, R q2) {
+    return -l2 * n2 / q2;
+}
 
 // The start of a node: l rising linearly from kappa z0 at the bed to
 // kappa z0s at the surface, at level sigma.
@@ -93,14 +125,18 @@ inline double starting_length(double s, double z0, double z0s) {
 }
 
 // W at a level sigma of a column of depth H, for the squared length l2.
-inline double wall_function(double l2, double s, double H, double z0, double z0s) {
-    const double to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
-    const double to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
+template <class R>
+inline R wall_function(R l2, R s, double H, double z0, double z0s) {
+    const R to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
+    const R to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
     return 1.0 + wall_bottom_weight * l2 / (to_bed * to_bed) + wall_surface_weight * l2 / (to_surface * to_surface);
 }
 
 // P = K_M S^2 - K_H N^2.
-inline double production(double km, double s2, double kh, double n2) { return km * s2 - kh * n2; }
+template <class R>
+inline R production(R km, R s2, R kh, R n2) {
+    return km * s2 - kh * n2;
+}
 
 // The dissipation factor of a zero length, after writing B1 and the length
 // to standard output.
@@ -108,9 +144,19 @@ double dissipation_of_zero_length(double q, double l);
 
 // q / (B1 l); a zero length is written with B1 to standard output and then
 // taken at the floor of the length scale, so the dissipation stays finite.
-inline double dissipation(double q, double l) {
-    if (B1 * l == 0.0) return dissipation_of_zero_length(q, l);
-    return q / (B1 * l);
+// Levels side by side with a zero length among them are taken one by one,
+// in order.
+template <class R>
+inline R dissipation(R q, R l) {
+    const R scaled_length = B1 * l;
+    if constexpr (fem::lanes<R> == 1) {
+        if (scaled_length == 0.0) return dissipation_of_zero_length(q, l);
+    } else {
+        bool zero = false;
+        for (int j = 0; j < fem::lanes<R>; ++j) zero = zero || scaled_length[j] == 0.0;
+        if (zero) return fem::from_lanes<R>([&](int j) { return dissipation(q[j], l[j]); });
+    }
+    return q / scaled_length;
 }
 
 // The surface source of IEVC 51: 150 u_s^3.

@@ -193,11 +193,20 @@ bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
 }
 void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,
             std::span<const double> r, std::span<double> u, int n, std::span<double> work) {
-    // 1. The first zero on the diagonal is reported before any arithmetic.
-    for (int k = 0; k < n; ++k)
-        if (b[k] == 0.0)
-            turbulence_solver_failed(
-                io::list_line("Problem in Tridag Solver.  ", "B array value in row ", std::int32_t{k + 1}, " = 0"));
+    // 1. The first zero on the diagonal is reported before any arithmetic;
+    //    the diagonal is looked over four values at a time.
+    using ZeroMask = decltype(fem::Quad{} == 0.0);
+    ZeroMask zeros{};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) zeros |= fem::load_lanes<fem::Quad>(b.data() + k) == 0.0;
+    bool zero = false;
+    for (int l = 0; l < 4; ++l) zero = zero || zeros[l] != 0;
+    for (; k < n; ++k) zero = zero || b[k] == 0.0;
+    if (zero)
+        for (int row = 0; row < n; ++row)
+            if (b[row] == 0.0)
+                turbulence_solver_failed(io::list_line("Problem in Tridag Solver.  ", "B array value in row ",
+                                                       std::int32_t{row + 1}, " = 0"));
     // 2. Forward elimination, keeping each row's factor.
     double beta = b[0];
     u[0] = r[0] / beta;

@@ -291,13 +291,25 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     double* diffusivity = global_3dvs::ntvtot.data();
     const double* stability_m = sm.data();
     const double* stability_h = sh.data();
-    for (int k = 0; k < n; ++k) {
-        const bool interior = k > 0 && k < n - 1;
-        const double l = bounded_length(new_q2l[k] / new_q2[k], interior, starting_length(level_sigma[k], z0, z0s),
-                                        H, new_q2[k], n2[k], buoyancy);
-        new_length[k] = l;
-        const double ql = std::sqrt(new_q2[k]) * l;
-        viscosity[k] = std::min(viscosity_cap, std::max(evmin, stability_m[k] * ql));
-        diffusivity[k] = std::max(evmin, stability_h[k] * ql);
+    const auto level = [&]<class R, bool interior>(int k) {
+        using fem::load_lanes;
+        using fem::store_lanes;
+        const R q2_k = load_lanes<R>(new_q2 + k);
+        const R l = bounded_length(load_lanes<R>(new_q2l + k) / q2_k, interior,
+                                   starting_length(load_lanes<R>(level_sigma + k), z0, z0s), H, q2_k,
+                                   load_lanes<R>(n2 + k), buoyancy);
+        store_lanes(new_length + k, l);
+        const R ql = fem::sqrt_lanes(q2_k) * l;
+        const R floor = every_lane<R>(evmin);
+        const R unbounded_viscosity = larger_of(floor, load_lanes<R>(stability_m + k) * ql);
+        store_lanes(viscosity + k, smaller_of(every_lane<R>(viscosity_cap), unbounded_viscosity));
+        store_lanes(diffusivity + k, larger_of(floor, load_lanes<R>(stability_h + k) * ql));
+    };
+    if (n == 1) {
+        level.template operator()<double, false>(0);
+        return;
     }
+    level.template operator()<double, false>(0);
+    fem::over_lanes(n - 2, [&]<class R>(int j) { level.template operator()<R, true>(j + 1); });
+    level.template operator()<double, false>(n - 1);
 }

@@ -120,7 +120,8 @@ inline R buoyancy_parameter(R l2, R n2, R q2) {
 
 // The start of a node: l rising linearly from kappa z0 at the bed to
 // kappa z0s at the surface, at level sigma.
-inline double starting_length(double s, double z0, double z0s) {
+template <class R>
+inline R starting_length(R s, double z0, double z0s) {
     return kappa * ((1.0 - s) * z0 + (1.0 + s) * z0s) / 2.0;
 }
 
@@ -167,15 +168,15 @@ double surface_source(double us);
 // value when negative, is at most H and, with buoyancy on and N^2 > 0, at
 // most 0.53 sqrt(q2_new / N^2); then every level is at least 0.1 and, in
 // water of 1 m or less, becomes l H + (1 - H) H.
-inline double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2,
-                             bool buoyancy) {
-    double l = l_raw;
+template <class R>
+inline R bounded_length(R l_raw, bool interior, R start, double H, R q2_new, R n2, bool buoyancy) {
+    R l = l_raw;
     if (interior) {
-        if (l < 0.0) l = start;
-        if (l > H) l = H;
-        if (buoyancy && n2 > 0.0) l = std::min(l, 0.53 * std::sqrt(q2_new) / std::sqrt(n2));
+        l = l < 0.0 ? start : l;
+        l = l > H ? every_lane<R>(H) : l;
+        if (buoyancy) l = n2 > 0.0 ? smaller_of(l, 0.53 * fem::sqrt_lanes(q2_new) / fem::sqrt_lanes(n2)) : l;
     }
-    l = std::max(l, length_floor);
+    l = larger_of(l, every_lane<R>(length_floor));
     if (H <= 1.0) l = l * H + (1.0 - H) * H;
     return l;
 }

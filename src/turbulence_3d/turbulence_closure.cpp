@@ -40,31 +40,45 @@ void allocate_work_arrays() {
 // differences; dz = (sigma step) H / 2. Each difference serves the two
 // levels it joins, so it is formed once.
 void buoyancy_and_shear(int node, double H) {
+    using fem::Pair;
     const bool buoyant = global::IDEN != 0;
-    double density_below = 0.0;
-    std::complex<double> velocity_below{};
-    for (int k = 1; k <= NFEN; ++k) {
-        double density_above = 0.0;
-        std::complex<double> velocity_above{};
-        if (k < NFEN) {
-            const double dz = (sigma(k + 1) - sigma(k)) * H / 2.0;
-            if (buoyant) density_above = (global_3dvs::sigt(node, k + 1) - global_3dvs::sigt(node, k)) / dz;
-            velocity_above = (global_3dvs::q(node, k + 1) - global_3dvs::q(node, k)) / dz;
-        }
-        double density_slope = density_above;
-        std::complex<double> velocity_slope = velocity_above;
-        if (k == NFEN) {
-            density_slope = density_below;
-            velocity_slope = velocity_below;
-        } else if (k > 1) {
-            density_slope = (density_below + density_above) / 2.0;
-            velocity_slope = (velocity_below + velocity_above) / 2.0;
-        }
-        bvfreq2(k) = buoyant ? -global_3dvs::gorho * density_slope : 0.0;
-        spgrad2(k) = std::norm(velocity_slope);
+    const double gorho = global_3dvs::gorho;
+    const int n = NFEN;
+    const double* level_sigma = sigma.data();
+    const double* density = &global_3dvs::sigt(node, 1);
+    const double* velocity = reinterpret_cast<const double*>(&global_3dvs::q(node, 1));
+    double* n2 = bvfreq2.data();
+    double* s2 = spgrad2.data();
+    // The slopes of level k, the velocity's parts side by side.
+    const auto store = [&](int k, double density_slope, Pair velocity_slope) {
+        n2[k] = buoyant ? -gorho * density_slope : 0.0;
+        s2[k] = velocity_slope[0] * velocity_slope[0] + velocity_slope[1] * velocity_slope[1];
+    };
+    // The differences between levels k and k + 1.
+    const auto density_difference = [&](int k, double dz) {
+        return buoyant ? (density[k + 1] - density[k]) / dz : 0.0;
+    };
+    const auto velocity_difference = [&](int k, double dz) {
+        return (fem::load_lanes<Pair>(velocity + 2 * (k + 1)) - fem::load_lanes<Pair>(velocity + 2 * k)) /
+               Pair{dz, dz};
+    };
+    if (n == 1) {
+        store(0, 0.0, Pair{});
+        return;
+    }
+    double dz = (level_sigma[1] - level_sigma[0]) * H / 2.0;
+    double density_below = density_difference(0, dz);
+    Pair velocity_below = velocity_difference(0, dz);
+    store(0, density_below, velocity_below);
+    for (int k = 1; k < n - 1; ++k) {
+        dz = (level_sigma[k + 1] - level_sigma[k]) * H / 2.0;
+        const double density_above = density_difference(k, dz);
+        const Pair velocity_above = velocity_difference(k, dz);
+        store(k, (density_below + density_above) / 2.0, (velocity_below + velocity_above) / 2.0);
         density_below = density_above;
         velocity_below = velocity_above;
     }
+    store(n - 1, density_below, velocity_below);
 }
 
 // A node met for the first time: l from the linear start and q^2 at its
@@ -159,20 +173,36 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
     const int n = global_3dvs::NFEN;
     // The weight of the interval above level k; each enters two rows.
     auto f = [&](int k) { return (kq(k) + kq(k + 1)) / (2.0 * (sigma(k + 1) - sigma(k))); };
-    double below = f(1);
-    kqnm(1, 1) = 0.0;
-    kqnm(1, 2) = below;
-    kqnm(1, 3) = -below;
-    for (int k = 2; k <= n - 1; ++k) {
-        const double above = f(k);
-        kqnm(k, 1) = -below;
-        kqnm(k, 2) = below + above;
-        kqnm(k, 3) = -above;
-        below = above;
+    if (n < 2) {
+        const double below = f(1);
+        kqnm(1, 1) = -below;
+        kqnm(1, 2) = below;
+        kqnm(1, 3) = 0.0;
+        return;
     }
-    kqnm(n, 1) = -below;
-    kqnm(n, 2) = below;
-    kqnm(n, 3) = 0.0;
+    // The weights w of the intervals, two or four at a time, as -w in the
+    // column of the coupling with the level above; then the other columns
+    // from them.
+    const double* level_sigma = sigma.data();
+    const double* diffusivity = kq.data();
+    double* with_below = &kqnm(1, 1);
+    double* with_self = &kqnm(1, 2);
+    double* with_above = &kqnm(1, 3);
+    fem::over_lanes(n - 1, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R w = (load_lanes<R>(diffusivity + k) + load_lanes<R>(diffusivity + k + 1)) /
+                    (2.0 * (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k)));
+        fem::store_lanes(with_above + k, -w);
+    });
+    with_below[0] = 0.0;
+    with_self[0] = -with_above[0];
+    for (int k = 1; k < n - 1; ++k) {
+        with_below[k] = with_above[k - 1];
+        with_self[k] = -with_above[k - 1] + -with_above[k];
+    }
+    with_below[n - 1] = with_above[n - 2];
+    with_self[n - 1] = -with_above[n - 2];
+    with_above[n - 1] = 0.0;
 }
 
 void turb(int node, double H, double tbx, double tby, double tsx, double tsy, double z0) {

@@ -122,13 +122,10 @@ struct ScaledDivisorLanes {
     }
 };
 
-// True when the value of any lane is zero.
+// The lanes whose value is zero, as a mask.
 template <class R>
-bool any_zero(const ComplexLanes<R>& z) {
-    const auto zero = (z.re == 0.0) & (z.im == 0.0);
-    bool any = false;
-    for (int l = 0; l < fem::lanes<R>; ++l) any = any || zero[l] != 0;
-    return any;
+auto zero_lanes(const ComplexLanes<R>& z) {
+    return (z.re == 0.0) & (z.im == 0.0);
 }
 
 // The work of the systems side by side, kept from call to call: the
@@ -168,14 +165,21 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
         w.d[row] = lanes_of([&](int l) { return s[l].b[row]; });
         w.e[row] = lanes_of([&](int l) { return s[l].r[row]; });
     }
+    // The elimination goes on past a zero pivot, on the copies alone: the
+    // pivots met are gathered and looked at once, before anything is
+    // solved.
+    auto zero_pivots = zero_lanes(w.d[0]) & 0;
     for (int k = n - 1; k >= 1; --k) {
-        if (any_zero(w.d[k])) return false;
+        zero_pivots |= zero_lanes(w.d[k]);
         w.pivots[k] = ScaledDivisorLanes<R>::of(w.d[k]);
         const ComplexLanes<R> rho = w.pivots[k].divide(w.c[k - 1]);
         w.d[k - 1] = w.d[k - 1] - times(rho, w.a[k]);
         w.e[k - 1] = w.e[k - 1] - times(rho, w.e[k]);
     }
-    if (any_zero(w.d[0])) return false;
+    zero_pivots |= zero_lanes(w.d[0]);
+    long any_zero = 0;
+    for (int l = 0; l < L; ++l) any_zero |= zero_pivots[l];
+    if (any_zero != 0) return false;
     ComplexLanes<R> x = ScaledDivisorLanes<R>::of(w.d[0]).divide(w.e[0]);
     for (int l = 0; l < L; ++l) s[l].x[0] = {x.re[l], x.im[l]};
     for (int k = 1; k < n; ++k) {

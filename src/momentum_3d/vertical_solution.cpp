@@ -58,54 +58,48 @@ using momentum_3d::NodeGather;
 
 constexpr Complex imaginary_unit{0.0, 1.0};
 
-// z / d, both parts divided by d in one go: the same quotients at half the
-// divisions.
-Complex divided(Complex z, double d) {
-    const fem::Pair quotient = fem::Pair{z.real(), z.imag()} / fem::Pair{d, d};
-    return {quotient[0], quotient[1]};
-}
-
-// The system of the node being solved and its level terms, kept from node
-// to node and from step to step.
-hyloma::Array1<Complex> lower, diagonal, upper, rhs;
-// The rows of the nodes before the last of a group solved side by side,
-// held while those of the later nodes are formed, and their solutions.
-constexpr int group_size = 4;
-struct HeldRows {
-    hyloma::Array1<Complex> lower, diagonal, upper, rhs, solution;
+// The rows of one column system. The nodes of a group solved side by side
+// each write into a slot of their own, which the solver reads in place.
+struct ColumnRows {
+    hyloma::Array1<Complex> lower, diagonal, upper, rhs;
 };
-HeldRows held[group_size - 1];
-hyloma::Array1<Complex> vertical_advection_term, explicit_viscosity_term, advection_term, biharmonic_term;
+constexpr int group_size = 4;
+ColumnRows slots[group_size];
+// The level terms of the node being solved, kept from node to node and
+// from step to step.
+hyloma::Array1<Complex> advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
 hyloma::Array1<double> omega;
 hyloma::Array1<Complex> slope;
+// The factors (sigma + 1) / 2 and (sigma - 1) / 2 of each level, the same
+// at every node.
+hyloma::Array1<double> rise_factor, fall_factor;
 hyloma::Array2<double> KM;
 hyloma::Array1<double> km_profile;
 bool km_formed = false;
 
 void keep_scratch() {
     const int n = global_3dvs::NFEN;
-    keep_storage(lower, "vertical_solution_lower", n);
-    keep_storage(diagonal, "vertical_solution_diagonal", n);
-    keep_storage(upper, "vertical_solution_upper", n);
-    keep_storage(rhs, "vertical_solution_rhs", n);
-    for (HeldRows& h : held) {
-        keep_storage(h.lower, "vertical_solution_held_lower", n);
-        keep_storage(h.diagonal, "vertical_solution_held_diagonal", n);
-        keep_storage(h.upper, "vertical_solution_held_upper", n);
-        keep_storage(h.rhs, "vertical_solution_held_rhs", n);
-        keep_storage(h.solution, "vertical_solution_held_solution", n);
+    for (ColumnRows& r : slots) {
+        keep_storage(r.lower, "vertical_solution_lower", n);
+        keep_storage(r.diagonal, "vertical_solution_diagonal", n);
+        keep_storage(r.upper, "vertical_solution_upper", n);
+        keep_storage(r.rhs, "vertical_solution_rhs", n);
     }
-    keep_storage(vertical_advection_term, "vertical_solution_va", n);
-    keep_storage(explicit_viscosity_term, "vertical_solution_vv", n);
     keep_storage(advection_term, "vertical_solution_adv", n);
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
     keep_storage(level_load, "vertical_solution_level_load", n);
     keep_storage(omega, "vertical_solution_omega", n);
     keep_storage(slope, "vertical_solution_slope", n);
+    keep_storage(rise_factor, "vertical_solution_rise_factor", n);
+    keep_storage(fall_factor, "vertical_solution_fall_factor", n);
     keep_storage(KM, "vertical_solution_km", n, 3);
     keep_storage(km_profile, "vertical_solution_km_profile", n);
     km_formed = false;
+    for (int k = 1; k <= n; ++k) {
+        rise_factor(k) = (global_3dvs::sigma(k) + 1.0) / 2.0;
+        fall_factor(k) = (global_3dvs::sigma(k) - 1.0) / 2.0;
+    }
 }
 
 // The depths of node i: the old one H1 for the explicit terms, the new one
@@ -155,21 +149,21 @@ bool specified_flow_without_slip(int p) { return p > 0 && boundaries::lbcodei(p)
 bool flow_boundary_with_slip(int p) { return p > 0 && boundaries::lbcodei(p) >= 0 && boundaries::lbcodei(p) <= 9; }
 
 // A dry column: every level at rest.
-void rest_rows() {
+void rest_rows(ColumnRows& r) {
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        lower(k) = upper(k) = rhs(k) = Complex{};
-        diagonal(k) = Complex{1.0, -1.0};
+        r.lower(k) = r.upper(k) = r.rhs(k) = Complex{};
+        r.diagonal(k) = Complex{1.0, -1.0};
     }
 }
 
 // The specified flow of entry p at every level: (sin + i cos) q = -i QN / H2,
 // that is q = -(QN / H2) (cos + i sin), normal to the boundary.
-void specified_flow_rows(int p, double H2) {
+void specified_flow_rows(ColumnRows& r, int p, double H2) {
     const double QN = global_3dvs::qnormsp1(p);
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        lower(k) = upper(k) = Complex{};
-        diagonal(k) = Complex{boundaries::siii(p), boundaries::csii(p)};
-        rhs(k) = -imaginary_unit * QN / H2;
+        r.lower(k) = r.upper(k) = Complex{};
+        r.diagonal(k) = Complex{boundaries::siii(p), boundaries::csii(p)};
+        r.rhs(k) = -imaginary_unit * QN / H2;
     }
 }
 
@@ -216,118 +210,190 @@ NodeGradients node_gradients(const NodeGather& g, int i) {
 // velocity less the rise of the level with the surface and the flow along
 // the sloping level.
 void sigma_relative_velocity(int i, const NodeGradients& d) {
-    using global_3dvs::sigma;
+    const int n = global_3dvs::NFEN;
     const double rise = (global::eta2(i) - global::eta1(i)) / global_3dvs::delt;
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        const double up = (sigma(k) + 1.0) / 2.0, down = (sigma(k) - 1.0) / 2.0;
-        const Complex q = global_3dvs::q(i, k);
-        omega(k) = global_3dvs::wz(i, k) - up * rise - (up * d.zeta_x + down * d.dp_x) * q.real() -
-                   (up * d.zeta_y + down * d.dp_y) * q.imag();
+    const Complex* q = &global_3dvs::q(i, 1);
+    const double* w = &global_3dvs::wz(i, 1);
+    const double* up = rise_factor.data();
+    const double* down = fall_factor.data();
+    double* om = omega.data();
+    for (int k = 0; k < n; ++k)
+        om[k] = w[k] - up[k] * rise - (up[k] * d.zeta_x + down[k] * d.dp_x) * q[k].real() -
+                (up[k] * d.zeta_y + down[k] * d.dp_y) * q[k].imag();
+}
+
+// A complex value as the pair of its parts, so that a sum or a product by
+// a real takes one operation on both parts, and back.
+using fem::Pair;
+Pair as_pair(const Complex& z) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(&z)); }
+void put(Complex& z, Pair v) { fem::store_lanes(reinterpret_cast<double*>(&z), v); }
+
+// dq_k of the old profile, between levels k and k + 1, for every k below
+// the surface.
+void level_slopes(int i) {
+    const int n = global_3dvs::NFEN;
+    const Complex* q = &global_3dvs::q(i, 1);
+    const double* sigma = global_3dvs::sigma.data();
+    Complex* dq = slope.data();
+    for (int k = 0; k + 1 < n; ++k) {
+        const double ds = sigma[k + 1] - sigma[k];
+        put(dq[k], (as_pair(q[k + 1]) - as_pair(q[k])) / Pair{ds, ds});
     }
 }
 
-// dq_k of the old profile, between levels k and k + 1.
-Complex level_slope(int i, int k) {
-    using global_3dvs::sigma;
-    return divided(global_3dvs::q(i, k + 1) - global_3dvs::q(i, k), sigma(k + 1) - sigma(k));
+// R_k: the old velocity turned by the explicit part of the Coriolis term,
+// less the baroclinic gradient and the horizontal terms. Each level's load
+// enters three rows: formed once.
+void old_level_loads(int i, Complex C0) {
+    const int n = global_3dvs::NFEN;
+    const double dt = global_3dvs::delt;
+    const Complex* q = &global_3dvs::q(i, 1);
+    const Complex* bpg = &global_3dvs::bpg(i, 1);
+    const Complex* adv = advection_term.data();
+    const Complex* bh = biharmonic_term.data();
+    Complex* load = level_load.data();
+    for (int k = 0; k < n; ++k)
+        put(load[k], as_pair(vertical::times(C0, q[k])) - dt * (as_pair(bpg[k]) + as_pair(adv[k]) + as_pair(bh[k])));
 }
 
-// VA_k, off with the advection switch or the sponge.
-Complex vertical_advection(int i, int k, double half1) {
-    using global_3dvs::inm;
-    const double switches = global::ifnlct * global::sponge(i);
-    if (switches == 0.0) return {};
-    const int n = global_3dvs::NFEN;
-    Complex sum{};
-    if (k > 1) sum += inm(k, 1) * (2.0 * omega(k) + omega(k - 1)) * slope(k - 1);
-    if (k < n) sum += inm(k, 3) * (2.0 * omega(k) + omega(k + 1)) * slope(k);
-    return divided(switches * sum, half1);
+// The columns of the mass matrix and of KM, and the old profile with its
+// level terms, as the row loop of one node reads them (levels from 0).
+struct LevelColumns {
+    const double* m1;
+    const double* m2;
+    const double* m3;
+    const double* k1;
+    const double* k2;
+    const double* k3;
+    const Complex* q;
+    const double* omega;
+    const Complex* slope;
+    const Complex* load;
+};
+
+// VA_k, off with the advection switch or the sponge (switches 0). below
+// and above say whether the level has a neighbour there.
+template <bool below, bool above>
+[[gnu::always_inline]] inline Pair vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
+    if (switches == 0.0) return Pair{};
+    Pair sum{};
+    if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * as_pair(c.slope[k - 1]);
+    if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * as_pair(c.slope[k]);
+    return switches * sum / Pair{half1, half1};
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
-Complex explicit_vertical_viscosity(int i, int k, double half1) {
-    const int n = global_3dvs::NFEN;
-    Complex sum{};
-    if (k > 1) sum += KM(k, 1) * global_3dvs::q(i, k - 1);
-    sum += KM(k, 2) * global_3dvs::q(i, k);
-    if (k < n) sum += KM(k, 3) * global_3dvs::q(i, k + 1);
-    return divided(sum, half1 * half1);
+template <bool below, bool above>
+[[gnu::always_inline]] inline Pair explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
+    Pair sum{};
+    if constexpr (below) sum += c.k1[k] * as_pair(c.q[k - 1]);
+    sum += c.k2[k] * as_pair(c.q[k]);
+    if constexpr (above) sum += c.k3[k] * as_pair(c.q[k + 1]);
+    return sum / Pair{half1_squared, half1_squared};
 }
 
-// R_k: the old velocity turned by the explicit part of the Coriolis term,
-// less the baroclinic gradient and the horizontal terms.
-Complex old_level_load(int i, int k, Complex C0) {
-    return C0 * global_3dvs::q(i, k) -
-           global_3dvs::delt * (global_3dvs::bpg(i, k) + advection_term(k) + biharmonic_term(k));
+// The mass matrix applied to the old level loads, (M R)_k.
+template <bool below, bool above>
+[[gnu::always_inline]] inline Pair mass_times_load(const LevelColumns& c, int k) {
+    Pair r{};
+    if constexpr (below) r += c.m1[k] * as_pair(c.load[k - 1]);
+    r += c.m2[k] * as_pair(c.load[k]);
+    if constexpr (above) r += c.m3[k] * as_pair(c.load[k + 1]);
+    return r;
+}
+
+// A real plus the complex C m: the real is added to the real part alone.
+[[gnu::always_inline]] inline Complex plus_scaled(double real, Pair C, double m) {
+    const Pair product = C * m;
+    return {product[0] + real, product[1]};
 }
 
 // The rows of the interior equation: the mass matrix with the implicit
-// Coriolis factor and the implicit viscosity, and their right side.
-void momentum_rows(int i, double f, const NodeDepths& d, const Complex& G) {
+// Coriolis factor and the implicit viscosity, and their right side with the
+// explicit terms of each level.
+void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const Complex& G) {
     using namespace global_3dvs;
     const int n = NFEN;
     const Complex C1 = 1.0 + f * idtalp1;
     const Complex C0 = 1.0 - f * idt1malp1;
     const double d3 = dtalp3 / (d.half2 * d.half2);
-    // Each level's load enters three rows: formed once.
-    for (int k = 1; k <= n; ++k) level_load(k) = old_level_load(i, k, C0);
-    for (int k = 1; k <= n; ++k) {
-        lower(k) = KM(k, 1) * d3 + C1 * inm(k, 1);
-        diagonal(k) = KM(k, 2) * d3 + C1 * inm(k, 2);
-        upper(k) = KM(k, 3) * d3 + C1 * inm(k, 3);
-        Complex r{};
-        if (k > 1) r += inm(k, 1) * level_load(k - 1);
-        r += inm(k, 2) * level_load(k);
-        if (k < n) r += inm(k, 3) * level_load(k + 1);
-        rhs(k) = r - delt * (vertical_advection_term(k) + lvn(k) * G) - dt1malp3 * explicit_viscosity_term(k);
+    const double dt = delt;
+    const double explicit_weight = dt1malp3;
+    const double switches = global::ifnlct * global::sponge(i);
+    const double half1 = d.half1;
+    const double half1_squared = d.half1 * d.half1;
+    old_level_loads(i, C0);
+    const LevelColumns c{&inm(1, 1), &inm(1, 2), &inm(1, 3), &KM(1, 1),     &KM(1, 2),
+                         &KM(1, 3),  &q(i, 1),   omega.data(), slope.data(), level_load.data()};
+    const double* weight = lvn.data();
+    const Pair C1_parts = as_pair(C1);
+    const Pair G_parts = as_pair(G);
+    Complex* lower = rows.lower.data();
+    Complex* diagonal = rows.diagonal.data();
+    Complex* upper = rows.upper.data();
+    Complex* rhs = rows.rhs.data();
+    const auto row = [&]<bool below, bool above>(int k) {
+        lower[k] = plus_scaled(c.k1[k] * d3, C1_parts, c.m1[k]);
+        diagonal[k] = plus_scaled(c.k2[k] * d3, C1_parts, c.m2[k]);
+        upper[k] = plus_scaled(c.k3[k] * d3, C1_parts, c.m3[k]);
+        const Pair va = vertical_advection<below, above>(c, k, switches, half1);
+        const Pair vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
+        put(rhs[k], mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G_parts) - explicit_weight * vv);
+    };
+    if (n == 1) {
+        row.template operator()<false, false>(0);
+        return;
     }
+    row.template operator()<false, true>(0);
+    for (int k = 1; k < n - 1; ++k) row.template operator()<true, true>(k);
+    row.template operator()<true, false>(n - 1);
 }
 
 // No slip: the bottom level at rest. Its diagonal is real, so that at a
 // flow-boundary node the turned row keeps the bed at rest along the
 // boundary too.
-void no_slip_bottom_row() {
-    lower(1) = upper(1) = rhs(1) = Complex{};
-    diagonal(1) = Complex{1.0, 0.0};
+void no_slip_bottom_row(ColumnRows& r) {
+    r.lower(1) = r.upper(1) = r.rhs(1) = Complex{};
+    r.diagonal(1) = Complex{1.0, 0.0};
 }
 
 // The bottom friction tk q(1) of a slipping bed, Alp2 on the new level.
-void bottom_friction(int i, const NodeDepths& d) {
+void bottom_friction(ColumnRows& r, int i, const NodeDepths& d) {
     using namespace global_3dvs;
-    lower(1) = Complex{};
-    diagonal(1) += global::tk(i) * dtalp2 / d.half2;
-    rhs(1) -= dt1malp2 * global::tk(i) * q(i, 1) / d.half1;
+    r.lower(1) = Complex{};
+    r.diagonal(1) += global::tk(i) * dtalp2 / d.half2;
+    r.rhs(1) -= dt1malp2 * global::tk(i) * q(i, 1) / d.half1;
 }
 
 // The kinematic wind stress on the surface row, half old and half new.
-void surface_stress(int i, const NodeDepths& d) {
+void surface_stress(ColumnRows& r, int i, const NodeDepths& d) {
     const int n = global_3dvs::NFEN;
     const Complex tau2{global::wsx2(i), global::wsy2(i)};
     const Complex tau1{global::wsx1(i), global::wsy1(i)};
-    upper(n) = Complex{};
-    rhs(n) += global_3dvs::delt * 0.5 * (tau2 / d.half2 + tau1 / d.half1);
+    r.upper(n) = Complex{};
+    r.rhs(n) += global_3dvs::delt * 0.5 * (tau2 / d.half2 + tau1 / d.half1);
 }
 
 // At a flow-boundary node that lets the flow slip along it: each row is
 // turned so that its imaginary part fixes the normal component u cos + v sin
 // at Qn = -QN / H2, and its real part is the row's tangential momentum, the
 // Coriolis coupling carried by the imaginary parts of the coefficients.
-void rotate_to_flow_boundary(int p, double H2) {
+void rotate_to_flow_boundary(ColumnRows& rows, int p, double H2) {
     const double c = boundaries::csii(p), s = boundaries::siii(p);
     const double Qn = -global_3dvs::qnormsp1(p) / H2;
     const Complex turn{s, c};
     for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        const Complex a = lower(k), b = diagonal(k), u = upper(k), r = rhs(k);
-        lower(k) = a.real() * turn;
-        diagonal(k) = b.real() * turn;
-        upper(k) = u.real() * turn;
-        rhs(k) = Complex{r.real() * s - r.imag() * c + (a.imag() + b.imag() + u.imag()) * Qn,
-                         (a.real() + b.real() + u.real()) * Qn};
+        const Complex a = rows.lower(k), b = rows.diagonal(k), u = rows.upper(k), r = rows.rhs(k);
+        rows.lower(k) = a.real() * turn;
+        rows.diagonal(k) = b.real() * turn;
+        rows.upper(k) = u.real() * turn;
+        rows.rhs(k) = Complex{r.real() * s - r.imag() * c + (a.imag() + b.imag() + u.imag()) * Qn,
+                              (a.real() + b.real() + u.real()) * Qn};
     }
 }
 
 // The rows of a wet node that is not held by a specified flow.
-void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
+void wet_node_rows(ColumnRows& r, int i, int it, const NodeDepths& d, int p) {
     using namespace global_3dvs;
     // The eddy viscosity of the column from the previous step's depth mean
     // and bottom stress, and its stiffness matrix.
@@ -341,53 +407,38 @@ void wet_node_rows(int i, int it, const NodeDepths& d, int p) {
     const NodeGather& g = momentum_3d::gather_horizontal_terms(i);
     const NodeGradients grad = node_gradients(g, i);
     sigma_relative_velocity(i, grad);
-    // The explicit terms of every level; each slope of the old profile
-    // enters two levels.
-    for (int k = 1; k < NFEN; ++k) slope(k) = level_slope(i, k);
-    for (int k = 1; k <= NFEN; ++k) {
-        vertical_advection_term(k) = vertical_advection(i, k, d.half1);
-        explicit_viscosity_term(k) = explicit_vertical_viscosity(i, k, d.half1);
-    }
+    // The slopes of the old profile (each enters two levels) and the
+    // horizontal terms.
+    level_slopes(i);
     const auto levels = static_cast<std::size_t>(NFEN);
     momentum_3d::horizontal_advection(g, {advection_term.data(), levels});
     momentum_3d::biharmonic_friction(g, {biharmonic_term.data(), levels});
     // The rows, the bed, the surface; then the turn at a boundary.
-    momentum_rows(i, global::corif(i), d, grad.G);
+    momentum_rows(r, i, global::corif(i), d, grad.G);
     if (ISlip == 0)
-        no_slip_bottom_row();
+        no_slip_bottom_row(r);
     else
-        bottom_friction(i, d);
-    surface_stress(i, d);
-    if (flow_boundary_with_slip(p)) rotate_to_flow_boundary(p, 2.0 * d.half2);
+        bottom_friction(r, i, d);
+    surface_stress(r, i, d);
+    if (flow_boundary_with_slip(p)) rotate_to_flow_boundary(r, p, 2.0 * d.half2);
 }
 
-// The rows of node i, and its viscosity and diffusivity profiles, the ones
-// last formed, into ev and dv.
-void node_rows(int i, int it) {
+// The rows of node i into r, and its viscosity and diffusivity profiles,
+// the ones last formed, into ev and dv.
+void node_rows(ColumnRows& r, int i, int it) {
     using namespace global_3dvs;
     switch_advection(i);
     const NodeDepths d = node_depths(i);
     const int p = flow_boundary_entry(i);
     if (!has_wet_element(i))
-        rest_rows();
+        rest_rows(r);
     else if (specified_flow_without_slip(p))
-        specified_flow_rows(p, 2.0 * d.half2);
+        specified_flow_rows(r, p, 2.0 * d.half2);
     else
-        wet_node_rows(i, it, d, p);
-    for (int k = 1; k <= NFEN; ++k) {
-        ev(i, k) = evtot(k);
-        dv(i, k) = ntvtot(k);
-    }
-}
-
-// The scratch rows copied into h.
-void hold_rows(HeldRows& h) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        h.lower(k) = lower(k);
-        h.diagonal(k) = diagonal(k);
-        h.upper(k) = upper(k);
-        h.rhs(k) = rhs(k);
-    }
+        wet_node_rows(r, i, it, d, p);
+    const auto bytes = static_cast<std::size_t>(NFEN) * sizeof(double);
+    std::memcpy(&ev(i, 1), evtot.data(), bytes);
+    std::memcpy(&dv(i, 1), ntvtot.data(), bytes);
 }
 
 // The NFEN levels of a column vector, as the solvers take them.
@@ -395,42 +446,30 @@ std::span<Complex> levels(hyloma::Array1<Complex>& a) {
     return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// The solution x of node i into qkp1.
-void store_solution(int i, const hyloma::Array1<Complex>& x) {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::qkp1(i, k) = x(k);
+// The new velocity of node i, the solution of its system.
+std::span<Complex> node_solution(int i) {
+    return {&global_3dvs::qkp1(i, 1), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
-// A system solved alone into gamma.
-void solve_rows(hyloma::Array1<Complex>& a, hyloma::Array1<Complex>& b, hyloma::Array1<Complex>& c,
-                hyloma::Array1<Complex>& r) {
-    tridiag(levels(a), levels(b), levels(c), levels(r), levels(global_3dvs::gamma), global_3dvs::NFEN);
+// A system solved alone into the new velocity of node i.
+void solve_rows(ColumnRows& r, int i) {
+    tridiag(levels(r.lower), levels(r.diagonal), levels(r.upper), levels(r.rhs), node_solution(i),
+            global_3dvs::NFEN);
 }
 
 // The nodes first .. first + count - 1 (count 2 or 4): their rows formed one
-// node after the other, then their systems solved side by side; the last
-// node's rows stay in the scratch rows and its solution in gamma.
+// node after the other, each into its slot, then their systems solved side
+// by side straight into their new velocities.
 void solve_group(int first, int count, int it) {
-    for (int l = 0; l < count; ++l) {
-        node_rows(first + l, it);
-        if (l < count - 1) hold_rows(held[l]);
-    }
     ComplexSystem systems[group_size];
-    for (int l = 0; l < count - 1; ++l)
-        systems[l] = {levels(held[l].lower), levels(held[l].diagonal), levels(held[l].upper), levels(held[l].rhs),
-                      levels(held[l].solution)};
-    systems[count - 1] = {levels(lower), levels(diagonal), levels(upper), levels(rhs), levels(global_3dvs::gamma)};
-    if (tridiag_side_by_side({systems, static_cast<std::size_t>(count)}, global_3dvs::NFEN)) {
-        for (int l = 0; l < count - 1; ++l) store_solution(first + l, held[l].solution);
-        store_solution(first + count - 1, global_3dvs::gamma);
-        return;
+    for (int l = 0; l < count; ++l) {
+        ColumnRows& r = slots[l];
+        node_rows(r, first + l, it);
+        systems[l] = {levels(r.lower), levels(r.diagonal), levels(r.upper), levels(r.rhs), node_solution(first + l)};
     }
+    if (tridiag_side_by_side({systems, static_cast<std::size_t>(count)}, global_3dvs::NFEN)) return;
     // A zero pivot: each alone, so that the first one stops the run.
-    for (int l = 0; l < count - 1; ++l) {
-        solve_rows(held[l].lower, held[l].diagonal, held[l].upper, held[l].rhs);
-        store_solution(first + l, global_3dvs::gamma);
-    }
-    solve_rows(lower, diagonal, upper, rhs);
-    store_solution(first + count - 1, global_3dvs::gamma);
+    for (int l = 0; l < count; ++l) solve_rows(slots[l], first + l);
 }
 
 }  // namespace
@@ -442,8 +481,7 @@ void solve_vertical_momentum(std::int32_t it, double) {
     // 1. The equal-height derivatives and Laplacian of the old velocity at
     //    every node and level, which the biharmonic term of each node reads.
     horizontal_derivatives_of_q();
-    // 2. One column system per node, solved four (or two) nodes at a time;
-    //    gamma ends with the solution of the last node.
+    // 2. One column system per node, solved four (or two) nodes at a time.
     int i = 1;
     for (; i + group_size - 1 <= mesh::NP; i += group_size) solve_group(i, group_size, it);
     if (i + 1 <= mesh::NP) {
@@ -451,10 +489,13 @@ void solve_vertical_momentum(std::int32_t it, double) {
         i += 2;
     }
     if (i <= mesh::NP) {
-        node_rows(i, it);
-        solve_rows(lower, diagonal, upper, rhs);
-        store_solution(i, global_3dvs::gamma);
+        node_rows(slots[0], i, it);
+        solve_rows(slots[0], i);
     }
+    // gamma holds the solution of the last node, as a node solved alone
+    // leaves it.
+    if (mesh::NP >= 1)
+        for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::gamma(k) = global_3dvs::qkp1(mesh::NP, k);
     // 3. The new velocity smoothed horizontally.
     gaussian_filter_complex(mesh::X, mesh::Y, mesh::neitab, mesh::nneigh, global_3dvs::qkp1, mesh::NP,
                             global_3dvs::NFEN, sizes::MNEI);

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "io/list_output.hpp"
@@ -39,31 +40,45 @@ void allocate_work_arrays() {
 // differences; dz = (sigma step) H / 2. Each difference serves the two
 // levels it joins, so it is formed once.
 void buoyancy_and_shear(int node, double H) {
+    using fem::Pair;
     const bool buoyant = global::IDEN != 0;
-    double density_below = 0.0;
-    std::complex<double> velocity_below{};
-    for (int k = 1; k <= NFEN; ++k) {
-        double density_above = 0.0;
-        std::complex<double> velocity_above{};
-        if (k < NFEN) {
-            const double dz = (sigma(k + 1) - sigma(k)) * H / 2.0;
-            if (buoyant) density_above = (global_3dvs::sigt(node, k + 1) - global_3dvs::sigt(node, k)) / dz;
-            velocity_above = (global_3dvs::q(node, k + 1) - global_3dvs::q(node, k)) / dz;
-        }
-        double density_slope = density_above;
-        std::complex<double> velocity_slope = velocity_above;
-        if (k == NFEN) {
-            density_slope = density_below;
-            velocity_slope = velocity_below;
-        } else if (k > 1) {
-            density_slope = (density_below + density_above) / 2.0;
-            velocity_slope = (velocity_below + velocity_above) / 2.0;
-        }
-        bvfreq2(k) = buoyant ? -global_3dvs::gorho * density_slope : 0.0;
-        spgrad2(k) = std::norm(velocity_slope);
+    const double gorho = global_3dvs::gorho;
+    const int n = NFEN;
+    const double* level_sigma = sigma.data();
+    const double* density = &global_3dvs::sigt(node, 1);
+    const double* velocity = reinterpret_cast<const double*>(&global_3dvs::q(node, 1));
+    double* n2 = bvfreq2.data();
+    double* s2 = spgrad2.data();
+    // The slopes of level k, the velocity's parts side by side.
+    const auto store = [&](int k, double density_slope, Pair velocity_slope) {
+        n2[k] = buoyant ? -gorho * density_slope : 0.0;
+        s2[k] = velocity_slope[0] * velocity_slope[0] + velocity_slope[1] * velocity_slope[1];
+    };
+    // The differences between levels k and k + 1.
+    const auto density_difference = [&](int k, double dz) {
+        return buoyant ? (density[k + 1] - density[k]) / dz : 0.0;
+    };
+    const auto velocity_difference = [&](int k, double dz) {
+        return (fem::load_lanes<Pair>(velocity + 2 * (k + 1)) - fem::load_lanes<Pair>(velocity + 2 * k)) /
+               Pair{dz, dz};
+    };
+    if (n == 1) {
+        store(0, 0.0, Pair{});
+        return;
+    }
+    double dz = (level_sigma[1] - level_sigma[0]) * H / 2.0;
+    double density_below = density_difference(0, dz);
+    Pair velocity_below = velocity_difference(0, dz);
+    store(0, density_below, velocity_below);
+    for (int k = 1; k < n - 1; ++k) {
+        dz = (level_sigma[k + 1] - level_sigma[k]) * H / 2.0;
+        const double density_above = density_difference(k, dz);
+        const Pair velocity_above = velocity_difference(k, dz);
+        store(k, (density_below + density_above) / 2.0, (velocity_below + velocity_above) / 2.0);
         density_below = density_above;
         velocity_below = velocity_above;
     }
+    store(n - 1, density_below, velocity_below);
 }
 
 // A node met for the first time: l from the linear start and q^2 at its
@@ -76,93 +91,79 @@ void start_node(int node, double z0, double z0s) {
 }
 
 // One of the two turbulence equations: the rows 2 .. NFEN of the linear
-// finite-element system with the dissipation weight factor * D(k), the
-// source source(k, j) of row k from level j and the old values old; the
-// bed row and, when fixed_top, the surface row hold fixed values. a and b
-// are the new and old diffusion weights. Solved into result.
-template <class Source>
-void solve_equation(double a, double b, double factor_of_row(int), Source source, const hyloma::Array1<double>& old,
+// finite-element system with the dissipation weight factor_of_row(k) D(k),
+// the source source(k, j) of row k from level j and the old values old
+// (levels counted from 0 here); the bed row and, when fixed_top, the
+// surface row hold fixed values. a and b are the new and old diffusion
+// weights. Solved into result.
+template <class Factor, class Source>
+void solve_equation(double a, double b, const Factor& factor_of_row, const Source& source, const double* old,
                     double bottom, bool fixed_top, double top, hyloma::Array1<double>& result) {
-    const double dt = global_3dvs::delt;
-    const double theta2 = global_3dvs::theta2;
+    const int n = NFEN;
+    // The weights of the dissipation on the new and the old level.
+    const double new_weight = global_3dvs::theta2 * global_3dvs::delt;
+    const double old_weight = (1.0 - global_3dvs::theta2) * global_3dvs::delt;
     const auto& inm = global_3dvs::inm;
-    mqa(1) = 0.0;
-    mqb(1) = 1.0;
-    mqc(1) = 0.0;
-    lvq(1) = bottom;
-    for (int k = 2; k <= NFEN; ++k) {
-        const double dk = factor_of_row(k) * diss(k);
-        const double c = 1.0 + theta2 * dt * dk;
-        const double d = 1.0 - (1.0 - theta2) * dt * dk;
-        const bool surface = k == NFEN;
-        mqa(k) = c * inm(k, 1) + a * kqnm(k, 1);
-        mqb(k) = c * inm(k, 2) + a * kqnm(k, 2);
-        mqc(k) = surface ? 0.0 : c * inm(k, 3) + a * kqnm(k, 3);
-        double mass = inm(k, 1) * (d * old(k - 1) + source(k, k - 1)) + inm(k, 2) * (d * old(k) + source(k, k));
-        double diffusion = kqnm(k, 1) * old(k - 1) + kqnm(k, 2) * old(k);
-        if (!surface) {
-            mass += inm(k, 3) * (d * old(k + 1) + source(k, k + 1));
-            diffusion += kqnm(k, 3) * old(k + 1);
+    const double* m1 = &inm(1, 1);
+    const double* m2 = &inm(1, 2);
+    const double* m3 = &inm(1, 3);
+    const double* k1 = &kqnm(1, 1);
+    const double* k2 = &kqnm(1, 2);
+    const double* k3 = &kqnm(1, 3);
+    const double* dissipation_factor = diss.data();
+    double* lower = mqa.data();
+    double* diagonal = mqb.data();
+    double* upper = mqc.data();
+    double* rhs = lvq.data();
+    lower[0] = 0.0;
+    diagonal[0] = 1.0;
+    upper[0] = 0.0;
+    rhs[0] = bottom;
+    // Row k (and the rows after it, one per lane of R); the surface row has
+    // no level above it.
+    const auto row = [&]<class R, bool surface>(int k) {
+        using fem::load_lanes;
+        const R dk = factor_of_row.template operator()<R>(k) * load_lanes<R>(dissipation_factor + k);
+        const R c = 1.0 + new_weight * dk;
+        const R d = 1.0 - old_weight * dk;
+        const R a1 = load_lanes<R>(m1 + k), a2 = load_lanes<R>(m2 + k), a3 = load_lanes<R>(m3 + k);
+        const R s1 = load_lanes<R>(k1 + k), s2 = load_lanes<R>(k2 + k), s3 = load_lanes<R>(k3 + k);
+        const R below = load_lanes<R>(old + k - 1), here = load_lanes<R>(old + k);
+        fem::store_lanes(lower + k, c * a1 + a * s1);
+        fem::store_lanes(diagonal + k, c * a2 + a * s2);
+        R mass = a1 * (d * below + source.template operator()<R>(k, k - 1)) +
+                 a2 * (d * here + source.template operator()<R>(k, k));
+        R diffusion = s1 * below + s2 * here;
+        if constexpr (surface) {
+            fem::store_lanes(upper + k, R{});
+        } else {
+            const R above = load_lanes<R>(old + k + 1);
+            fem::store_lanes(upper + k, c * a3 + a * s3);
+            mass += a3 * (d * above + source.template operator()<R>(k, k + 1));
+            diffusion += s3 * above;
         }
-        lvq(k) = mass - b * diffusion;
-    }
+        fem::store_lanes(rhs + k, mass - b * diffusion);
+    };
+    fem::over_lanes(n - 2, [&]<class R>(int j) { row.template operator()<R, false>(j + 1); });
+    if (n >= 2) row.template operator()<double, true>(n - 1);
     if (fixed_top) {
-        mqa(NFEN) = 0.0;
-        mqb(NFEN) = 1.0;
-        lvq(NFEN) = top;
+        lower[n - 1] = 0.0;
+        diagonal[n - 1] = 1.0;
+        rhs[n - 1] = top;
     }
-    const auto n = static_cast<std::size_t>(NFEN);
-    auto span = [n](hyloma::Array1<double>& v) { return std::span<double>(v.data(), n); };
-    tridag(span(mqa), span(mqb), span(mqc), span(lvq), span(result), NFEN, span(tridag_work));
+    const auto levels = static_cast<std::size_t>(n);
+    auto span = [levels](hyloma::Array1<double>& v) { return std::span<double>(v.data(), levels); };
+    tridag(span(mqa), span(mqb), span(mqc), span(lvq), span(result), n, span(tridag_work));
 }
-
-double twice(int) { return 2.0; }
-double wall_of_row(int k) { return wall(k); }
 
 }  // namespace
 
-StabilityFunctions stability_functions(double gh) {
-    if (gh > gh_cap) gh = gh_cap;
-    const double sh_denominator = 1.0 - 34.676 * gh;
-    return {(0.39327 - 3.0858 * gh) / ((1.0 - 6.1272 * gh) * sh_denominator), 0.49393 / sh_denominator};
-}
-
-double buoyancy_parameter(double l2, double n2, double q2) { return -l2 * n2 / q2; }
-
-double starting_length(double s, double z0, double z0s) {
-    return kappa * ((1.0 - s) * z0 + (1.0 + s) * z0s) / 2.0;
-}
-
-double wall_function(double l2, double s, double H, double z0, double z0s) {
-    const double to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
-    const double to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
-    return 1.0 + wall_bottom_weight * l2 / (to_bed * to_bed) + wall_surface_weight * l2 / (to_surface * to_surface);
-}
-
-double production(double km, double s2, double kh, double n2) { return km * s2 - kh * n2; }
-
-double dissipation(double q, double l) {
-    if (B1 * l == 0.0) {
-        io::units::write_line(6, io::list_line(B1, l));
-        return q / (B1 * length_floor);
-    }
-    return q / (B1 * l);
+double dissipation_of_zero_length(double q, double l) {
+    io::units::write_line(6, io::list_line(B1, l));
+    return q / (B1 * length_floor);
 }
 
 double surface_source(double us) { return 150.0 * us * us * us; }
-
-double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2,
-                      bool buoyancy) {
-    double l = l_raw;
-    if (interior) {
-        if (l < 0.0) l = start;
-        if (l > H) l = H;
-        if (buoyancy && n2 > 0.0) l = std::min(l, 0.53 * std::sqrt(q2_new) / std::sqrt(n2));
-    }
-    l = std::max(l, length_floor);
-    if (H <= 1.0) l = l * H + (1.0 - H) * H;
-    return l;
-}
 
 }  // namespace turbulence_3d
 
@@ -172,20 +173,36 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
     const int n = global_3dvs::NFEN;
     // The weight of the interval above level k; each enters two rows.
     auto f = [&](int k) { return (kq(k) + kq(k + 1)) / (2.0 * (sigma(k + 1) - sigma(k))); };
-    double below = f(1);
-    kqnm(1, 1) = 0.0;
-    kqnm(1, 2) = below;
-    kqnm(1, 3) = -below;
-    for (int k = 2; k <= n - 1; ++k) {
-        const double above = f(k);
-        kqnm(k, 1) = -below;
-        kqnm(k, 2) = below + above;
-        kqnm(k, 3) = -above;
-        below = above;
+    if (n < 2) {
+        const double below = f(1);
+        kqnm(1, 1) = -below;
+        kqnm(1, 2) = below;
+        kqnm(1, 3) = 0.0;
+        return;
     }
-    kqnm(n, 1) = -below;
-    kqnm(n, 2) = below;
-    kqnm(n, 3) = 0.0;
+    // The weights w of the intervals, two or four at a time, as -w in the
+    // column of the coupling with the level above; then the other columns
+    // from them.
+    const double* level_sigma = sigma.data();
+    const double* diffusivity = kq.data();
+    double* with_below = &kqnm(1, 1);
+    double* with_self = &kqnm(1, 2);
+    double* with_above = &kqnm(1, 3);
+    fem::over_lanes(n - 1, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R w = (load_lanes<R>(diffusivity + k) + load_lanes<R>(diffusivity + k + 1)) /
+                    (2.0 * (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k)));
+        fem::store_lanes(with_above + k, -w);
+    });
+    with_below[0] = 0.0;
+    with_self[0] = -with_above[0];
+    for (int k = 1; k < n - 1; ++k) {
+        with_below[k] = with_above[k - 1];
+        with_self[k] = -with_above[k - 1] + -with_above[k];
+    }
+    with_below[n - 1] = with_above[n - 2];
+    with_self[n - 1] = -with_above[n - 2];
+    with_above[n - 1] = 0.0;
 }
 
 void turb(int node, double H, double tbx, double tby, double tsx, double tsy, double z0) {
@@ -207,32 +224,58 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     // 2. A node met for the first time starts from its floor values.
     start_node(node, z0, z0s);
 
-    // 3. The old state, the buoyancy frequency, the shear and the wall
-    //    function at every level.
-    for (int k = 1; k <= NFEN; ++k) {
-        rmlen(k) = global_3dvs::l(node, k);
-        rmlen2(k) = rmlen(k) * rmlen(k);
-    }
+    // 3. The buoyancy frequency and the shear at every level.
     buoyancy_and_shear(node, H);
-    for (int k = 1; k <= NFEN; ++k) wall(k) = wall_function(rmlen2(k), sigma(k), H, z0, z0s);
 
-    // 4. Per level from the old state: the stability functions, the
-    //    diffusivities, the production and the dissipation factor. An old
-    //    q^2 that is not positive is taken at its floor, so G_H is finite.
-    for (int k = 1; k <= NFEN; ++k) {
-        q2prev(k) = std::max(global_3dvs::q20(node, k), q2_floor);
-        const double q = std::sqrt(q2prev(k));
-        q2lprev(k) = q2prev(k) * rmlen(k);
-        const StabilityFunctions s = stability_functions(buoyancy_parameter(rmlen2(k), bvfreq2(k), q2prev(k)));
-        sm(k) = s.sm;
-        sh(k) = s.sh;
-        const double ql = q * rmlen(k);
-        km(k) = std::max(global_3dvs::EVMin, s.sm * ql);
-        kh(k) = std::max(global_3dvs::EVMin, s.sh * ql);
-        kq(k) = std::max(global_3dvs::EVMin, Sq * ql);
-        prod(k) = production(km(k), spgrad2(k), kh(k), bvfreq2(k));
-        diss(k) = dissipation(q, rmlen(k));
-    }
+    // 4. Per level from the old state: the wall function, the stability
+    //    functions, the diffusivities, the production and the dissipation
+    //    factor. An old q^2 that is not positive is taken at its floor, so
+    //    G_H is finite.
+    const int n = NFEN;
+    const double* level_sigma = sigma.data();
+    const double* old_length = &global_3dvs::l(node, 1);
+    const double* old_q2 = &global_3dvs::q20(node, 1);
+    const double* n2 = bvfreq2.data();
+    const double* s2 = spgrad2.data();
+    const double evmin = global_3dvs::EVMin;
+    double* length_of = rmlen.data();
+    double* length2_of = rmlen2.data();
+    double* wall_at = wall.data();
+    double* q2_of = q2prev.data();
+    double* q2l_of = q2lprev.data();
+    double* sm_of = sm.data();
+    double* sh_of = sh.data();
+    double* km_of = km.data();
+    double* kh_of = kh.data();
+    double* kq_of = kq.data();
+    double* production_at = prod.data();
+    double* dissipation_at = diss.data();
+    fem::over_lanes(n, [&]<class R>(int k) {
+        using fem::load_lanes;
+        using fem::store_lanes;
+        const R length = load_lanes<R>(old_length + k);
+        const R length2 = length * length;
+        store_lanes(length_of + k, length);
+        store_lanes(length2_of + k, length2);
+        store_lanes(wall_at + k, wall_function(length2, load_lanes<R>(level_sigma + k), H, z0, z0s));
+        const R q2_old = larger_of(load_lanes<R>(old_q2 + k), every_lane<R>(q2_floor));
+        store_lanes(q2_of + k, q2_old);
+        const R q = fem::sqrt_lanes(q2_old);
+        store_lanes(q2l_of + k, q2_old * length);
+        const R n2_k = load_lanes<R>(n2 + k);
+        const StabilityFunctionsOf<R> s = stability_functions(buoyancy_parameter(length2, n2_k, q2_old));
+        store_lanes(sm_of + k, s.sm);
+        store_lanes(sh_of + k, s.sh);
+        const R ql = q * length;
+        const R floor = every_lane<R>(evmin);
+        const R km_k = larger_of(floor, s.sm * ql);
+        const R kh_k = larger_of(floor, s.sh * ql);
+        store_lanes(km_of + k, km_k);
+        store_lanes(kh_of + k, kh_k);
+        store_lanes(kq_of + k, larger_of(floor, Sq * ql));
+        store_lanes(production_at + k, production(km_k, load_lanes<R>(s2 + k), kh_k, n2_k));
+        store_lanes(dissipation_at + k, dissipation(q, length));
+    });
     if (charnock) prod(NFEN) += surface_source(us);
 
     // 5. The diffusion matrix and the weights of its new and old level.
@@ -243,31 +286,60 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
 
     // 6. q^2: fixed by the bottom stress at the bed, no flux through the
     //    surface; a value that is not positive goes to the floor.
+    const double* production_of = prod.data();
+    const double twice_dt = 2.0 * dt;
     solve_equation(
-        a, b, twice, [dt](int, int j) { return 2.0 * dt * prod(j); }, q2prev, b123 * std::sqrt(tbx * tbx + tby * tby),
-        false, 0.0, q2);
-    for (int k = 1; k <= NFEN; ++k) {
-        if (q2(k) <= 0.0) q2(k) = q2_floor;
-        global_3dvs::q20(node, k) = q2(k);
+        a, b, []<class R>(int) { return R{} + 2.0; },
+        [&]<class R>(int, int j) { return twice_dt * fem::load_lanes<R>(production_of + j); }, q2prev.data(),
+        b123 * std::sqrt(tbx * tbx + tby * tby), false, 0.0, q2);
+    double* new_q2 = q2.data();
+    double* stored_q2 = &global_3dvs::q20(node, 1);
+    for (int k = 0; k < n; ++k) {
+        if (new_q2[k] <= 0.0) new_q2[k] = q2_floor;
+        stored_q2[k] = new_q2[k];
     }
 
     // 7. q^2 l: the wall function in the dissipation, the source with the
     //    row's own old length, both ends fixed by the roughness lengths.
+    const double* wall_of_row = wall.data();
+    const double* row_length = rmlen.data();
+    const double dt_e1 = dt * E1;
     solve_equation(
-        a, b, wall_of_row, [dt](int k, int j) { return dt * E1 * rmlen(k) * prod(j); }, q2lprev, kappa * z0 * q2(1),
+        a, b, [&]<class R>(int k) { return fem::load_lanes<R>(wall_of_row + k); },
+        [&]<class R>(int k, int j) {
+            return dt_e1 * fem::load_lanes<R>(row_length + k) * fem::load_lanes<R>(production_of + j);
+        }, q2lprev.data(), kappa * z0 * q2(1),
         true, kappa * z0s * q2(NFEN), q2l);
 
     // 8. The new length within its bounds, then the viscosity and the
     //    diffusivity of the new state with the stability functions of the
     //    old one.
     const bool buoyancy = global::IDEN != 0;
-    for (int k = 1; k <= NFEN; ++k) {
-        const bool interior = k > 1 && k < NFEN;
-        const double l = bounded_length(q2l(k) / q2(k), interior, starting_length(sigma(k), z0, z0s), H, q2(k),
-                                        bvfreq2(k), buoyancy);
-        global_3dvs::l(node, k) = l;
-        const double ql = std::sqrt(q2(k)) * l;
-        global_3dvs::evtot(k) = std::min(viscosity_cap, std::max(global_3dvs::EVMin, sm(k) * ql));
-        global_3dvs::ntvtot(k) = std::max(global_3dvs::EVMin, sh(k) * ql);
+    const double* new_q2l = q2l.data();
+    double* new_length = &global_3dvs::l(node, 1);
+    double* viscosity = global_3dvs::evtot.data();
+    double* diffusivity = global_3dvs::ntvtot.data();
+    const double* stability_m = sm.data();
+    const double* stability_h = sh.data();
+    const auto level = [&]<class R, bool interior>(int k) {
+        using fem::load_lanes;
+        using fem::store_lanes;
+        const R q2_k = load_lanes<R>(new_q2 + k);
+        const R l = bounded_length(load_lanes<R>(new_q2l + k) / q2_k, interior,
+                                   starting_length(load_lanes<R>(level_sigma + k), z0, z0s), H, q2_k,
+                                   load_lanes<R>(n2 + k), buoyancy);
+        store_lanes(new_length + k, l);
+        const R ql = fem::sqrt_lanes(q2_k) * l;
+        const R floor = every_lane<R>(evmin);
+        const R unbounded_viscosity = larger_of(floor, load_lanes<R>(stability_m + k) * ql);
+        store_lanes(viscosity + k, smaller_of(every_lane<R>(viscosity_cap), unbounded_viscosity));
+        store_lanes(diffusivity + k, larger_of(floor, load_lanes<R>(stability_h + k) * ql));
+    };
+    if (n == 1) {
+        level.template operator()<double, false>(0);
+        return;
     }
+    level.template operator()<double, false>(0);
+    fem::over_lanes(n - 2, [&]<class R>(int j) { level.template operator()<R, true>(j + 1); });
+    level.template operator()<double, false>(n - 1);
 }

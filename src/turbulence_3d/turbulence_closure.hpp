@@ -37,6 +37,10 @@
 // The work arrays are allocated on the first call and kept for the run.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+#include "fem/lanes.hpp"
 #include "runtime/arrays.hpp"
 
 // One step of the turbulence of node: H the total depth (m), (tbx, tby) and
@@ -68,30 +72,93 @@ inline constexpr double q2_floor = 1.0e-8;
 // started.
 inline constexpr double not_started = -9999.0;
 
-struct StabilityFunctions {
-    double sm;  // S_M, of the momentum
-    double sh;  // S_H, of salinity and temperature
+// The level functions below take one level (R = double) or two or four
+// levels side by side (R = fem::Pair or fem::Quad), each lane by the very
+// operations of one level.
+template <class R>
+struct StabilityFunctionsOf {
+    R sm;  // S_M, of the momentum
+    R sh;  // S_H, of salinity and temperature
 };
+using StabilityFunctions = StabilityFunctionsOf<double>;
+
+// v in every lane of R.
+template <class R>
+inline R every_lane(double v) {
+    return fem::from_lanes<R>([v](int) { return v; });
+}
+
+// std::max(a, b) and std::min(a, b) in each lane.
+template <class R>
+inline R larger_of(R a, R b) {
+    if constexpr (fem::lanes<R> == 1)
+        return std::max(a, b);
+    else
+        return a < b ? b : a;
+}
+template <class R>
+inline R smaller_of(R a, R b) {
+    if constexpr (fem::lanes<R> == 1)
+        return std::min(a, b);
+    else
+        return b < a ? b : a;
+}
 
 // S_M and S_H of the buoyancy parameter gh (capped at gh_cap).
-StabilityFunctions stability_functions(double gh);
+template <class R>
+inline StabilityFunctionsOf<R> stability_functions(R gh) {
+    gh = smaller_of(gh, every_lane<R>(gh_cap));
+    const R sh_denominator = 1.0 - 34.676 * gh;
+    return {(0.39327 - 3.0858 * gh) / ((1.0 - 6.1272 * gh) * sh_denominator), 0.49393 / sh_denominator};
+}
 
 // G_H = -l^2 N^2 / q^2 from l^2, N^2 and q^2.
-double buoyancy_parameter(double l2, double n2, double q2);
+template <class R>
+inline R buoyancy_parameter(R l2, R n2, R q2) {
+    return -l2 * n2 / q2;
+}
 
 // The start of a node: l rising linearly from kappa z0 at the bed to
 // kappa z0s at the surface, at level sigma.
-double starting_length(double sigma, double z0, double z0s);
+template <class R>
+inline R starting_length(R s, double z0, double z0s) {
+    return kappa * ((1.0 - s) * z0 + (1.0 + s) * z0s) / 2.0;
+}
 
 // W at a level sigma of a column of depth H, for the squared length l2.
-double wall_function(double l2, double sigma, double H, double z0, double z0s);
+template <class R>
+inline R wall_function(R l2, R s, double H, double z0, double z0s) {
+    const R to_bed = kappa * ((s + 1.0) * H / 2.0 + z0);
+    const R to_surface = kappa * ((1.0 - s) * H / 2.0 + z0s);
+    return 1.0 + wall_bottom_weight * l2 / (to_bed * to_bed) + wall_surface_weight * l2 / (to_surface * to_surface);
+}
 
 // P = K_M S^2 - K_H N^2.
-double production(double km, double s2, double kh, double n2);
+template <class R>
+inline R production(R km, R s2, R kh, R n2) {
+    return km * s2 - kh * n2;
+}
+
+// The dissipation factor of a zero length, after writing B1 and the length
+// to standard output.
+double dissipation_of_zero_length(double q, double l);
 
 // q / (B1 l); a zero length is written with B1 to standard output and then
 // taken at the floor of the length scale, so the dissipation stays finite.
-double dissipation(double q, double l);
+// Levels side by side with a zero length among them are taken one by one,
+// in order.
+template <class R>
+inline R dissipation(R q, R l) {
+    const R scaled_length = B1 * l;
+    if constexpr (fem::lanes<R> == 1) {
+        if (scaled_length == 0.0) return dissipation_of_zero_length(q, l);
+    } else {
+        bool zero = false;
+        for (int j = 0; j < fem::lanes<R>; ++j) zero = zero || scaled_length[j] == 0.0;
+        if (zero) return fem::from_lanes<R>([&](int j) { return dissipation(q[j], l[j]); });
+    }
+    return q / scaled_length;
+}
 
 // The surface source of IEVC 51: 150 u_s^3.
 double surface_source(double us);
@@ -101,7 +168,18 @@ double surface_source(double us);
 // value when negative, is at most H and, with buoyancy on and N^2 > 0, at
 // most 0.53 sqrt(q2_new / N^2); then every level is at least 0.1 and, in
 // water of 1 m or less, becomes l H + (1 - H) H.
-double bounded_length(double l_raw, bool interior, double start, double H, double q2_new, double n2, bool buoyancy);
+template <class R>
+inline R bounded_length(R l_raw, bool interior, R start, double H, R q2_new, R n2, bool buoyancy) {
+    R l = l_raw;
+    if (interior) {
+        l = l < 0.0 ? start : l;
+        l = l > H ? every_lane<R>(H) : l;
+        if (buoyancy) l = n2 > 0.0 ? smaller_of(l, 0.53 * fem::sqrt_lanes(q2_new) / fem::sqrt_lanes(n2)) : l;
+    }
+    l = larger_of(l, every_lane<R>(length_floor));
+    if (H <= 1.0) l = l * H + (1.0 - H) * H;
+    return l;
+}
 
 // The work arrays of turb, (NFEN) each and kqnm (NFEN, 3).
 inline hyloma::Array2<double> kqnm;

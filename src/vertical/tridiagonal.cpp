@@ -16,20 +16,11 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// The product written out, so that it is the same plain arithmetic on every
-// compiler.
-Complex times(Complex p, Complex q) {
-    return {p.real() * q.real() - p.imag() * q.imag(), p.real() * q.imag() + p.imag() * q.real()};
-}
-
 using vertical::ScaledDivisor;
+using vertical::times;
 
-// The prepared pivots of the system being solved, kept from call to call,
-// and for systems side by side their pivots and eliminated diagonals and
-// right sides.
+// The prepared pivots of the system being solved, kept from call to call.
 std::vector<ScaledDivisor> pivots;
-std::vector<ScaledDivisor> pivots_lanes[4];
-std::vector<Complex> diagonal_lanes[4], right_lanes[4];
 
 bool is_zero(Complex z) { return z.real() == 0.0 && z.imag() == 0.0; }
 
@@ -79,59 +70,147 @@ void tridiag(std::span<const Complex> a, std::span<Complex> b, std::span<const C
 
 namespace {
 
-// The elimination and the substitution of tridiag on L systems at once.
-template <int L>
-bool solve_side_by_side(const ComplexSystem* s, int n) {
-    const auto size = static_cast<std::size_t>(n);
-    ScaledDivisor* p[L];
-    Complex* d[L];
-    Complex* e[L];
-    for (int l = 0; l < L; ++l) {
-        if (pivots_lanes[l].size() < size) pivots_lanes[l].resize(size);
-        if (diagonal_lanes[l].size() < size) diagonal_lanes[l].resize(size);
-        if (right_lanes[l].size() < size) right_lanes[l].resize(size);
-        p[l] = pivots_lanes[l].data();
-        d[l] = diagonal_lanes[l].data();
-        e[l] = right_lanes[l].data();
-        for (std::size_t k = 0; k < size; ++k) {
-            d[l][k] = s[l].b[k];
-            e[l][k] = s[l].r[k];
-        }
+// L complex values, one per system, as the lanes of their real and their
+// imaginary parts.
+template <class R>
+struct ComplexLanes {
+    R re, im;
+};
+
+template <class R>
+ComplexLanes<R> operator-(const ComplexLanes<R>& p, const ComplexLanes<R>& q) {
+    return {p.re - q.re, p.im - q.im};
+}
+
+// The product of times, lane by lane.
+template <class R>
+ComplexLanes<R> times(const ComplexLanes<R>& p, const ComplexLanes<R>& q) {
+    return {p.re * q.re - p.im * q.im, p.re * q.im + p.im * q.re};
+}
+
+template <class R>
+R magnitude(R v) {
+    return v < 0.0 ? -v : v;
+}
+
+// The prepared divisor of ScaledDivisor, lane by lane: each lane's larger
+// part is chosen by a mask in place of a branch, so every lane gets the
+// very operations ScaledDivisor does for it.
+template <class R>
+struct ScaledDivisorLanes {
+    using Mask = decltype(R{} < R{});
+    Mask imaginary_larger;
+    R s, d;
+
+    static ScaledDivisorLanes of(const ComplexLanes<R>& q) {
+        ScaledDivisorLanes p;
+        p.imaginary_larger = magnitude(q.im) > magnitude(q.re);
+        const R larger = p.imaginary_larger ? q.im : q.re;
+        const R smaller = p.imaginary_larger ? q.re : q.im;
+        p.s = smaller / larger;
+        p.d = larger + smaller * p.s;
+        return p;
     }
+    ComplexLanes<R> divide(const ComplexLanes<R>& p) const {
+        // The real part is pr + pi s, or pi + pr s where the imaginary part
+        // is the larger; the imaginary part pi - pr s, or pi s - pr.
+        const R first = imaginary_larger ? p.im : p.re;
+        const R second = imaginary_larger ? p.re : p.im;
+        const R top_re = first + second * s;
+        const R top_im = imaginary_larger ? p.im * s - p.re : p.im - p.re * s;
+        return {top_re / d, top_im / d};
+    }
+};
+
+// The lanes whose value is zero, as a mask.
+template <class R>
+auto zero_lanes(const ComplexLanes<R>& z) {
+    return (z.re == 0.0) & (z.im == 0.0);
+}
+
+// The work of the systems side by side, kept from call to call: the
+// sub- and super-diagonals, the eliminated diagonals and right sides and
+// the pivots of each row, all systems of a row in the lanes of one value.
+template <class R>
+struct LaneWork {
+    std::vector<ComplexLanes<R>> a, c, d, e;
+    std::vector<ScaledDivisorLanes<R>> pivots;
+    void reserve(std::size_t n) {
+        if (a.size() >= n) return;
+        a.resize(n);
+        c.resize(n);
+        d.resize(n);
+        e.resize(n);
+        pivots.resize(n);
+    }
+};
+LaneWork<fem::Pair> pair_work;
+LaneWork<fem::Quad> quad_work;
+
+// The elimination and the substitution of tridiag on the lanes<R> systems
+// at once, each system in a lane.
+template <class R>
+bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
+    constexpr int L = fem::lanes<R>;
+    w.reserve(static_cast<std::size_t>(n));
+    // The systems' rows into the lanes.
+    const auto lanes_of = [&](auto value) {
+        return ComplexLanes<R>{fem::from_lanes<R>([&](int l) { return value(l).real(); }),
+                               fem::from_lanes<R>([&](int l) { return value(l).imag(); })};
+    };
+    for (int k = 0; k < n; ++k) {
+        const auto row = static_cast<std::size_t>(k);
+        w.a[row] = lanes_of([&](int l) { return s[l].a[row]; });
+        w.c[row] = lanes_of([&](int l) { return s[l].c[row]; });
+        w.d[row] = lanes_of([&](int l) { return s[l].b[row]; });
+        w.e[row] = lanes_of([&](int l) { return s[l].r[row]; });
+    }
+    // The elimination goes on past a zero pivot, on the copies alone: the
+    // pivots met are gathered and looked at once, before anything is
+    // solved.
+    auto zero_pivots = zero_lanes(w.d[0]) & 0;
     for (int k = n - 1; k >= 1; --k) {
-        bool zero = false;
-        for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][k]);
-        if (zero) return false;
-        for (int l = 0; l < L; ++l) {
-            p[l][k] = ScaledDivisor(d[l][k]);
-            const Complex rho = p[l][k].divide(s[l].c[k - 1]);
-            d[l][k - 1] -= times(rho, s[l].a[k]);
-            e[l][k - 1] -= times(rho, e[l][k]);
-        }
+        zero_pivots |= zero_lanes(w.d[k]);
+        w.pivots[k] = ScaledDivisorLanes<R>::of(w.d[k]);
+        const ComplexLanes<R> rho = w.pivots[k].divide(w.c[k - 1]);
+        w.d[k - 1] = w.d[k - 1] - times(rho, w.a[k]);
+        w.e[k - 1] = w.e[k - 1] - times(rho, w.e[k]);
     }
-    bool zero = false;
-    for (int l = 0; l < L; ++l) zero = zero || is_zero(d[l][0]);
-    if (zero) return false;
-    for (int l = 0; l < L; ++l) s[l].x[0] = ScaledDivisor(d[l][0]).divide(e[l][0]);
-    for (int k = 1; k < n; ++k)
-        for (int l = 0; l < L; ++l) s[l].x[k] = p[l][k].divide(e[l][k] - times(s[l].a[k], s[l].x[k - 1]));
+    zero_pivots |= zero_lanes(w.d[0]);
+    long any_zero = 0;
+    for (int l = 0; l < L; ++l) any_zero |= zero_pivots[l];
+    if (any_zero != 0) return false;
+    ComplexLanes<R> x = ScaledDivisorLanes<R>::of(w.d[0]).divide(w.e[0]);
+    for (int l = 0; l < L; ++l) s[l].x[0] = {x.re[l], x.im[l]};
+    for (int k = 1; k < n; ++k) {
+        x = w.pivots[k].divide(w.e[k] - times(w.a[k], x));
+        for (int l = 0; l < L; ++l) s[l].x[k] = {x.re[l], x.im[l]};
+    }
     return true;
 }
 
 }  // namespace
 
 bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
-    if (systems.size() == 4) return solve_side_by_side<4>(systems.data(), n);
-    return solve_side_by_side<2>(systems.data(), n);
+    if (systems.size() == 4) return solve_side_by_side(systems.data(), n, quad_work);
+    return solve_side_by_side(systems.data(), n, pair_work);
 }
-
 void tridag(std::span<const double> a, std::span<const double> b, std::span<const double> c,
             std::span<const double> r, std::span<double> u, int n, std::span<double> work) {
-    // 1. The first zero on the diagonal is reported before any arithmetic.
-    for (int k = 0; k < n; ++k)
-        if (b[k] == 0.0)
-            turbulence_solver_failed(
-                io::list_line("Problem in Tridag Solver.  ", "B array value in row ", std::int32_t{k + 1}, " = 0"));
+    // 1. The first zero on the diagonal is reported before any arithmetic;
+    //    the diagonal is looked over four values at a time.
+    using ZeroMask = decltype(fem::Quad{} == 0.0);
+    ZeroMask zeros{};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) zeros |= fem::load_lanes<fem::Quad>(b.data() + k) == 0.0;
+    bool zero = false;
+    for (int l = 0; l < 4; ++l) zero = zero || zeros[l] != 0;
+    for (; k < n; ++k) zero = zero || b[k] == 0.0;
+    if (zero)
+        for (int row = 0; row < n; ++row)
+            if (b[row] == 0.0)
+                turbulence_solver_failed(io::list_line("Problem in Tridag Solver.  ", "B array value in row ",
+                                                       std::int32_t{row + 1}, " = 0"));
     // 2. Forward elimination, keeping each row's factor.
     double beta = b[0];
     u[0] = r[0] / beta;

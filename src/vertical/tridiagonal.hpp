@@ -54,6 +54,12 @@ void tridag(std::span<const double> a, std::span<const double> b, std::span<cons
 
 namespace vertical {
 
+// The complex product p q written out, so that it is the same plain
+// arithmetic on every compiler and costs no check for a lost result.
+inline std::complex<double> times(std::complex<double> p, std::complex<double> q) {
+    return {p.real() * q.real() - p.imag() * q.imag(), p.real() * q.imag() + p.imag() * q.real()};
+}
+
 // A complex divisor q prepared for the scaled division p / q: q is divided
 // through by its larger part first, so neither part is squared. The ratio
 // of its smaller to its larger part and the scaled magnitude are formed

@@ -293,14 +293,14 @@ void gradient_at_equal_height(int n) {
         RingElement& r = work.ring(++count);
         r.fa = &work.at_height(1, m - 1);
         r.fb = &work.at_height(1, slot_b);
-        r.area = Wide{} + mesh::areas(e);
-        r.S = Wide{} + (mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0;
-        r.x[0] = Wide{} + (Y(b) - Y(a));
-        r.x[1] = Wide{} + (Y(a) - Y(n));
-        r.x[2] = Wide{} + (Y(n) - Y(b));
-        r.y[0] = Wide{} + (X(a) - X(b));
-        r.y[1] = Wide{} + (X(n) - X(a));
-        r.y[2] = Wide{} + (X(b) - X(n));
+        r.area = fem::every_lane<Wide>(mesh::areas(e));
+        r.S = fem::every_lane<Wide>((mesh::sfac(n) + mesh::sfac(a) + mesh::sfac(b)) / 3.0);
+        r.x[0] = fem::every_lane<Wide>(Y(b) - Y(a));
+        r.x[1] = fem::every_lane<Wide>(Y(a) - Y(n));
+        r.x[2] = fem::every_lane<Wide>(Y(n) - Y(b));
+        r.y[0] = fem::every_lane<Wide>(X(a) - X(b));
+        r.y[1] = fem::every_lane<Wide>(X(n) - X(a));
+        r.y[2] = fem::every_lane<Wide>(X(b) - X(n));
     }
     for (int k = 1; k <= padded; k += W) {
         const Wide bn = load(&work.bcp_columns(k, n));

@@ -13,6 +13,7 @@
 // node_values gathers a nodal array at their nodes.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -111,6 +112,28 @@ template <class R, class Value>
         return value(0);
     else
         return from_each_lane<R>(value, std::make_index_sequence<lanes<R>>{});
+}
+
+// v in every lane of R.
+template <class R>
+[[gnu::always_inline]] inline R every_lane(double v) {
+    return from_lanes<R>([v](int) { return v; });
+}
+
+// std::max(a, b) and std::min(a, b) in each lane.
+template <class R>
+[[gnu::always_inline]] inline R larger_of(R a, R b) {
+    if constexpr (lanes<R> == 1)
+        return std::max(a, b);
+    else
+        return a < b ? b : a;
+}
+template <class R>
+[[gnu::always_inline]] inline R smaller_of(R a, R b) {
+    if constexpr (lanes<R> == 1)
+        return std::min(a, b);
+    else
+        return b < a ? b : a;
 }
 
 // The elements e, e + 1, ... of the lanes, filled in place.

@@ -56,6 +56,10 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq);
 
 namespace turbulence_3d {
 
+using fem::every_lane;
+using fem::larger_of;
+using fem::smaller_of;
+
 // Constants of the closure.
 inline constexpr double kappa = 0.41;
 inline constexpr double B1 = 16.6;
@@ -81,28 +85,6 @@ struct StabilityFunctionsOf {
     R sh;  // S_H, of salinity and temperature
 };
 using StabilityFunctions = StabilityFunctionsOf<double>;
-
-// v in every lane of R.
-template <class R>
-inline R every_lane(double v) {
-    return fem::from_lanes<R>([v](int) { return v; });
-}
-
-// std::max(a, b) and std::min(a, b) in each lane.
-template <class R>
-inline R larger_of(R a, R b) {
-    if constexpr (fem::lanes<R> == 1)
-        return std::max(a, b);
-    else
-        return a < b ? b : a;
-}
-template <class R>
-inline R smaller_of(R a, R b) {
-    if constexpr (fem::lanes<R> == 1)
-        return std::min(a, b);
-    else
-        return b < a ? b : a;
-}
 
 // S_M and S_H of the buoyancy parameter gh (capped at gh_cap).
 template <class R>

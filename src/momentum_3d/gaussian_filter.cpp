@@ -287,12 +287,12 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
             storage.level_heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
         const bool column_rising = rising && H >= 0.0 && std::isfinite(H);
         std::fill_n(out, NFEN, T{});
+        // The readings of the edge neighbours go straight to the store that
+        // hands them on.
+        vertical::Reading* kept = keep ? vertical::new_readings(n).data() : nullptr;
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            // The readings of an edge neighbour go straight to the store
-            // that hands them on.
-            vertical::Reading* reading = keep && j >= 2 ? vertical::new_readings(n).data() + (j - 2) * NFEN
-                                                        : storage.readings.data();
+            vertical::Reading* reading = keep && j >= 2 ? kept + (j - 2) * NFEN : storage.readings.data();
             neighbour_readings(m, NFEN, column_rising, reading);
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };

@@ -97,19 +97,26 @@ R levels_of(const Complex* q, int k) {
 }
 
 // The sums sum cx u and sum cy v of the levels from k on (a level for
-// each pair of lanes of R) over the patch, over A, and the divergences
-// from them.
-template <class R>
+// each pair of lanes of R, groups of them side by side so that each
+// element's columns and coefficients are taken once for all) over the
+// patch, over A, and the divergences from them.
+template <class R, int groups>
 void divergences_from(const DivergenceElement* first, int count, double A, int k) {
-    R sum{};
+    constexpr int h = fem::lanes<R> / 2;
+    R sum[groups] = {};
     for (const DivergenceElement* d = first; d != first + count; ++d) {
         R c[3];
         for (int j = 0; j < 3; ++j) c[j] = fem::load_lanes<R>(reinterpret_cast<const double*>(&d->c[j]));
-        sum += c[0] * levels_of<R>(d->q[0], k) + c[1] * levels_of<R>(d->q[1], k) +
-               c[2] * levels_of<R>(d->q[2], k);
+        for (int g = 0; g < groups; ++g) {
+            const int kg = k + g * h;
+            sum[g] += c[0] * levels_of<R>(d->q[0], kg) + c[1] * levels_of<R>(d->q[1], kg) +
+                      c[2] * levels_of<R>(d->q[2], kg);
+        }
     }
-    const R mean = fem::patch_mean(sum, A);
-    for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + l / 2 + 1) = mean[l] + mean[l + 1];
+    for (int g = 0; g < groups; ++g) {
+        const R mean = fem::patch_mean(sum[g], A);
+        for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + g * h + l / 2 + 1) = mean[l] + mean[l + 1];
+    }
 }
 
 // du/dx + dv/dy of each level along its sigma surface (the x gradient of u
@@ -131,8 +138,9 @@ void level_divergences(int i, std::span<const fem::PatchElement> elements, doubl
     constexpr int per_step = fem::lanes<fem::Wide> / 2;
     const int n = global_3dvs::NFEN;
     int k = 0;
-    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide>(first, count, A, k);
-    for (; k < n; ++k) divergences_from<fem::Pair>(first, count, A, k);
+    for (; k + 2 * per_step <= n; k += 2 * per_step) divergences_from<fem::Wide, 2>(first, count, A, k);
+    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide, 1>(first, count, A, k);
+    for (; k < n; ++k) divergences_from<fem::Pair, 1>(first, count, A, k);
 }
 
 void column_velocity(int i) {

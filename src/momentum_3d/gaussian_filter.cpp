@@ -49,6 +49,7 @@ struct FilterStorage {
     hyloma::Array1<double> distances;
     hyloma::Array2<double> weights;
     hyloma::Array1<double> level_heights;
+    hyloma::Array1<double> gaps;
     hyloma::Array1<double> squares;
     hyloma::Array1<double> sigmas;
     hyloma::Array1<double> above;
@@ -140,39 +141,27 @@ bool levels_rise(int nfen) {
     return true;
 }
 
-// Reading k of the storage at the end of the column, or between the levels
-// e - 1 and e (0-based) with the parts of its weight, s - sigma(e - 1) over
-// the spacing; a sigma at level e reads that level.
-void end_reading(int k, int level) {
-    storage.readings(k + 1) = {level, level, 0.0};
-    storage.above(k + 1) = 0.0;
-    storage.spacing(k + 1) = 1.0;
-}
-void bracket_reading(int k, const double* sigma, double s, int e) {
-    if (s == sigma[e]) {
-        end_reading(k, e);
-        return;
-    }
-    storage.readings(k + 1) = {e - 1, e, 0.0};
-    storage.above(k + 1) = s - sigma[e - 1];
-    storage.spacing(k + 1) = sigma[e] - sigma[e - 1];
-}
-
 // The readings of the new profile of node m at the heights of the storage,
-// into the storage's readings: vertical::reading_in_sigma level by level,
-// the sigmas and the divisions of the weights several levels at a time.
+// into r (its levels; the weights come from the storage's fractions):
+// vertical::reading_in_sigma level by level, the sigmas and the divisions
+// of the weights several levels at a time. A reading at the end of the
+// column, or at a level, reads one level and takes the weight 0 over 1;
+// between the levels e - 1 and e (0-based) the weight is s - sigma(e - 1)
+// over the spacing sigma(e) - sigma(e - 1), formed once per call.
 // Where the sigmas cannot fall up the column (levels rising, the node's
 // column of finite depth not below 0 and the neighbour's of finite positive
 // depth: every operation on the way rounds without turning the order of
 // the levels), the bottom readings come first, the surface readings last,
 // and each bracket lies at or above the one below it, so the search goes
 // on from there.
-void neighbour_readings(int m, int nfen, bool rising) {
+void neighbour_readings(int m, int nfen, bool rising, vertical::Reading* r) {
     const double* sigma = global_3dvs::sigma.data();
     const std::span<const double> levels{sigma, static_cast<std::size_t>(nfen)};
     const int width = padded(nfen);
     const double* z = storage.level_heights.data();
     double* s = storage.sigmas.data();
+    double* above = storage.above.data();
+    double* spacing = storage.spacing.data();
     const double depth = fem::total_depth(global::eta2(m), mesh::DP(m));
     if (depth == 0.0) {
         for (int k = 0; k < nfen; ++k) s[k] = fem::sigma_at_height(z[k], m, global::eta2(m));
@@ -182,27 +171,48 @@ void neighbour_readings(int m, int nfen, bool rising) {
     }
     const int surface = nfen - 1;
     const double top = sigma[surface];
-    const auto at_top = [top](double sk) { return sk >= 1.0 || sk >= top; };
+    const auto one_level = [r, above, spacing](int k, int level) {
+        r[k].lo = level;
+        r[k].hi = level;
+        above[k] = 0.0;
+        spacing[k] = 1.0;
+    };
     if (rising && depth > 0.0 && std::isfinite(depth)) {
+        // With the levels rising, s >= 1 or s >= sigma(surface) is s at or
+        // above the lower of the two.
+        const double top_bound = std::min(1.0, top);
+        const double* gap = storage.gaps.data();
         int k = 0;
-        for (; k < nfen && s[k] <= -1.0; ++k) end_reading(k, 0);
-        for (int e = 1; k < nfen && !at_top(s[k]); ++k) {
-            while (sigma[e] < s[k]) ++e;
-            bracket_reading(k, sigma, s[k], e);
+        for (; k < nfen && s[k] <= -1.0; ++k) one_level(k, 0);
+        for (int e = 1; k < nfen && !(s[k] >= top_bound); ++k) {
+            const double sk = s[k];
+            while (sigma[e] < sk) ++e;
+            // A sigma at level e reads that level alone.
+            const bool at_level = sk == sigma[e];
+            r[k].lo = at_level ? e : e - 1;
+            r[k].hi = e;
+            above[k] = at_level ? 0.0 : sk - sigma[e - 1];
+            spacing[k] = at_level ? 1.0 : gap[e];
         }
-        for (; k < nfen; ++k) end_reading(k, surface);
+        for (; k < nfen; ++k) one_level(k, surface);
     } else {
         for (int k = 0; k < nfen; ++k) {
-            if (s[k] <= -1.0)
-                end_reading(k, 0);
-            else if (at_top(s[k]))
-                end_reading(k, surface);
-            else
-                bracket_reading(k, sigma, s[k], vertical::bracket_level(levels, s[k], k + 1));
+            const double sk = s[k];
+            if (sk <= -1.0 || sk >= 1.0 || sk >= top) {
+                one_level(k, sk <= -1.0 ? 0 : surface);
+                continue;
+            }
+            const int e = vertical::bracket_level(levels, sk, k + 1);
+            if (sk == sigma[e]) {
+                one_level(k, e);
+                continue;
+            }
+            r[k].lo = e - 1;
+            r[k].hi = e;
+            above[k] = sk - sigma[e - 1];
+            spacing[k] = sigma[e] - sigma[e - 1];
         }
     }
-    const double* above = storage.above.data();
-    const double* spacing = storage.spacing.data();
     double* fraction = storage.fractions.data();
     for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
 }
@@ -228,10 +238,11 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     keep_storage(storage.spacing, "gaussian_filter_spacing", levels);
     keep_storage(storage.fractions, "gaussian_filter_fractions", levels);
     keep_storage(storage.readings, "gaussian_filter_readings", NFEN);
+    keep_storage(storage.gaps, "gaussian_filter_gaps", NFEN);
     const bool rising = levels_rise(NFEN);
+    for (int e = 1; e < NFEN; ++e) storage.gaps(e + 1) = global_3dvs::sigma(e + 1) - global_3dvs::sigma(e);
     // The padding lanes divide by 1.
     for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
-    const vertical::Reading* reading = storage.readings.data();
     const double* fraction = storage.fractions.data();
     // Only readings of the mesh's own columns are handed on.
     const bool keep = keep_readings && &neitab == &mesh::neitab && &nneigh == &mesh::nneigh && NP == mesh::NP &&
@@ -274,27 +285,27 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
         for (int k = 1; k <= NFEN; ++k)
             storage.level_heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
+        const bool column_rising = rising && H >= 0.0 && std::isfinite(H);
         std::fill_n(out, NFEN, T{});
+        // The readings of the edge neighbours go straight to the store that
+        // hands them on.
+        vertical::Reading* kept = keep ? vertical::new_readings(n).data() : nullptr;
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
-            neighbour_readings(m, NFEN, rising && H >= 0.0 && std::isfinite(H));
+            vertical::Reading* reading = keep && j >= 2 ? kept + (j - 2) * NFEN : storage.readings.data();
+            neighbour_readings(m, NFEN, column_rising, reading);
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };
             // Each reading with its weight as the division left it.
             const auto value = [reading, fraction, &column](int k) {
-                return vertical::read({reading[k].lo, reading[k].hi, fraction[k]}, column);
+                reading[k].w = fraction[k];
+                return vertical::read(reading[k], column);
             };
             if constexpr (width == Width::PerLevel) {
                 for (int k = 0; k < NFEN; ++k) out[k] += storage.weights(j, k + 1) * value(k);
             } else {
                 const double w = storage.weights(j, 1);
                 for (int k = 0; k < NFEN; ++k) out[k] += w * value(k);
-            }
-            if constexpr (keep_readings) {
-                if (keep && j >= 2) {
-                    vertical::Reading* kept = vertical::new_readings(n).data() + (j - 2) * NFEN;
-                    for (int k = 0; k < NFEN; ++k) kept[k] = {reading[k].lo, reading[k].hi, fraction[k]};
-                }
             }
         }
         if (keep) vertical::new_readings_formed(n);

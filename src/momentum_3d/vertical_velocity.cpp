@@ -15,6 +15,7 @@
 
 namespace {
 
+using momentum_3d::keep_storage;
 using Complex = std::complex<double>;
 using Gradient = fem::PatchGradient<double>;
 
@@ -31,18 +32,42 @@ struct DivergenceElement {
 hyloma::Array1<DivergenceElement> divergence_elements;
 hyloma::Array1<double> divergence;
 
-// The elements around node i that are wet: their three nodes wet and the
+// What each layer and level of the present levels contributes whatever the
+// node, formed once per call: the thickness sigma(k) - sigma(k - 1) of the
+// layer below level k, the factor (sm - 1) / 2 of the slope of its middle
+// sm, and the share (sigma(k) + 1) / 2 of the surface residual at level k.
+struct LevelFactors {
+    hyloma::Array1<double> thickness;
+    hyloma::Array1<double> slope;
+    hyloma::Array1<double> residual_share;
+};
+LevelFactors factors;
+
+void form_level_factors() {
+    const auto& sigma = global_3dvs::sigma;
+    const int n = global_3dvs::NFEN;
+    keep_storage(factors.thickness, "momentum_3d_continuity_thickness", n);
+    keep_storage(factors.slope, "momentum_3d_continuity_slope", n);
+    keep_storage(factors.residual_share, "momentum_3d_continuity_residual_share", n);
+    for (int k = 2; k <= n; ++k) {
+        factors.thickness(k) = sigma(k) - sigma(k - 1);
+        const double sm = (sigma(k - 1) + sigma(k)) / 2.0;
+        factors.slope(k) = (sm - 1.0) / 2.0;
+    }
+    for (int k = 1; k <= n; ++k) factors.residual_share(k) = (sigma(k) + 1.0) / 2.0;
+}
+
+// Whether an element around node i is wet: its three nodes wet and the
 // element itself on.
-int wet_element_count(int i) {
-    int count = 0;
+bool has_wet_element(int i) {
     for (int m = 1; m <= mesh::neitabele.size(2); ++m) {
         const int e = mesh::neitabele(i, m);
         if (e == 0) continue;
         const int product = global::nodecode(mesh::nm(e, 1)) * global::nodecode(mesh::nm(e, 2)) *
                             global::nodecode(mesh::nm(e, 3)) * global::noff(e);
-        if (product != 0) ++count;
+        if (product != 0) return true;
     }
-    return count;
+    return false;
 }
 
 // The kinematic condition at the bed z = -DP.
@@ -53,13 +78,10 @@ double bed_velocity(Complex q1, const Gradient& dDP) { return -(q1.real() * dDP.
 // shear of one velocity part across the sloping sigma surfaces (its slope
 // dzeta2 + (sm - 1) / 2 dH in that direction).
 double layer_divergence(int k, double H2) {
-    const auto& sigma = global_3dvs::sigma;
-    return (divergence(k - 1) + divergence(k)) * (sigma(k) - sigma(k - 1)) * 0.5 * (H2 / 2.0);
+    return (divergence(k - 1) + divergence(k)) * factors.thickness(k) * 0.5 * (H2 / 2.0);
 }
 double sloping_shear(int k, double part_below, double part, double dzeta, double dH) {
-    const auto& sigma = global_3dvs::sigma;
-    const double sm = (sigma(k - 1) + sigma(k)) / 2.0;
-    return (part - part_below) * (dzeta + (sm - 1.0) / 2.0 * dH);
+    return (part - part_below) * (dzeta + factors.slope(k) * dH);
 }
 
 // What the surface value lacks of the kinematic surface condition.
@@ -75,19 +97,26 @@ R levels_of(const Complex* q, int k) {
 }
 
 // The sums sum cx u and sum cy v of the levels from k on (a level for
-// each pair of lanes of R) over the patch, over A, and the divergences
-// from them.
-template <class R>
+// each pair of lanes of R, groups of them side by side so that each
+// element's columns and coefficients are taken once for all) over the
+// patch, over A, and the divergences from them.
+template <class R, int groups>
 void divergences_from(const DivergenceElement* first, int count, double A, int k) {
-    R sum{};
+    constexpr int h = fem::lanes<R> / 2;
+    R sum[groups] = {};
     for (const DivergenceElement* d = first; d != first + count; ++d) {
         R c[3];
         for (int j = 0; j < 3; ++j) c[j] = fem::load_lanes<R>(reinterpret_cast<const double*>(&d->c[j]));
-        sum += c[0] * levels_of<R>(d->q[0], k) + c[1] * levels_of<R>(d->q[1], k) +
-               c[2] * levels_of<R>(d->q[2], k);
+        for (int g = 0; g < groups; ++g) {
+            const int kg = k + g * h;
+            sum[g] += c[0] * levels_of<R>(d->q[0], kg) + c[1] * levels_of<R>(d->q[1], kg) +
+                      c[2] * levels_of<R>(d->q[2], kg);
+        }
     }
-    const R mean = fem::patch_mean(sum, A);
-    for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + l / 2 + 1) = mean[l] + mean[l + 1];
+    for (int g = 0; g < groups; ++g) {
+        const R mean = fem::patch_mean(sum[g], A);
+        for (int l = 0; l < fem::lanes<R>; l += 2) divergence(k + g * h + l / 2 + 1) = mean[l] + mean[l + 1];
+    }
 }
 
 // du/dx + dv/dy of each level along its sigma surface (the x gradient of u
@@ -109,8 +138,9 @@ void level_divergences(int i, std::span<const fem::PatchElement> elements, doubl
     constexpr int per_step = fem::lanes<fem::Wide> / 2;
     const int n = global_3dvs::NFEN;
     int k = 0;
-    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide>(first, count, A, k);
-    for (; k < n; ++k) divergences_from<fem::Pair>(first, count, A, k);
+    for (; k + 2 * per_step <= n; k += 2 * per_step) divergences_from<fem::Wide, 2>(first, count, A, k);
+    for (; k + per_step <= n; k += per_step) divergences_from<fem::Wide, 1>(first, count, A, k);
+    for (; k < n; ++k) divergences_from<fem::Pair, 1>(first, count, A, k);
 }
 
 void column_velocity(int i) {
@@ -128,16 +158,19 @@ void column_velocity(int i) {
     level_divergences(i, elements, A);
     // 2. Up from the bed through every layer.
     const double H2 = std::max(global::h0, fem::total_depth(global::eta2(i), mesh::DP(i)));
-    wzkp1(i, 1) = bed_velocity(qkp1(i, 1), dDP);
+    const Complex* q = &qkp1(i, 1);
+    double* w = &wzkp1(i, 1);
+    double w_below = w[0] = bed_velocity(q[0], dDP);
     for (int k = 2; k <= n; ++k) {
-        const Complex below = qkp1(i, k - 1), here = qkp1(i, k);
-        wzkp1(i, k) = wzkp1(i, k - 1) - layer_divergence(k, H2) +
-                      sloping_shear(k, below.real(), here.real(), dzeta.x, dH.x) +
-                      sloping_shear(k, below.imag(), here.imag(), dzeta.y, dH.y);
+        const Complex below = q[k - 2], here = q[k - 1];
+        w_below = w[k - 1] = w_below - layer_divergence(k, H2) +
+                             sloping_shear(k, below.real(), here.real(), dzeta.x, dH.x) +
+                             sloping_shear(k, below.imag(), here.imag(), dzeta.y, dH.y);
     }
     // 3. The surface condition closes the column.
-    const double R = surface_residual(i, qkp1(i, n), wzkp1(i, n), dzeta);
-    for (int k = 1; k <= n; ++k) wzkp1(i, k) += ((sigma(k) + 1.0) / 2.0) * R;
+    const double R = surface_residual(i, q[n - 1], w_below, dzeta);
+    const double* share = factors.residual_share.data();
+    for (int k = 0; k < n; ++k) w[k] += share[k] * R;
 }
 
 }  // namespace
@@ -149,10 +182,11 @@ void vertical_velocity_from_continuity() {
     keep_storage(patch, "momentum_3d_continuity_patch", mesh::neitab.size(2));
     keep_storage(divergence_elements, "momentum_3d_divergence_elements", mesh::neitab.size(2));
     keep_storage(divergence, "momentum_3d_divergence", NFEN);
+    form_level_factors();
     for (int i = 1; i <= mesh::NP; ++i) {
         // A node whose elements are all dry is at rest; one with no element
         // at all still meets the surface condition.
-        if (wet_element_count(i) == 0 && mesh::nodele(i) != 0) {
+        if (!has_wet_element(i) && mesh::nodele(i) != 0) {
             for (int k = 1; k <= NFEN; ++k) wzkp1(i, k) = 0.0;
             continue;
         }

@@ -69,9 +69,10 @@ struct NodeGather {
 // first gather and kept.
 inline NodeGather node_gather;
 
-// The first pass of a step: zeroes the four work fields of the horizontal
-// terms and stores, for every node and level, the patch gradient and the
-// patch Laplacian of the old velocity at equal height.
+// The first pass of a step: zeroes the viscosity of the horizontal terms
+// and stores, for every node and level, the patch gradient and the patch
+// Laplacian of the old velocity at equal height (zeros at a node without
+// a wet element).
 void horizontal_derivatives_of_q();
 
 // Gathers node i for its level loop, after the first pass of the step.

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
-#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -23,38 +21,23 @@ namespace {
 
 using momentum_3d::keep_storage;
 using Complex = std::complex<double>;
-using fem::Wide;
 
 // The single-precision constants of the width factor.
 constexpr double narrowest = 0.15000000596046448;
 constexpr double widest = 0.1850000023841858;
 constexpr double ramp = 0.034999996423721313;
 
-// The sigmas and weights of a neighbour's readings are formed several
-// levels at a time, each lane one level with the operations of that level
-// in their order; the level arrays are padded to a whole number of lanes.
-constexpr int lanes = fem::lanes<Wide>;
-int padded(int nfen) { return (nfen + lanes - 1) / lanes * lanes; }
-Wide load(const double* p) { return fem::load_lanes<Wide>(p); }
-void store(double* p, Wide v) { fem::store_lanes(p, v); }
-
 // What one call needs beside the field: the accumulated result, the
 // distances and weights of a node's slots (one column of weights per level
 // for the per-level member), the heights of its levels, and the readings of
-// one neighbour at those heights with the sigmas and the parts of the
-// weights they come from. Taken at the first call and kept.
+// one neighbour at those heights. Taken at the first call and kept.
 struct FilterStorage {
     hyloma::ColumnArray<Complex> complex_sum;
     hyloma::ColumnArray<double> real_sum;
     hyloma::Array1<double> distances;
     hyloma::Array2<double> weights;
-    hyloma::Array1<double> level_heights;
-    hyloma::Array1<double> gaps;
     hyloma::Array1<double> squares;
-    hyloma::Array1<double> sigmas;
-    hyloma::Array1<double> above;
-    hyloma::Array1<double> spacing;
-    hyloma::Array1<double> fractions;
+    vertical::HeightReadings heights{"gaussian_filter_level_heights", "gaussian_filter_sigmas"};
     hyloma::Array1<vertical::Reading> readings;
 };
 FilterStorage storage;
@@ -134,89 +117,6 @@ void normalised_weights(int nn, double s, int col) {
     for (int j = 1; j <= nn; ++j) w(j, col) /= W;
 }
 
-// Whether the levels rise strictly from the bottom to the surface.
-bool levels_rise(int nfen) {
-    for (int k = 2; k <= nfen; ++k)
-        if (!(global_3dvs::sigma(k) > global_3dvs::sigma(k - 1))) return false;
-    return true;
-}
-
-// The readings of the new profile of node m at the heights of the storage,
-// into r (its levels; the weights come from the storage's fractions):
-// vertical::reading_in_sigma level by level, the sigmas and the divisions
-// of the weights several levels at a time. A reading at the end of the
-// column, or at a level, reads one level and takes the weight 0 over 1;
-// between the levels e - 1 and e (0-based) the weight is s - sigma(e - 1)
-// over the spacing sigma(e) - sigma(e - 1), formed once per call.
-// Where the sigmas cannot fall up the column (levels rising, the node's
-// column of finite depth not below 0 and the neighbour's of finite positive
-// depth: every operation on the way rounds without turning the order of
-// the levels), the bottom readings come first, the surface readings last,
-// and each bracket lies at or above the one below it, so the search goes
-// on from there.
-void neighbour_readings(int m, int nfen, bool rising, vertical::Reading* r) {
-    const double* sigma = global_3dvs::sigma.data();
-    const std::span<const double> levels{sigma, static_cast<std::size_t>(nfen)};
-    const int width = padded(nfen);
-    const double* z = storage.level_heights.data();
-    double* s = storage.sigmas.data();
-    double* above = storage.above.data();
-    double* spacing = storage.spacing.data();
-    const double depth = fem::total_depth(global::eta2(m), mesh::DP(m));
-    if (depth == 0.0) {
-        for (int k = 0; k < nfen; ++k) s[k] = fem::sigma_at_height(z[k], m, global::eta2(m));
-    } else {
-        const double dp = mesh::DP(m);
-        for (int k = 0; k < width; k += lanes) store(s + k, 2.0 * (load(z + k) + dp) / depth - 1.0);
-    }
-    const int surface = nfen - 1;
-    const double top = sigma[surface];
-    const auto one_level = [r, above, spacing](int k, int level) {
-        r[k].lo = level;
-        r[k].hi = level;
-        above[k] = 0.0;
-        spacing[k] = 1.0;
-    };
-    if (rising && depth > 0.0 && std::isfinite(depth)) {
-        // With the levels rising, s >= 1 or s >= sigma(surface) is s at or
-        // above the lower of the two.
-        const double top_bound = std::min(1.0, top);
-        const double* gap = storage.gaps.data();
-        int k = 0;
-        for (; k < nfen && s[k] <= -1.0; ++k) one_level(k, 0);
-        for (int e = 1; k < nfen && !(s[k] >= top_bound); ++k) {
-            const double sk = s[k];
-            while (sigma[e] < sk) ++e;
-            // A sigma at level e reads that level alone.
-            const bool at_level = sk == sigma[e];
-            r[k].lo = at_level ? e : e - 1;
-            r[k].hi = e;
-            above[k] = at_level ? 0.0 : sk - sigma[e - 1];
-            spacing[k] = at_level ? 1.0 : gap[e];
-        }
-        for (; k < nfen; ++k) one_level(k, surface);
-    } else {
-        for (int k = 0; k < nfen; ++k) {
-            const double sk = s[k];
-            if (sk <= -1.0 || sk >= 1.0 || sk >= top) {
-                one_level(k, sk <= -1.0 ? 0 : surface);
-                continue;
-            }
-            const int e = vertical::bracket_level(levels, sk, k + 1);
-            if (sk == sigma[e]) {
-                one_level(k, e);
-                continue;
-            }
-            r[k].lo = e - 1;
-            r[k].hi = e;
-            above[k] = sk - sigma[e - 1];
-            spacing[k] = sigma[e] - sigma[e - 1];
-        }
-    }
-    double* fraction = storage.fractions.data();
-    for (int k = 0; k < width; k += lanes) store(fraction + k, load(above + k) / load(spacing + k));
-}
-
 // keep_readings: the member that filters the new velocity at the end of
 // the vertical solution hands its readings of the neighbours at the heights
 // of the new columns to src/vertical, where the next step's passes take
@@ -227,23 +127,12 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     // 1. The storage of the call.
     auto& sum = sum_storage(T{});
     const int mnei = neitab.size(2);
-    const int levels = padded(NFEN);
     keep_storage(sum, "gaussian_filter_sum", NP, NFEN);
     keep_storage(storage.distances, "gaussian_filter_distances", mnei);
     keep_storage(storage.weights, "gaussian_filter_weights", mnei, width == Width::PerLevel ? NFEN : 1);
-    keep_storage(storage.level_heights, "gaussian_filter_level_heights", levels);
     keep_storage(storage.squares, "gaussian_filter_squares", NFEN);
-    keep_storage(storage.sigmas, "gaussian_filter_sigmas", levels);
-    keep_storage(storage.above, "gaussian_filter_above", levels);
-    keep_storage(storage.spacing, "gaussian_filter_spacing", levels);
-    keep_storage(storage.fractions, "gaussian_filter_fractions", levels);
     keep_storage(storage.readings, "gaussian_filter_readings", NFEN);
-    keep_storage(storage.gaps, "gaussian_filter_gaps", NFEN);
-    const bool rising = levels_rise(NFEN);
-    for (int e = 1; e < NFEN; ++e) storage.gaps(e + 1) = global_3dvs::sigma(e + 1) - global_3dvs::sigma(e);
-    // The padding lanes divide by 1.
-    for (int k = NFEN + 1; k <= levels; ++k) storage.spacing(k) = 1.0;
-    const double* fraction = storage.fractions.data();
+    storage.heights.begin();
     // Only readings of the mesh's own columns are handed on.
     const bool keep = keep_readings && &neitab == &mesh::neitab && &nneigh == &mesh::nneigh && NP == mesh::NP &&
                       NFEN == global_3dvs::NFEN;
@@ -282,10 +171,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         }
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
-        const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
-        for (int k = 1; k <= NFEN; ++k)
-            storage.level_heights(k) = fem::level_height(global_3dvs::sigma(k), H, mesh::DP(n));
-        const bool column_rising = rising && H >= 0.0 && std::isfinite(H);
+        storage.heights.set_column(fem::total_depth(global::eta2(n), mesh::DP(n)), mesh::DP(n));
         std::fill_n(out, NFEN, T{});
         // The readings of the edge neighbours go straight to the store that
         // hands them on.
@@ -293,20 +179,20 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         for (int j = 1; j <= nn; ++j) {
             const int m = neitab(n, j);
             vertical::Reading* reading = keep && j >= 2 ? kept + (j - 2) * NFEN : storage.readings.data();
-            neighbour_readings(m, NFEN, column_rising, reading);
+            const double dp = mesh::DP(m);
             const T* p = &field(m, 1);
             const auto column = [p](int l) { return p[l]; };
-            // Each reading with its weight as the division left it.
-            const auto value = [reading, fraction, &column](int k) {
-                reading[k].w = fraction[k];
-                return vertical::read(reading[k], column);
+            // The slot's weight at level k (0-based).
+            const double slot_weight = storage.weights(j, 1);
+            const auto weight = [&](int k) {
+                if constexpr (width == Width::PerLevel) return storage.weights(j, k + 1);
+                return slot_weight;
             };
-            if constexpr (width == Width::PerLevel) {
-                for (int k = 0; k < NFEN; ++k) out[k] += storage.weights(j, k + 1) * value(k);
-            } else {
-                const double w = storage.weights(j, 1);
-                for (int k = 0; k < NFEN; ++k) out[k] += w * value(k);
-            }
+            // Each reading summed as soon as it is formed.
+            const auto sum_reading = [&](int k, const vertical::Reading& r) {
+                out[k] += weight(k) * vertical::read(r, column);
+            };
+            storage.heights.read(dp, fem::total_depth(global::eta2(m), dp), reading, sum_reading);
         }
         if (keep) vertical::new_readings_formed(n);
     }

@@ -2,6 +2,7 @@
 #include "vertical/equal_height.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -44,12 +45,15 @@ int old_store = 0;
 Store& old_readings_store() { return stores[old_store]; }
 Store& new_readings_store() { return stores[1 - old_store]; }
 
-// The heights of a node's levels.
-hyloma::Array1<double> heights;
+// The heights of a node's levels, at which its neighbours are read.
+HeightReadings node_heights("equal_height_level_heights", "equal_height_sigmas");
 
-std::span<const double> levels() {
-    return {global_3dvs::sigma.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
-}
+// The sigmas of a column are formed several levels at a time, each lane one
+// level; the level arrays are padded to a whole number of lanes.
+constexpr int lanes = fem::lanes<fem::Wide>;
+int padded(int nfen) { return (nfen + lanes - 1) / lanes * lanes; }
+fem::Wide load(const double* p) { return fem::load_lanes<fem::Wide>(p); }
+void store(double* p, fem::Wide v) { fem::store_lanes(p, v); }
 
 int column_length() { return (mesh::neitab.size(2) - 1) * global_3dvs::NFEN; }
 
@@ -75,10 +79,7 @@ void keep_readings(int s) {
     if (store.readings.data() != before) store.formed.any = false;
 }
 
-void keep_storage() {
-    keep_readings(old_store);
-    keep(heights, "equal_height_level_heights", global_3dvs::NFEN);
-}
+void keep_storage() { keep_readings(old_store); }
 
 // Records in store s the present levels, still-water depths and neighbour
 // rows, and the surface its readings are formed for; no node's set formed
@@ -159,20 +160,47 @@ bool still_hold(int i) { return recorded_for_node(i) && old_readings_store().for
 
 }  // namespace
 
+void HeightReadings::begin() {
+    nfen_ = global_3dvs::NFEN;
+    sigma_ = global_3dvs::sigma.data();
+    keep(heights_, heights_name_, padded(nfen_));
+    keep(sigmas_, sigmas_name_, padded(nfen_));
+    levels_rise_ = true;
+    for (int k = 2; k <= nfen_; ++k)
+        if (!(global_3dvs::sigma(k) > global_3dvs::sigma(k - 1))) levels_rise_ = false;
+}
+
+void HeightReadings::set_column(double H, double dp) {
+    double* const z = heights_.data();
+    for (int k = 0; k < nfen_; ++k) z[k] = fem::level_height(global_3dvs::sigma(k + 1), H, dp);
+    heights_rise_ = levels_rise_ && H >= 0.0 && std::isfinite(H);
+}
+
+// The sigmas of the read column at the heights, several levels at a time.
+void HeightReadings::form_sigmas(double dp_m, double depth_m) {
+    const double* const z = heights_.data();
+    double* const s = sigmas_.data();
+    if (depth_m == 0.0) {
+        for (int k = 0; k < nfen_; ++k) s[k] = fem::sigma_at_height(z[k], dp_m, depth_m);
+    } else {
+        for (int k = 0; k < nfen_; k += lanes) store(s + k, 2.0 * (load(z + k) + dp_m) / depth_m - 1.0);
+    }
+}
+
+void HeightReadings::read(double dp_m, double depth_m, Reading* r) {
+    read(dp_m, depth_m, r, [](int, const Reading&) {});
+}
+
 void form_node_readings(int i, double H, std::span<Reading> out) {
     keep_storage();
+    node_heights.begin();
+    node_heights.set_column(H, mesh::DP(i));
     const int nfen = global_3dvs::NFEN;
-    const std::span<const double> sigma = levels();
-    double* const z = heights.data();
-    const double dp_i = mesh::DP(i);
-    for (int k = 0; k < nfen; ++k) z[k] = fem::level_height(sigma[static_cast<std::size_t>(k)], H, dp_i);
     Reading* r = out.data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += nfen) {
-        // The neighbour's column, taken once for all the levels.
         const int m = mesh::neitab(i, slot);
         const double dp = mesh::DP(m);
-        const double depth = fem::total_depth(global::eta1(m), dp);
-        for (int k = 0; k < nfen; ++k) r[k] = reading_in_sigma(sigma, fem::sigma_at_height(z[k], dp, depth), k + 1);
+        node_heights.read(dp, fem::total_depth(global::eta1(m), dp), r);
     }
 }
 

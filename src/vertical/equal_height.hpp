@@ -23,11 +23,84 @@
 // hand.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <span>
 
+#include "runtime/arrays.hpp"
 #include "vertical/interpolation.hpp"
 
 namespace vertical {
+
+// The readings of columns at the heights of the levels of one column: the
+// heights z_k = (sigma_k + 1) H / 2 - dp of a column of depth H over the
+// still-water depth dp, and a column of still-water depth dp_m and depth
+// H_m read there at sigma = 2 (z_k + dp_m) / H_m - 1 (fem::level_height,
+// fem::sigma_at_height, reading_in_sigma). begin() takes the storage (named
+// after the user) and the present levels for a pass, set_column() a
+// column whose heights are read at, and read() forms the NFEN readings of
+// a column at those heights into r, which the velocity filter does for
+// every neighbour of every node once per step. The second read() hands
+// each reading to each(k, reading) as soon as it is formed, so that a
+// caller that reads a profile there uses it while it is at hand.
+class HeightReadings {
+public:
+    HeightReadings(const char* heights_name, const char* sigmas_name)
+        : heights_name_(heights_name), sigmas_name_(sigmas_name) {}
+    void begin();
+    void set_column(double H, double dp);
+    void read(double dp_m, double depth_m, Reading* r);
+    template <class Each>
+    void read(double dp_m, double depth_m, Reading* r, const Each& each);
+
+private:
+    void form_sigmas(double dp_m, double depth_m);
+
+    const char* heights_name_;
+    const char* sigmas_name_;
+    hyloma::Array1<double> heights_;  // padded to a whole number of lanes
+    hyloma::Array1<double> sigmas_;   // the read column's sigma at each height
+    const double* sigma_ = nullptr;   // the levels
+    int nfen_ = 0;
+    bool levels_rise_ = false;
+    bool heights_rise_ = false;
+};
+
+// Where the sigmas cannot fall up the column (levels rising, the column of
+// the heights of finite depth not below 0 and the read one of finite
+// positive depth: every operation on the way rounds without turning the
+// order of the levels), the bottom readings come first, the surface
+// readings last, and each bracket lies at or above the one below it, so the
+// search goes on from there. A reading at the end of the column, or at a
+// level, reads one level with the weight 0; between the levels e - 1 and e
+// (0-based) the weight is s - sigma(e - 1) over sigma(e) - sigma(e - 1).
+template <class Each>
+void HeightReadings::read(double dp_m, double depth_m, Reading* r, const Each& each) {
+    form_sigmas(dp_m, depth_m);
+    const int nfen = nfen_;
+    const double* const sigma = sigma_;
+    const double* const s = sigmas_.data();
+    const int surface = nfen - 1;
+    if (heights_rise_ && depth_m > 0.0 && std::isfinite(depth_m)) {
+        // With the levels rising, s >= 1 or s >= sigma(surface) is s at or
+        // above the lower of the two.
+        const double top = std::min(1.0, sigma[surface]);
+        int k = 0;
+        for (; k < nfen && s[k] <= -1.0; ++k) each(k, r[k] = Reading{0, 0, 0.0});
+        for (int e = 1; k < nfen && !(s[k] >= top); ++k) {
+            const double sk = s[k];
+            while (sigma[e] < sk) ++e;
+            const double below = sigma[e - 1], level = sigma[e];
+            const double w = (sk - below) / (level - below);
+            each(k, r[k] = sk == level ? Reading{e, e, 0.0} : Reading{e - 1, e, w});
+        }
+        for (; k < nfen; ++k) each(k, r[k] = Reading{surface, surface, 0.0});
+        return;
+    }
+    const std::span<const double> all{sigma, static_cast<std::size_t>(nfen)};
+    for (int k = 0; k < nfen; ++k) each(k, r[k] = reading_in_sigma(all, s[k], k + 1));
+}
 
 void begin_old_readings();
 

@@ -88,12 +88,14 @@ void HeightReadings::read(double dp_m, double depth_m, Reading* r, const Each& e
         const double top = std::min(1.0, sigma[surface]);
         int k = 0;
         for (; k < nfen && s[k] <= -1.0; ++k) each(k, r[k] = Reading{0, 0, 0.0});
-        for (int e = 1; k < nfen && !(s[k] >= top); ++k) {
+        // The search walks up the levels: level points at sigma(e).
+        for (const double* level = sigma + 1; k < nfen && !(s[k] >= top); ++k) {
             const double sk = s[k];
-            while (sigma[e] < sk) ++e;
-            const double below = sigma[e - 1], level = sigma[e];
-            const double w = (sk - below) / (level - below);
-            each(k, r[k] = sk == level ? Reading{e, e, 0.0} : Reading{e - 1, e, w});
+            while (*level < sk) ++level;
+            const int e = static_cast<int>(level - sigma);
+            const double below = level[-1], at = *level;
+            const double w = (sk - below) / (at - below);
+            each(k, r[k] = sk == at ? Reading{e, e, 0.0} : Reading{e - 1, e, w});
         }
         for (; k < nfen; ++k) each(k, r[k] = Reading{surface, surface, 0.0});
         return;

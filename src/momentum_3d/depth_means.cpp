@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "io/format.hpp"
@@ -66,24 +67,25 @@ void shift_levels() {
 }
 
 // The integrals over sigma of the products of the two parts of a
-// piecewise-linear profile, exact for it.
+// piecewise-linear profile, exact for it. The squares of u and of v are
+// integrated side by side, u in one lane and v in the other.
 struct ProfileIntegrals {
     double uu = 0.0;
     double uv = 0.0;
     double vv = 0.0;
 };
-ProfileIntegrals profile_integrals(const hyloma::Array1<Complex>& p, int n) {
+ProfileIntegrals profile_integrals(const Complex* p, int n) {
     const auto& sigma = global_3dvs::sigma;
-    ProfileIntegrals s;
+    fem::Pair squares{0.0, 0.0};
+    double uv = 0.0;
     for (int k = 1; k < n; ++k) {
-        const double h = sigma(k + 1) - sigma(k);
-        const double u0 = p(k).real(), u1 = p(k + 1).real();
-        const double v0 = p(k).imag(), v1 = p(k + 1).imag();
-        s.uu += (h / 3.0) * (u0 * u0 + u0 * u1 + u1 * u1);
-        s.vv += (h / 3.0) * (v0 * v0 + v0 * v1 + v1 * v1);
-        s.uv += (h / 3.0) * (u0 * v0 + u1 * v1 + (u0 * v1 + u1 * v0) / 2.0);
+        const double third = (sigma(k + 1) - sigma(k)) / 3.0;
+        const fem::Pair low{p[k - 1].real(), p[k - 1].imag()}, high{p[k].real(), p[k].imag()};
+        squares += third * (low * low + low * high + high * high);
+        const double u0 = low[0], u1 = high[0], v0 = low[1], v1 = high[1];
+        uv += third * (u0 * v0 + u1 * v1 + (u0 * v1 + u1 * v0) / 2.0);
     }
-    return s;
+    return {squares[0], uv, squares[1]};
 }
 
 // A negative partial integral: the heading on the screen, the heading, the
@@ -107,6 +109,8 @@ void report_negative_partial(Partial which, std::int32_t it, int node, double va
     static const io::Format where("(/' Error occurred at node ',I6,' time step ',I8/)");
     static const io::Format heading("(8x,'sigMA',11x,'  u ',12x,'  v ')");
     static const io::Format level("(1x,3e16.8)");
+    // Only the report can fail (a write): vsdisp is its source.
+    const global::ScopedSource source("vsdisp");
     const bool uu = which == Partial::uu;
     const std::string place = io::format(where, node, it);
 
@@ -157,22 +161,16 @@ Complex bottom_stress(int i, double H2) {
 }  // namespace momentum_3d
 
 void vsdisp(std::int32_t it, int node, double H, double U, double V, double& duu, double& duv, double& dvv) {
-    const global::ScopedSource source("vsdisp");
     using global_3dvs::NFEN;
-    using global_3dvs::qkp1;
-    auto& gamma = global_3dvs::gamma;
     // 1. The node's profile; at rest there is nothing to disperse.
-    bool at_rest = true;
-    for (int k = 1; k <= NFEN; ++k) {
-        gamma(k) = qkp1(node, k);
-        if (gamma(k).real() != 0.0 || gamma(k).imag() != 0.0) at_rest = false;
-    }
-    if (at_rest) {
+    const Complex* q = &global_3dvs::qkp1(node, 1);
+    std::copy_n(q, NFEN, &global_3dvs::gamma(1));
+    if (std::all_of(q, q + NFEN, [](Complex v) { return v.real() == 0.0 && v.imag() == 0.0; })) {
         duu = duv = dvv = 0.0;
         return;
     }
     // 2. The integrals over sigma of the products of the profile.
-    ProfileIntegrals s = profile_integrals(gamma, NFEN);
+    ProfileIntegrals s = profile_integrals(q, NFEN);
     // 3. A square cannot integrate to less than 0 on rising levels.
     if (s.uu < 0.0) {
         report_negative_partial(Partial::uu, it, node, s.uu);

@@ -75,12 +75,14 @@ double bed_velocity(Complex q1, const Gradient& dDP) { return -(q1.real() * dDP.
 
 // The two parts of the rise of w from level k - 1 to level k: the
 // divergence along the sigma surfaces over the layer's height, and the
-// shear of one velocity part across the sloping sigma surfaces (its slope
-// dzeta2 + (sm - 1) / 2 dH in that direction).
+// shear of a velocity part across the sloping sigma surfaces (its slope
+// dzeta2 + (sm - 1) / 2 dH in that direction), both parts side by side
+// when R is a pair of lanes (x and y).
 double layer_divergence(int k, double H2) {
     return (divergence(k - 1) + divergence(k)) * factors.thickness(k) * 0.5 * (H2 / 2.0);
 }
-double sloping_shear(int k, double part_below, double part, double dzeta, double dH) {
+template <class R>
+R sloping_shear(int k, R part_below, R part, R dzeta, R dH) {
     return (part - part_below) * (dzeta + factors.slope(k) * dH);
 }
 
@@ -160,17 +162,19 @@ void column_velocity(int i) {
     const double H2 = std::max(global::h0, fem::total_depth(global::eta2(i), mesh::DP(i)));
     const Complex* q = &qkp1(i, 1);
     double* w = &wzkp1(i, 1);
+    const fem::Pair dzeta_xy{dzeta.x, dzeta.y}, dH_xy{dH.x, dH.y};
     double w_below = w[0] = bed_velocity(q[0], dDP);
     for (int k = 2; k <= n; ++k) {
-        const Complex below = q[k - 2], here = q[k - 1];
-        w_below = w[k - 1] = w_below - layer_divergence(k, H2) +
-                             sloping_shear(k, below.real(), here.real(), dzeta.x, dH.x) +
-                             sloping_shear(k, below.imag(), here.imag(), dzeta.y, dH.y);
+        const fem::Pair shear = sloping_shear(k, levels_of<fem::Pair>(q, k - 2), levels_of<fem::Pair>(q, k - 1),
+                                              dzeta_xy, dH_xy);
+        w_below = w[k - 1] = w_below - layer_divergence(k, H2) + shear[0] + shear[1];
     }
     // 3. The surface condition closes the column.
     const double R = surface_residual(i, q[n - 1], w_below, dzeta);
     const double* share = factors.residual_share.data();
-    for (int k = 0; k < n; ++k) w[k] += share[k] * R;
+    fem::over_lanes(n, [w, share, R]<class L>(int k) {
+        fem::store_lanes(w + k, fem::load_lanes<L>(w + k) + fem::load_lanes<L>(share + k) * R);
+    });
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ struct FilterStorage {
     hyloma::Array1<double> distances;
     hyloma::Array2<double> weights;
     hyloma::Array1<double> squares;
+    // The spread, slot count, distances and weights of each node's last
+    // call of a member with one set of weights.
+    hyloma::Array1<double> last_spread;
+    hyloma::Array1<int> last_count;
+    hyloma::Array2<double> last_distances;
+    hyloma::Array2<double> last_weights;
     vertical::HeightReadings heights{"gaussian_filter_level_heights", "gaussian_filter_sigmas"};
     hyloma::Array1<vertical::Reading> readings;
 };
@@ -126,6 +132,29 @@ void normalised_weights(int nn, double s, int col) {
     for (int j = 1; j <= nn; ++j) w(j, col) /= W;
 }
 
+// The weights of node n's slots 1..nn (their distances in the storage) for
+// the spread s, into column 1 of the weight storage: those of the node's
+// last call when its spread and distances are the same, as they are from
+// step to step while its width factor stays (the same operations on the
+// same values give the same weights), else formed anew.
+void node_weights(int n, int nn, double s) {
+    double* const distances = &storage.last_distances(1, n);
+    double* const weights = &storage.last_weights(1, n);
+    bool same = storage.last_spread(n) == s && storage.last_count(n) == nn;
+    for (int j = 1; j <= nn && same; ++j) same = distances[j - 1] == storage.distances(j);
+    if (same) {
+        for (int j = 1; j <= nn; ++j) storage.weights(j, 1) = weights[j - 1];
+        return;
+    }
+    normalised_weights(nn, s, 1);
+    storage.last_spread(n) = s;
+    storage.last_count(n) = nn;
+    for (int j = 1; j <= nn; ++j) {
+        distances[j - 1] = storage.distances(j);
+        weights[j - 1] = storage.weights(j, 1);
+    }
+}
+
 // keep_readings: the member that filters the new velocity at the end of
 // the vertical solution hands its readings of the neighbours at the heights
 // of the new columns to src/vertical, where the next step's passes take
@@ -140,6 +169,12 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
     keep_storage(storage.distances, "gaussian_filter_distances", mnei);
     keep_storage(storage.weights, "gaussian_filter_weights", mnei, width == Width::PerLevel ? NFEN : 1);
     keep_storage(storage.squares, "gaussian_filter_squares", NFEN);
+    if constexpr (width != Width::PerLevel) {
+        keep_storage(storage.last_spread, "gaussian_filter_last_spread", NP);
+        keep_storage(storage.last_count, "gaussian_filter_last_count", NP);
+        keep_storage(storage.last_distances, "gaussian_filter_last_distances", mnei, NP);
+        keep_storage(storage.last_weights, "gaussian_filter_last_weights", mnei, NP);
+    }
     keep_storage(storage.readings, "gaussian_filter_readings", NFEN);
     storage.heights.begin();
     // Only readings of the mesh's own columns are handed on.
@@ -176,7 +211,7 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
                 }
             }
         } else {
-            normalised_weights(nn, node_width_factor<width>(field, n, NFEN, t) * t, 1);
+            node_weights(n, nn, node_width_factor<width>(field, n, NFEN, t) * t);
         }
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.

@@ -171,20 +171,12 @@ void HeightReadings::begin() {
 }
 
 void HeightReadings::set_column(double H, double dp) {
+    // fem::level_height, several levels at a time.
     double* const z = heights_.data();
-    for (int k = 0; k < nfen_; ++k) z[k] = fem::level_height(global_3dvs::sigma(k + 1), H, dp);
+    int k = 0;
+    for (; k + lanes <= nfen_; k += lanes) store(z + k, (load(sigma_ + k) + 1.0) * H / 2.0 - dp);
+    for (; k < nfen_; ++k) z[k] = fem::level_height(sigma_[k], H, dp);
     heights_rise_ = levels_rise_ && H >= 0.0 && std::isfinite(H);
-}
-
-// The sigmas of the read column at the heights, several levels at a time.
-void HeightReadings::form_sigmas(double dp_m, double depth_m) {
-    const double* const z = heights_.data();
-    double* const s = sigmas_.data();
-    if (depth_m == 0.0) {
-        for (int k = 0; k < nfen_; ++k) s[k] = fem::sigma_at_height(z[k], dp_m, depth_m);
-    } else {
-        for (int k = 0; k < nfen_; k += lanes) store(s + k, 2.0 * (load(z + k) + dp_m) / depth_m - 1.0);
-    }
 }
 
 void HeightReadings::read(double dp_m, double depth_m, Reading* r) {

@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <span>
 
+#include "fem/lanes.hpp"
+#include "fem/patch.hpp"
 #include "runtime/arrays.hpp"
 #include "vertical/interpolation.hpp"
 
@@ -55,7 +57,19 @@ public:
     void read(double dp_m, double depth_m, Reading* r, const Each& each);
 
 private:
-    void form_sigmas(double dp_m, double depth_m);
+    // The sigmas of the read column at the heights, several levels at a
+    // time.
+    void form_sigmas(double dp_m, double depth_m) {
+        constexpr int lanes = fem::lanes<fem::Wide>;
+        const double* const z = heights_.data();
+        double* const s = sigmas_.data();
+        if (depth_m == 0.0) {
+            for (int k = 0; k < nfen_; ++k) s[k] = fem::sigma_at_height(z[k], dp_m, depth_m);
+        } else {
+            for (int k = 0; k < nfen_; k += lanes)
+                fem::store_lanes(s + k, 2.0 * (fem::load_lanes<fem::Wide>(z + k) + dp_m) / depth_m - 1.0);
+        }
+    }
 
     const char* heights_name_;
     const char* sigmas_name_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -240,7 +241,13 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         }
         if (keep) vertical::new_readings_formed(n);
     }
-    // 6. Every node filtered from the field of the entry.
+    // 6. Every node filtered from the field of the entry: in one piece
+    //    where the field holds its nodes' columns one after the other, as
+    //    the sum does.
+    if (NP >= 1 && &field(NP, 1) - &field(1, 1) == static_cast<std::ptrdiff_t>(NP - 1) * NFEN) {
+        std::copy_n(&sum(1, 1), static_cast<std::size_t>(NP) * static_cast<std::size_t>(NFEN), &field(1, 1));
+        return;
+    }
     for (int n = 1; n <= NP; ++n) std::copy_n(&sum(n, 1), NFEN, &field(n, 1));
 }
 

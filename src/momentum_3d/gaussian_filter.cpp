@@ -68,30 +68,21 @@ double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The squares of the moduli of the n levels q into square; the largest of
-// them.
-double squared_moduli(const Complex* q, int n, double* square) {
-    double largest = 0.0;
-    for (int k = 0; k < n; ++k) {
-        square[k] = q[k].real() * q[k].real() + q[k].imag() * q[k].imag();
-        largest = std::max(largest, square[k]);
-    }
-    return largest;
-}
-
 // The largest modulus over the levels of node n of a complex field. The
 // squares of the moduli, rounded, pick the levels that can hold it: a level
 // whose square lies more than a relative 1e-12 below the largest has a
 // modulus smaller than that level's by far more than the rounding of either,
 // so only the levels near the largest need their modulus. Squares that
 // overflow, are not numbers or are too small to bound the rounding take
-// every level's modulus, unless the column is at rest.
+// every level's modulus.
 double fastest_level(const hyloma::ColumnArray<Complex>& f, int n, int nfen) {
     const Complex* q = &f(n, 1);
     double* square = storage.squares.data();
-    const double largest = squared_moduli(q, nfen, square);
-    if (largest == 0.0 && std::all_of(q, q + nfen, [](Complex v) { return v.real() == 0.0 && v.imag() == 0.0; }))
-        return 0.0;
+    double largest = 0.0;
+    for (int k = 0; k < nfen; ++k) {
+        square[k] = q[k].real() * q[k].real() + q[k].imag() * q[k].imag();
+        largest = std::max(largest, square[k]);
+    }
     const bool bounded = std::isfinite(largest) && largest >= 1.0e-280 &&
                          std::all_of(square, square + nfen, [](double s) { return s == s; });
     const double least = bounded ? largest * (1.0 - 1.0e-12) : -1.0;

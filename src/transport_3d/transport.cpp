@@ -55,8 +55,11 @@ struct Work {
     hyloma::Array1<const vertical::Reading*> old_readings;
     // The readings of a node in a column of another depth ((MNEI - 1) NFEN).
     hyloma::Array1<vertical::Reading> other_readings;
-    // The node's system and its level terms, NFEN each.
+    // The systems of the group of nodes solved together, NFEN each per
+    // node of the group, and the slot of the node whose rows are formed.
     hyloma::Array1<double> lower, diagonal, upper, right;
+    int system = 0;
+    // The node's level terms, NFEN each.
     hyloma::Array1<double> e;          // diffusion coefficients of the intervals
     hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
     hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
@@ -70,6 +73,12 @@ struct Work {
 };
 Work work;
 
+// The columns of this many consecutive nodes are solved side by side.
+constexpr int systems_together = 4;
+
+// The rows of the node being formed, at its slot of the group.
+double* rows_of(hyloma::Array1<double>& a) { return a.data() + work.system * global_3dvs::NFEN; }
+
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
@@ -80,10 +89,10 @@ void keep_work_storage() {
     keep_storage(work.v_columns, "trans_3d_v_columns", nfen, np);
     keep_storage(work.old_readings, "trans_3d_old_readings", np);
     keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
-    keep_storage(work.lower, "trans_3d_lower", nfen);
-    keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
-    keep_storage(work.upper, "trans_3d_upper", nfen);
-    keep_storage(work.right, "trans_3d_right", nfen);
+    keep_storage(work.lower, "trans_3d_lower", systems_together * nfen);
+    keep_storage(work.diagonal, "trans_3d_diagonal", systems_together * nfen);
+    keep_storage(work.upper, "trans_3d_upper", systems_together * nfen);
+    keep_storage(work.right, "trans_3d_right", systems_together * nfen);
     keep_storage(work.e, "trans_3d_diffusion", nfen);
     keep_storage(work.d1, "trans_3d_diffusion_lower", nfen);
     keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
@@ -96,11 +105,6 @@ void keep_work_storage() {
     keep_storage(work.advection, "trans_3d_advection", nfen);
     keep_storage(work.laplacian, "trans_3d_laplacian", nfen);
     keep_storage(work.R, "trans_3d_explicit", nfen);
-}
-
-template <class T>
-std::span<T> column(hyloma::Array1<T>& a) {
-    return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
 // The patches of the nodes whose columns are still to be solved in the
@@ -388,9 +392,9 @@ struct RowScalars {
 // lanes of R.
 template <class R, bool bottom, bool surface>
 [[gnu::always_inline]] inline void row(const MassColumns& m, const RowScalars& q, int k) {
-    store_lanes(work.lower.data() + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
-    store_lanes(work.diagonal.data() + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
-    store_lanes(work.upper.data() + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
+    store_lanes(rows_of(work.lower) + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
+    store_lanes(rows_of(work.diagonal) + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
+    store_lanes(rows_of(work.upper) + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
     R V{};
     if (q.switches != 0.0) V = q.switches * vertical_advection_sum<R, bottom, surface>(m, k) / q.h1;
     const R E = explicit_diffusion_sum<R, bottom, surface>(q.c, k) / (q.h1 * q.h1);
@@ -403,7 +407,7 @@ template <class R, bool bottom, bool surface>
             r += q.no_inflow;
     }
     if constexpr (surface) r += q.F;
-    store_lanes(work.right.data() + k, r);
+    store_lanes(rows_of(work.right) + k, r);
 }
 
 // The rows of the node's system: the bottom and the surface without their
@@ -471,12 +475,24 @@ void explicit_terms(int i, const double* c, double dt) {
 
 // The rows of a dry node: C_new = 0 at every level.
 void dry_rows() {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        work.lower(k) = 0.0;
-        work.diagonal(k) = 1.0;
-        work.upper(k) = 0.0;
-        work.right(k) = 0.0;
-    }
+    const int n = global_3dvs::NFEN;
+    std::fill(rows_of(work.lower), rows_of(work.lower) + n, 0.0);
+    std::fill(rows_of(work.diagonal), rows_of(work.diagonal) + n, 1.0);
+    std::fill(rows_of(work.upper), rows_of(work.upper) + n, 0.0);
+    std::fill(rows_of(work.right), rows_of(work.right) + n, 0.0);
+}
+
+// The systems of the group, the last node's i, solved into their columns
+// of Cnew.
+void solve_group(hyloma::ColumnArray<double>& Cnew, int i) {
+    const int n = global_3dvs::NFEN;
+    RealSystem systems[systems_together];
+    const int first = i - work.system + 1;
+    for (int s = 0; s < work.system; ++s)
+        systems[s] = {work.lower.data() + s * n, work.diagonal.data() + s * n, work.upper.data() + s * n,
+                      work.right.data() + s * n, &Cnew(first + s, 1)};
+    tridag2_side_by_side({systems, static_cast<std::size_t>(work.system)}, n);
+    work.system = 0;
 }
 
 // The rows of wet node i.
@@ -539,8 +555,11 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     //    reads L at its neighbours, so it is solved once L has reached its
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
+    //    The columns of consecutive nodes are solved together, their
+    //    rows formed node by node.
     const int lag = neighbour_reach();
     keep_patches(lag);
+    work.system = 0;
     for (int next = 1; next <= mesh::NP + lag; ++next) {
         if (next <= mesh::NP) laplacian_at(C, next);
         const int i = next - lag;
@@ -550,8 +569,8 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
             wet_rows(C, i, kind, vertical);
         else
             dry_rows();
-        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right),
-                {&Cnew(i, 1), static_cast<std::size_t>(NFEN)}, NFEN);
+        ++work.system;
+        if (work.system == systems_together || i == mesh::NP) solve_group(Cnew, i);
     }
     // The work vector of the solve holds the last column, as a solve into
     // it would leave it.

@@ -2,6 +2,7 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <complex>
 #include <span>
 
 #include "fem/element.hpp"
@@ -76,8 +77,18 @@ Work work;
 // The columns of this many consecutive nodes are solved side by side.
 constexpr int systems_together = 4;
 
+// The rows of one node's system: its three diagonals and its right side.
+struct SystemRows {
+    double* lower;
+    double* diagonal;
+    double* upper;
+    double* right;
+};
 // The rows of the node being formed, at its slot of the group.
-double* rows_of(hyloma::Array1<double>& a) { return a.data() + work.system * global_3dvs::NFEN; }
+SystemRows rows_of_system() {
+    const int at = work.system * global_3dvs::NFEN;
+    return {work.lower.data() + at, work.diagonal.data() + at, work.upper.data() + at, work.right.data() + at};
+}
 
 void keep_work_storage() {
     const int np = mesh::NP;
@@ -190,11 +201,16 @@ void values_at_height(const hyloma::ColumnArray<double>& field, int i, double H)
 
 // The parts of the old velocity into their columns, node by node.
 void old_columns() {
-    for (int n = 1; n <= mesh::NP; ++n)
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-            work.u_columns(k, n) = global_3dvs::q(n, k).real();
-            work.v_columns(k, n) = global_3dvs::q(n, k).imag();
+    const int nfen = global_3dvs::NFEN;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const std::complex<double>* q = &global_3dvs::q(n, 1);
+        double* u = &work.u_columns(1, n);
+        double* v = &work.v_columns(1, n);
+        for (int k = 0; k < nfen; ++k) {
+            u[k] = q[k].real();
+            v[k] = q[k].imag();
         }
+    }
 }
 
 // The patch Laplacian of the values gathered at equal height, own the
@@ -233,10 +249,14 @@ void laplacian_at(const hyloma::ColumnArray<double>& C, int i) {
 
 // How far the neighbour lists reach ahead: the most by which a neighbour's
 // number exceeds its node's.
+// The table is walked slot by slot, along its columns.
 int neighbour_reach() {
     int reach = 0;
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int slot = 2; slot <= mesh::nneigh(i); ++slot) reach = std::max(reach, mesh::neitab(i, slot) - i);
+    for (int slot = 2; slot <= mesh::neitab.size(2); ++slot) {
+        const int* neighbour = &mesh::neitab(1, slot);
+        for (int i = 1; i <= mesh::NP; ++i)
+            if (slot <= mesh::nneigh(i)) reach = std::max(reach, neighbour[i - 1] - i);
+    }
     return reach;
 }
 
@@ -384,6 +404,7 @@ template <class R, bool bottom, bool surface>
 struct RowScalars {
     double dt, alpha, beta, h1, h2sq, switches, S, F;
     const double* c;   // the node's old column
+    SystemRows to;     // where its rows go
     const double* B;   // its boundary faces, null where no face reaches it
     double no_inflow;  // 3 dt B / S where no face reaches the node (B = 0)
 };
@@ -392,9 +413,9 @@ struct RowScalars {
 // lanes of R.
 template <class R, bool bottom, bool surface>
 [[gnu::always_inline]] inline void row(const MassColumns& m, const RowScalars& q, int k) {
-    store_lanes(rows_of(work.lower) + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
-    store_lanes(rows_of(work.diagonal) + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
-    store_lanes(rows_of(work.upper) + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
+    store_lanes(q.to.lower + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
+    store_lanes(q.to.diagonal + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
+    store_lanes(q.to.upper + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
     R V{};
     if (q.switches != 0.0) V = q.switches * vertical_advection_sum<R, bottom, surface>(m, k) / q.h1;
     const R E = explicit_diffusion_sum<R, bottom, surface>(q.c, k) / (q.h1 * q.h1);
@@ -407,7 +428,7 @@ template <class R, bool bottom, bool surface>
             r += q.no_inflow;
     }
     if constexpr (surface) r += q.F;
-    store_lanes(rows_of(work.right) + k, r);
+    store_lanes(q.to.right + k, r);
 }
 
 // The rows of the node's system: the bottom and the surface without their
@@ -476,10 +497,11 @@ void explicit_terms(int i, const double* c, double dt) {
 // The rows of a dry node: C_new = 0 at every level.
 void dry_rows() {
     const int n = global_3dvs::NFEN;
-    std::fill(rows_of(work.lower), rows_of(work.lower) + n, 0.0);
-    std::fill(rows_of(work.diagonal), rows_of(work.diagonal) + n, 1.0);
-    std::fill(rows_of(work.upper), rows_of(work.upper) + n, 0.0);
-    std::fill(rows_of(work.right), rows_of(work.right) + n, 0.0);
+    const SystemRows to = rows_of_system();
+    std::fill(to.lower, to.lower + n, 0.0);
+    std::fill(to.diagonal, to.diagonal + n, 1.0);
+    std::fill(to.upper, to.upper + n, 0.0);
+    std::fill(to.right, to.right + n, 0.0);
 }
 
 // The systems of the group, the last node's i, solved into their columns
@@ -526,7 +548,7 @@ void wet_rows(const hyloma::ColumnArray<double>& C, int i, int kind, double vert
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows, the bottom and the surface without their outer levels.
     const MassColumns m = mass_columns();
-    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, work.faces.column(i),
+    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, rows_of_system(), work.faces.column(i),
                        3.0 * dt * 0.0 / work.S};
     rows(m, q);
 }

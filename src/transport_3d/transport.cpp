@@ -2,6 +2,7 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <complex>
 #include <span>
 
 #include "fem/element.hpp"
@@ -55,8 +56,11 @@ struct Work {
     hyloma::Array1<const vertical::Reading*> old_readings;
     // The readings of a node in a column of another depth ((MNEI - 1) NFEN).
     hyloma::Array1<vertical::Reading> other_readings;
-    // The node's system and its level terms, NFEN each.
+    // The systems of the group of nodes solved together, NFEN each per
+    // node of the group, and the slot of the node whose rows are formed.
     hyloma::Array1<double> lower, diagonal, upper, right;
+    int system = 0;
+    // The node's level terms, NFEN each.
     hyloma::Array1<double> e;          // diffusion coefficients of the intervals
     hyloma::Array1<double> d1, d2, d3;  // the diffusion matrix rows
     hyloma::Array1<double> dsigma;     // sigma_k+1 - sigma_k
@@ -70,6 +74,22 @@ struct Work {
 };
 Work work;
 
+// The columns of this many consecutive nodes are solved side by side.
+constexpr int systems_together = 4;
+
+// The rows of one node's system: its three diagonals and its right side.
+struct SystemRows {
+    double* lower;
+    double* diagonal;
+    double* upper;
+    double* right;
+};
+// The rows of the node being formed, at its slot of the group.
+SystemRows rows_of_system() {
+    const int at = work.system * global_3dvs::NFEN;
+    return {work.lower.data() + at, work.diagonal.data() + at, work.upper.data() + at, work.right.data() + at};
+}
+
 void keep_work_storage() {
     const int np = mesh::NP;
     const int nfen = global_3dvs::NFEN;
@@ -80,10 +100,10 @@ void keep_work_storage() {
     keep_storage(work.v_columns, "trans_3d_v_columns", nfen, np);
     keep_storage(work.old_readings, "trans_3d_old_readings", np);
     keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
-    keep_storage(work.lower, "trans_3d_lower", nfen);
-    keep_storage(work.diagonal, "trans_3d_diagonal", nfen);
-    keep_storage(work.upper, "trans_3d_upper", nfen);
-    keep_storage(work.right, "trans_3d_right", nfen);
+    keep_storage(work.lower, "trans_3d_lower", systems_together * nfen);
+    keep_storage(work.diagonal, "trans_3d_diagonal", systems_together * nfen);
+    keep_storage(work.upper, "trans_3d_upper", systems_together * nfen);
+    keep_storage(work.right, "trans_3d_right", systems_together * nfen);
     keep_storage(work.e, "trans_3d_diffusion", nfen);
     keep_storage(work.d1, "trans_3d_diffusion_lower", nfen);
     keep_storage(work.d2, "trans_3d_diffusion_diagonal", nfen);
@@ -96,11 +116,6 @@ void keep_work_storage() {
     keep_storage(work.advection, "trans_3d_advection", nfen);
     keep_storage(work.laplacian, "trans_3d_laplacian", nfen);
     keep_storage(work.R, "trans_3d_explicit", nfen);
-}
-
-template <class T>
-std::span<T> column(hyloma::Array1<T>& a) {
-    return {a.data(), static_cast<std::size_t>(global_3dvs::NFEN)};
 }
 
 // The patches of the nodes whose columns are still to be solved in the
@@ -186,11 +201,16 @@ void values_at_height(const hyloma::ColumnArray<double>& field, int i, double H)
 
 // The parts of the old velocity into their columns, node by node.
 void old_columns() {
-    for (int n = 1; n <= mesh::NP; ++n)
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-            work.u_columns(k, n) = global_3dvs::q(n, k).real();
-            work.v_columns(k, n) = global_3dvs::q(n, k).imag();
+    const int nfen = global_3dvs::NFEN;
+    for (int n = 1; n <= mesh::NP; ++n) {
+        const std::complex<double>* q = &global_3dvs::q(n, 1);
+        double* u = &work.u_columns(1, n);
+        double* v = &work.v_columns(1, n);
+        for (int k = 0; k < nfen; ++k) {
+            u[k] = q[k].real();
+            v[k] = q[k].imag();
         }
+    }
 }
 
 // The patch Laplacian of the values gathered at equal height, own the
@@ -229,10 +249,14 @@ void laplacian_at(const hyloma::ColumnArray<double>& C, int i) {
 
 // How far the neighbour lists reach ahead: the most by which a neighbour's
 // number exceeds its node's.
+// The table is walked slot by slot, along its columns.
 int neighbour_reach() {
     int reach = 0;
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int slot = 2; slot <= mesh::nneigh(i); ++slot) reach = std::max(reach, mesh::neitab(i, slot) - i);
+    for (int slot = 2; slot <= mesh::neitab.size(2); ++slot) {
+        const int* neighbour = &mesh::neitab(1, slot);
+        for (int i = 1; i <= mesh::NP; ++i)
+            if (slot <= mesh::nneigh(i)) reach = std::max(reach, neighbour[i - 1] - i);
+    }
     return reach;
 }
 
@@ -380,6 +404,7 @@ template <class R, bool bottom, bool surface>
 struct RowScalars {
     double dt, alpha, beta, h1, h2sq, switches, S, F;
     const double* c;   // the node's old column
+    SystemRows to;     // where its rows go
     const double* B;   // its boundary faces, null where no face reaches it
     double no_inflow;  // 3 dt B / S where no face reaches the node (B = 0)
 };
@@ -388,9 +413,9 @@ struct RowScalars {
 // lanes of R.
 template <class R, bool bottom, bool surface>
 [[gnu::always_inline]] inline void row(const MassColumns& m, const RowScalars& q, int k) {
-    store_lanes(work.lower.data() + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
-    store_lanes(work.diagonal.data() + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
-    store_lanes(work.upper.data() + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
+    store_lanes(q.to.lower + k, at<R>(m.lower, k) + q.alpha * at<R>(work.d1.data(), k) / q.h2sq);
+    store_lanes(q.to.diagonal + k, at<R>(m.diagonal, k) + q.alpha * at<R>(work.d2.data(), k) / q.h2sq);
+    store_lanes(q.to.upper + k, at<R>(m.upper, k) + q.alpha * at<R>(work.d3.data(), k) / q.h2sq);
     R V{};
     if (q.switches != 0.0) V = q.switches * vertical_advection_sum<R, bottom, surface>(m, k) / q.h1;
     const R E = explicit_diffusion_sum<R, bottom, surface>(q.c, k) / (q.h1 * q.h1);
@@ -403,7 +428,7 @@ template <class R, bool bottom, bool surface>
             r += q.no_inflow;
     }
     if constexpr (surface) r += q.F;
-    store_lanes(work.right.data() + k, r);
+    store_lanes(q.to.right + k, r);
 }
 
 // The rows of the node's system: the bottom and the surface without their
@@ -471,12 +496,25 @@ void explicit_terms(int i, const double* c, double dt) {
 
 // The rows of a dry node: C_new = 0 at every level.
 void dry_rows() {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-        work.lower(k) = 0.0;
-        work.diagonal(k) = 1.0;
-        work.upper(k) = 0.0;
-        work.right(k) = 0.0;
-    }
+    const int n = global_3dvs::NFEN;
+    const SystemRows to = rows_of_system();
+    std::fill(to.lower, to.lower + n, 0.0);
+    std::fill(to.diagonal, to.diagonal + n, 1.0);
+    std::fill(to.upper, to.upper + n, 0.0);
+    std::fill(to.right, to.right + n, 0.0);
+}
+
+// The systems of the group, the last node's i, solved into their columns
+// of Cnew.
+void solve_group(hyloma::ColumnArray<double>& Cnew, int i) {
+    const int n = global_3dvs::NFEN;
+    RealSystem systems[systems_together];
+    const int first = i - work.system + 1;
+    for (int s = 0; s < work.system; ++s)
+        systems[s] = {work.lower.data() + s * n, work.diagonal.data() + s * n, work.upper.data() + s * n,
+                      work.right.data() + s * n, &Cnew(first + s, 1)};
+    tridag2_side_by_side({systems, static_cast<std::size_t>(work.system)}, n);
+    work.system = 0;
 }
 
 // The rows of wet node i.
@@ -510,7 +548,7 @@ void wet_rows(const hyloma::ColumnArray<double>& C, int i, int kind, double vert
     const double F = transport_3d::surface_heat_flux(i, kind, h1, h2);
     // 4. The rows, the bottom and the surface without their outer levels.
     const MassColumns m = mass_columns();
-    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, work.faces.column(i),
+    const RowScalars q{dt,   alpha, beta, h1, h2 * h2, global::ifnlct * global::sponge(i), work.S, F, c, rows_of_system(), work.faces.column(i),
                        3.0 * dt * 0.0 / work.S};
     rows(m, q);
 }
@@ -539,8 +577,11 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
     //    reads L at its neighbours, so it is solved once L has reached its
     //    farthest neighbour: the sweeps run together that far apart, and
     //    what the column reads is still in the cache.
+    //    The columns of consecutive nodes are solved together, their
+    //    rows formed node by node.
     const int lag = neighbour_reach();
     keep_patches(lag);
+    work.system = 0;
     for (int next = 1; next <= mesh::NP + lag; ++next) {
         if (next <= mesh::NP) laplacian_at(C, next);
         const int i = next - lag;
@@ -550,8 +591,8 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
             wet_rows(C, i, kind, vertical);
         else
             dry_rows();
-        tridag2(column(work.lower), column(work.diagonal), column(work.upper), column(work.right),
-                {&Cnew(i, 1), static_cast<std::size_t>(NFEN)}, NFEN);
+        ++work.system;
+        if (work.system == systems_together || i == mesh::NP) solve_group(Cnew, i);
     }
     // The work vector of the solve holds the last column, as a solve into
     // it would leave it.

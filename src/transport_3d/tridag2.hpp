@@ -11,3 +11,20 @@
 // u receives the solution of the n rows; a, b, c and r are left as they are.
 void tridag2(std::span<const double> a, std::span<const double> b, std::span<const double> c,
              std::span<const double> r, std::span<double> u, int n);
+
+// One of several real systems of n rows solved side by side: its four
+// vectors and the solution u.
+struct RealSystem {
+    const double* a;
+    const double* b;
+    const double* c;
+    const double* r;
+    double* u;
+};
+
+// The systems solved as tridag2 solves each, one system per lane with the
+// very operations of tridag2, so that their chains of divisions overlap;
+// the results are those of tridag2 bit for bit. When a diagonal value or a
+// pivot of any system is zero the systems are solved one after the other
+// by tridag2, which reports the first.
+void tridag2_side_by_side(std::span<const RealSystem> systems, int n);

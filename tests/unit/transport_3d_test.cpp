@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <complex>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@
 #include "nodalattr/nodalattr.hpp"
 #include "sizes/sizes.hpp"
 #include "support/columns_setup.hpp"
+#include "support/log_capture.hpp"
 #include "support/stops.hpp"
 #include "transport_3d/crossproduct.hpp"
+#include "transport_3d/tridag2.hpp"
 #include "vertical/sigma_grid.hpp"
 
 namespace {
@@ -569,6 +572,47 @@ TEST(Transport3DTools, CrossproductGivesTheUnitNormalOfTwoVectors) {
     EXPECT_NEAR(n[0], 1.0 / std::sqrt(2.0), 1.0e-15);
     EXPECT_NEAR(n[1], -1.0 / std::sqrt(2.0), 1.0e-15);
     EXPECT_NEAR(n[2], 0.0, 1.0e-15);
+}
+
+// Columns solved side by side give the bits of each solved alone, in
+// groups of four, two and one; a zero diagonal value in one column of a
+// group stops the run with the solver's line, the columns before it
+// solved and the ones from it on untouched.
+class Transport3DColumns : public testing_support::LogCapture {};
+
+TEST_F(Transport3DColumns, ColumnsSolvedSideBySideMatchEachSolvedAloneAndAZeroStopsAtItsColumn) {
+    constexpr int n = 7, most = 7;
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> draw(-1.0, 1.0);
+    std::vector<double> a(n * most), b(n * most), c(n * most), r(n * most);
+    for (int k = 0; k < n * most; ++k) {
+        a[k] = draw(gen);
+        c[k] = draw(gen);
+        r[k] = draw(gen) * 30.0;
+        b[k] = draw(gen) + (draw(gen) < 0.0 ? -3.0 : 3.0);
+    }
+    const auto systems = [&](int count, std::vector<double>& u) {
+        std::vector<RealSystem> s;
+        for (int j = 0; j < count; ++j) s.push_back({&a[j * n], &b[j * n], &c[j * n], &r[j * n], &u[j * n]});
+        return s;
+    };
+    std::vector<double> alone(n * most);
+    for (int j = 0; j < most; ++j)
+        tridag2({&a[j * n], n}, {&b[j * n], n}, {&c[j * n], n}, {&r[j * n], n}, {&alone[j * n], n}, n);
+    for (int count = 1; count <= most; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<double> together(n * most, -7.0);
+        tridag2_side_by_side(systems(count, together), n);
+        EXPECT_EQ(std::vector<double>(together.begin(), together.begin() + count * n),
+                  std::vector<double>(alone.begin(), alone.begin() + count * n));
+    }
+    b[2 * n + 4] = 0.0;
+    std::vector<double> together(n * most, -7.0);
+    EXPECT_EQ(testing_support::stop_status([&] { tridag2_side_by_side(systems(4, together), n); }), 1);
+    EXPECT_EQ(screen(), " Problem in Tridag Solver.  B array value in row            5  = 0\n");
+    EXPECT_EQ(std::vector<double>(together.begin(), together.begin() + 2 * n),
+              std::vector<double>(alone.begin(), alone.begin() + 2 * n));
+    EXPECT_EQ(std::vector<double>(together.begin() + 2 * n, together.end()), std::vector<double>((most - 2) * n, -7.0));
 }
 
 TEST_F(Transport3D, TheCubicProfileReadingIsExactForACubicAndMarksHeightsOutsideTheColumn) {

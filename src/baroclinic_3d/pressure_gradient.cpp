@@ -2,8 +2,10 @@
 #include "baroclinic_3d/pressure_gradient.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -46,6 +48,18 @@ int midpoint_stencil(int k, int nfen, int& count) {
     return std::max(1, std::min(k, nfen - 2));
 }
 
+// The cubic of an interval of the search: its first level g - 1 kept
+// inside the column, as the 0-based offset of that level in a column, and
+// the factors of its weights. Factor t of the weight of level first + j is
+// (s - sigma[4 t + j]) / difference[4 t + j], the factors of each weight in
+// the order of the levels.
+struct Interval {
+    double search = 0.0;
+    int first = 0;
+    double sigma[12] = {};
+    double difference[12] = {};
+};
+
 // What the sigma grid fixes for a whole call, formed once per call so that
 // the node loops only look it up: the weights of Simpson's rule on each
 // interval and of the quadratic that gives its midpoint. The arrays, and
@@ -56,18 +70,15 @@ struct Grid {
     hyloma::Array1<int> mid_first;      // first level of the midpoint quadratic
     hyloma::Array2<double> mid_weight;  // (3, NFEN): its weights at the midpoint
     int mid_count = 0;
-    // The levels for the search of the bracketing levels, the bottom at
-    // -infinity and the surface at infinity so that the search stops at
-    // the end intervals without a test of its own; and for each lower
-    // bracketing level g the first level of its cubic, g - 1 kept inside
-    // the column.
-    hyloma::Array1<double> search;
-    hyloma::Array1<int> cubic_first;
-    // (12, NFEN): factor t of the weight of level first + j of the cubic
-    // from level first is (s - cubic_sigma) / cubic_difference at row
-    // 4 t + j + 1, the factors of each weight in the order of the levels.
-    hyloma::Array2<double> cubic_sigma;
-    hyloma::Array2<double> cubic_difference;
+    // For each lower bracketing level g of the search, g = 1 ... NFEN: its
+    // level for the search, the bottom at -infinity and the surface at
+    // infinity so that the search stops at the end intervals without a test
+    // of its own, and the cubic of the interval above it.
+    hyloma::Array1<Interval> intervals;
+    // The levels padded to a whole number of Wides with the surface, and
+    // whether they rise strictly from the bottom to the surface.
+    hyloma::Array1<double> padded_sigma;
+    bool rising = false;
 };
 Grid grid;
 
@@ -125,10 +136,8 @@ void form_grid() {
     keep_storage(grid.simpson, "bpg3D_simpson", nfen);
     keep_storage(grid.mid_first, "bpg3D_mid_first", nfen);
     keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
-    keep_storage(grid.search, "bpg3D_search_levels", nfen);
-    keep_storage(grid.cubic_first, "bpg3D_cubic_first", nfen);
-    keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
-    keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
+    keep_storage(grid.intervals, "bpg3D_intervals", nfen);
+    keep_storage(grid.padded_sigma, "bpg3D_padded_sigma", padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
     keep_storage(work.z, "bpg3D_heights", padded);
@@ -143,19 +152,26 @@ void form_grid() {
         grid.mid_count = count;
         lagrange_weights(grid.mid_first(k), count, (sigma(k) + sigma(k + 1)) / 2.0, &grid.mid_weight(1, k));
     }
-    for (int k = 1; k <= nfen; ++k) {
-        grid.search(k) = sigma(k);
-        grid.cubic_first(k) = std::max(1, std::min(k - 1, nfen - 3));
-    }
-    for (int first = 1; first <= nfen - 3; ++first)
+    for (int g = 1; g <= nfen; ++g) {
+        Interval& v = grid.intervals(g);
+        v.search = sigma(g);
+        const int first = std::max(1, std::min(g - 1, nfen - 3));
+        v.first = first - 1;
+        if (nfen < 4) continue;
         for (int j = 0; j < 4; ++j)
             for (int t = 0; t < 3; ++t) {
                 const int i = t < j ? t : t + 1;
-                grid.cubic_sigma(4 * t + j + 1, first) = sigma(first + i);
-                grid.cubic_difference(4 * t + j + 1, first) = sigma(first + j) - sigma(first + i);
+                v.sigma[4 * t + j] = sigma(first + i);
+                v.difference[4 * t + j] = sigma(first + j) - sigma(first + i);
             }
-    grid.search(1) = -std::numeric_limits<double>::infinity();
-    grid.search(nfen) = std::numeric_limits<double>::infinity();
+    }
+    grid.intervals(1).search = -std::numeric_limits<double>::infinity();
+    grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
+    grid.rising = true;
+    for (int k = 1; k <= padded; ++k) {
+        grid.padded_sigma(k) = sigma(std::min(k, nfen));
+        if (k >= 2 && k <= nfen && !(sigma(k) > sigma(k - 1))) grid.rising = false;
+    }
 }
 
 // The buoyancy integral of every node, from the surface (0) down, into
@@ -191,60 +207,153 @@ void buoyancy_integral() { grid.mid_count == 3 ? buoyancy_integral_of<3>() : buo
 // search for the bracketing levels from level start: the value of the end
 // just beyond either end, outside_column further out, and within the
 // column the cubic through the bracketing levels and one more on either
-// side, kept inside the column at its ends.
-double column_buoyancy_at_sigma(const double* b, double s, int start) {
+// side, kept inside the column at its ends. The cubic is a call of its
+// own, so that the tests of the ends stay small enough to be inlined.
+[[gnu::noinline]] double cubic_at_sigma(const double* b, double s, int start) {
     using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
-    if (s <= -1.0) return b[0];
-    if (s >= 1.0) return b[NFEN - 1];
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
     const int count = std::min(4, NFEN);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
     return through_levels(first, count, b + first - 1, s);
 }
+[[gnu::always_inline]] inline double column_buoyancy_at_sigma(const double* b, double s, int start) {
+    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
+    if (s <= -1.0) return b[0];
+    if (s >= 1.0) return b[global_3dvs::NFEN - 1];
+    return cubic_at_sigma(b, s, start);
+}
 
-// The cubic of column_buoyancy_at_sigma at s from level first of the
-// column b, the weights four at a time, and its value 0 + the weights
-// times bcp, level by level.
-[[gnu::always_inline]] inline double cubic_at(const double* b, double s, int first) {
+// The four terms of the cubic of column_buoyancy_at_sigma at s on the
+// interval v of the column b: its weights four at a time, each the product
+// of its factors in the order of the levels, times bcp at their levels.
+[[gnu::always_inline]] inline fem::Quad cubic_terms(const double* b, double s, const Interval& v) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
-    const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
-    const double* difference = grid.cubic_difference.data() + 12 * (first - 1);
-    const Quad factor0 = (s - load(at)) / load(difference);
-    const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
-    const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
-    const Quad term = factor0 * factor1 * factor2 * load(b + first - 1);
+    const Quad factor0 = (s - load(v.sigma)) / load(v.difference);
+    const Quad factor1 = (s - load(v.sigma + 4)) / load(v.difference + 4);
+    const Quad factor2 = (s - load(v.sigma + 8)) / load(v.difference + 8);
+    return factor0 * factor1 * factor2 * load(b + v.first);
+}
+
+// The value of a cubic from its terms: 0 + the terms, level by level.
+[[gnu::always_inline]] inline double cubic_value(fem::Quad term) {
     return 0.0 + term[0] + term[1] + term[2] + term[3];
 }
 
+// The values of the cubics of four heights from their terms, height l in
+// lane l: the terms turned so that the first terms of the four lie side by
+// side, then the second ..., and the same sum in every lane.
+[[gnu::always_inline]] inline fem::Quad cubic_values(const fem::Quad term[4]) {
+    using fem::Quad;
+    const Quad even01 = __builtin_shufflevector(term[0], term[1], 0, 4, 2, 6);
+    const Quad odd01 = __builtin_shufflevector(term[0], term[1], 1, 5, 3, 7);
+    const Quad even23 = __builtin_shufflevector(term[2], term[3], 0, 4, 2, 6);
+    const Quad odd23 = __builtin_shufflevector(term[2], term[3], 1, 5, 3, 7);
+    const Quad first = __builtin_shufflevector(even01, even23, 0, 1, 4, 5);
+    const Quad second = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5);
+    const Quad third = __builtin_shufflevector(even01, even23, 2, 3, 6, 7);
+    const Quad fourth = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7);
+    return 0.0 + first + second + third + fourth;
+}
+
+// The interval of the search whose levels bracket a sigma s within the
+// column, sigma_g < s <= sigma_g+1, stepped on from the interval v. The
+// levels of the search have infinite ends, so the steps stop there. Where
+// each s lies at or above the one before (rising), v lies below s already.
+// The interval reached is hidden from the optimiser, so that the cubic
+// reads its factors straight from it rather than keeping those of the
+// level before in registers for a search that did not step.
+template <bool rising>
+[[gnu::always_inline]] inline const Interval* interval_of(const Interval* v, double s) {
+    if constexpr (!rising)
+        while (v[0].search >= s) --v;
+    while (v[1].search < s) ++v;
+    asm("" : "+r"(v));
+    return v;
+}
+
+// bcp of the column b at count sigmas s that all lie within the column,
+// into out: each level's cubic on the interval found by stepping on from
+// that of the level before, which the heights rising level by level keep
+// near; four levels at a time, then one by one.
+template <bool rising>
+void within_column(const double* b, const double* s, int count, double* out) {
+    const Interval* v = grid.intervals.data();
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        fem::Quad term[4];
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            v = interval_of<rising>(v, s[k + l]);
+            term[l] = cubic_terms(b, s[k + l], *v);
+        }
+        fem::store_lanes(out + k, cubic_values(term));
+    }
+    for (; k < count; ++k) {
+        v = interval_of<rising>(v, s[k]);
+        out[k] = cubic_value(cubic_terms(b, s[k], *v));
+    }
+}
+
+// The levels a mark of levels holds, and the mark of a run of levels too
+// long for it: two levels apart, never one run.
+constexpr int marked_levels = 64;
+constexpr std::uint64_t not_marked = 0b101;
+
+// The lanes of a comparison that hold, lane l in bit l.
+template <class Mask>
+[[gnu::always_inline]] inline unsigned lanes_set(Mask m) {
+#if defined(__AVX__)
+    if constexpr (sizeof m == 32) return _mm256_movemask_pd(reinterpret_cast<__m256d>(m));
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof m == 16) return _mm_movemask_pd(reinterpret_cast<__m128d>(m));
+#endif
+    unsigned bits = 0;
+    for (int l = 0; l < static_cast<int>(sizeof m / sizeof m[0]); ++l) bits |= (m[l] != 0 ? 1u : 0u) << l;
+    return bits;
+}
+
 // bcp of the neighbour whose column is b at the sigmas s of the heights
-// of the levels, into out. Within the column each level's cubic is formed
-// on the bracketing levels g, g + 1 with sigma_g < s <= sigma_g+1, found by
-// stepping on from those of the level before, which the heights rising
-// level by level keep near; the ends, beyond them and a sigma that is not
-// a number as buoyancy_at_sigma takes them.
-void neighbour_at_heights(const double* b, const double* s, double* out) {
+// of the levels, into out; inside marks (bit k - 1 for level k) the sigmas
+// within the column, |s| < 1, and rising tells that each sigma lies at or
+// above the one below it. Where those within the column form one run of
+// levels, as the heights rising level by level make them, the levels below
+// and above it are taken one by one and the run as a whole; otherwise
+// every level in turn, each sigma within the column on the interval found
+// by stepping on from that of the one before. The ends, beyond them and a
+// sigma that is not a number are as buoyancy_at_sigma takes them.
+void neighbour_at_heights(const double* b, const double* s, std::uint64_t inside, bool rising, double* out) {
     using global_3dvs::NFEN;
     if (NFEN < 4) {
         for (int k = 1; k <= NFEN; ++k) out[k - 1] = column_buoyancy_at_sigma(b, s[k - 1], k);
         return;
     }
-    // The search runs on the levels with infinite ends, so on a sigma
-    // within the column it stops there; level[0] and level[1] are the
-    // bracketing levels reached.
-    const double* level = grid.search.data();
-    const double* const lowest = level;
-    const int* cubic_first = grid.cubic_first.data();
+    // The padding lanes beyond the surface are no levels.
+    if (NFEN < marked_levels) inside &= (std::uint64_t{1} << NFEN) - 1;
+    const int lowest = inside == 0 ? NFEN : std::countr_zero(inside);
+    const std::uint64_t run = inside == 0 ? 0 : inside >> lowest;
+    if ((run & (run + 1)) == 0) {
+        const int count = std::countr_one(run);
+        for (int k = 0; k < NFEN; ++k) {
+            if (k == lowest) {
+                rising ? within_column<true>(b, s + k, count, out + k) : within_column<false>(b, s + k, count, out + k);
+                k += count - 1;
+                continue;
+            }
+            out[k] = column_buoyancy_at_sigma(b, s[k], k + 1);
+        }
+        return;
+    }
+    const Interval* v = grid.intervals.data();
     for (int k = 1; k <= NFEN; ++k) {
         const double sk = s[k - 1];
         if (!(std::abs(sk) < 1.0)) {
             out[k - 1] = column_buoyancy_at_sigma(b, sk, k);
             continue;
         }
-        while (level[0] >= sk) --level;
-        while (level[1] < sk) ++level;
-        out[k - 1] = cubic_at(b, sk, cubic_first[level - lowest]);
+        v = interval_of<false>(v, sk);
+        out[k - 1] = cubic_value(cubic_terms(b, sk, *v));
     }
 }
 
@@ -253,7 +362,6 @@ void neighbour_at_heights(const double* b, const double* s, double* out) {
 void gradient_at_equal_height(int n) {
     using baroclinic_3d::outside_column;
     using fem::Wide;
-    const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
     const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
     const int nn = mesh::nneigh(n);
@@ -263,7 +371,14 @@ void gradient_at_equal_height(int n) {
         return;
     }
     const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
-    for (int k = 1; k <= nfen; ++k) work.z(k) = (global_3dvs::sigma(k) + 1.0) * H / 2.0 - mesh::DP(n);
+    const double DPn = mesh::DP(n);
+    for (int k = 1; k <= padded; k += W)
+        fem::store_lanes(&work.z(k), (load(&grid.padded_sigma(k)) + 1.0) * H / 2.0 - DPn);
+    // With the levels rising and the column of finite depth not below 0 the
+    // heights rise level by level, and so do a neighbour's sigmas there
+    // where its depth is finite and positive: every operation on the way
+    // rounds without turning their order.
+    const bool heights_rise = grid.rising && H >= 0.0 && std::isfinite(H);
     // Each neighbour's bcp at the heights of the levels.
     for (int slot = 2; slot <= nn; ++slot) {
         const int m = mesh::neitab(n, slot);
@@ -273,11 +388,22 @@ void gradient_at_equal_height(int n) {
         double* s = work.s.data();
         const double DPm = mesh::DP(m);
         const double* z = work.z.data();
-        for (int k = 1; k <= padded; k += W) {
+        // and which of them lie within the column, the levels of a run
+        // marked while they fit the bits of a mark.
+        const auto sigma_at = [&](int k) {
             const Wide at = 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0;
             fem::store_lanes(s + k - 1, at);
+            return at;
+        };
+        std::uint64_t inside = 0;
+        int k = 1;
+        for (; k <= std::min(padded, marked_levels); k += W) {
+            const Wide at = sigma_at(k);
+            inside |= std::uint64_t{lanes_set((at > -1.0) & (at < 1.0))} << (k - 1);
         }
-        neighbour_at_heights(b, s, &work.at_height(1, slot));
+        for (; k <= padded; k += W) sigma_at(k);
+        const bool rising = heights_rise && Hm > 0.0 && std::isfinite(Hm);
+        neighbour_at_heights(b, s, padded <= marked_levels ? inside : not_marked, rising, &work.at_height(1, slot));
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.

@@ -70,6 +70,13 @@ struct Grid {
     hyloma::Array1<int> mid_first;      // first level of the midpoint quadratic
     hyloma::Array2<double> mid_weight;  // (3, NFEN): its weights at the midpoint
     int mid_count = 0;
+    // The same weights and Simpson's weights with the intervals side by
+    // side, for loops that take several intervals at a time: (NFEN, 3) and
+    // NFEN, and each twice over for the two parts of a complex value,
+    // (2 NFEN, 3) and 2 NFEN.
+    hyloma::Array2<double> mid_rows;
+    hyloma::Array2<double> mid_rows_twice;
+    hyloma::Array1<double> simpson_twice;
     // For each lower bracketing level g of the search, g = 1 ... NFEN: its
     // level for the search, the bottom at -infinity and the surface at
     // infinity so that the search stops at the end intervals without a test
@@ -103,15 +110,14 @@ struct RingElement {
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
 // NFEN, NP), the heights of the node's levels, a neighbour's sigma at
-// those heights, the neighbours' bcp there (padded NFEN, MNEI) and the
-// node's gradient profile.
+// those heights and the neighbours' bcp there (padded NFEN, MNEI); the
+// gradient profile goes straight into bpg.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> z;
     hyloma::Array1<double> s;
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> gx, gy;
 };
 Work work;
 
@@ -136,6 +142,9 @@ void form_grid() {
     keep_storage(grid.simpson, "bpg3D_simpson", nfen);
     keep_storage(grid.mid_first, "bpg3D_mid_first", nfen);
     keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
+    keep_storage(grid.mid_rows, "bpg3D_mid_rows", nfen, 3);
+    keep_storage(grid.mid_rows_twice, "bpg3D_mid_rows_twice", 2 * nfen, 3);
+    keep_storage(grid.simpson_twice, "bpg3D_simpson_twice", 2 * nfen);
     keep_storage(grid.intervals, "bpg3D_intervals", nfen);
     keep_storage(grid.padded_sigma, "bpg3D_padded_sigma", padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
@@ -143,14 +152,17 @@ void form_grid() {
     keep_storage(work.z, "bpg3D_heights", padded);
     keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
-    keep_storage(work.gx, "bpg3D_gradient_x", padded);
-    keep_storage(work.gy, "bpg3D_gradient_y", padded);
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
         int count = 0;
         grid.mid_first(k) = midpoint_stencil(k, nfen, count);
         grid.mid_count = count;
         lagrange_weights(grid.mid_first(k), count, (sigma(k) + sigma(k + 1)) / 2.0, &grid.mid_weight(1, k));
+        grid.simpson_twice(2 * k - 1) = grid.simpson_twice(2 * k) = grid.simpson(k);
+        for (int j = 1; j <= count; ++j) {
+            grid.mid_rows(k, j) = grid.mid_weight(j, k);
+            grid.mid_rows_twice(2 * k - 1, j) = grid.mid_rows_twice(2 * k, j) = grid.mid_weight(j, k);
+        }
     }
     for (int g = 1; g <= nfen; ++g) {
         Interval& v = grid.intervals(g);
@@ -174,14 +186,34 @@ void form_grid() {
     }
 }
 
+// The Simpson term of interval k of the node whose levels f are side by
+// side, H' (depth) (sigma_k+1 - sigma_k) / 6 (f_k + 4 mid + f_k+1), the
+// midpoint value from the quadratic on the count levels from level first;
+// with R of several lanes the intervals k, k + 1, ... in the lanes, each
+// with its quadratic from its own lower level (first = k).
+template <class R, int count>
+[[gnu::always_inline]] inline R simpson_term(const double* f, int k, int first, double depth) {
+    const auto load = [](const double* p) { return fem::load_lanes<R>(p); };
+    R mid{};
+#pragma GCC unroll 3
+    for (int j = 0; j < count; ++j) mid += load(&grid.mid_rows(k, j + 1)) * load(f + first - 1 + j);
+    return depth * (load(&grid.simpson(k)) * (load(f + k - 1) + 4.0 * mid + load(f + k)));
+}
+
 // The buoyancy integral of every node, from the surface (0) down, into
-// bcp and the padded columns.
+// bcp and the padded columns: the sum of the interval terms from the top,
+// the terms four intervals at a time below the top one, whose quadratic
+// starts below its own interval.
 // The midpoint quadratic has count levels, 3 but on a grid of two levels,
 // and the loops over them are fixed at that count.
 template <int count>
 void buoyancy_integral_of() {
     using namespace global_3dvs;
+    using fem::Quad;
     const int np = mesh::NP;
+    // The highest interval whose four-interval group has its own lower
+    // levels for the quadratics.
+    const int grouped = count == 3 ? NFEN - 2 : 0;
     for (int n = 1; n <= np; ++n) {
         const double depth = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
         const double* f = &sigt(n, 1);  // the node's levels side by side, level 1 first
@@ -189,14 +221,21 @@ void buoyancy_integral_of() {
         double* kept = &bcp(n, 1);
         double sum = 0.0;
         column[NFEN - 1] = kept[NFEN - 1] = sum;
-        for (int k = NFEN - 1; k >= 1; --k) {
-            const double* w = &grid.mid_weight(1, k);
-            const double* v = f + grid.mid_first(k) - 1;
-            double mid = 0.0;
-#pragma GCC unroll 3
-            for (int j = 0; j < count; ++j) mid += w[j] * v[j];
-            const double c = grid.simpson(k);
-            sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
+        int k = NFEN - 1;
+        for (; k > grouped && k >= 1; --k) {
+            sum = sum + simpson_term<double, count>(f, k, grid.mid_first(k), depth);
+            column[k - 1] = kept[k - 1] = sum;
+        }
+        for (; k >= 4; k -= 4) {
+            const Quad term = simpson_term<Quad, count>(f, k - 3, k - 3, depth);
+#pragma GCC unroll 4
+            for (int l = 3; l >= 0; --l) {
+                sum = sum + term[l];
+                column[k - 4 + l] = kept[k - 4 + l] = sum;
+            }
+        }
+        for (; k >= 1; --k) {
+            sum = sum + simpson_term<double, count>(f, k, grid.mid_first(k), depth);
             column[k - 1] = kept[k - 1] = sum;
         }
     }
@@ -295,6 +334,18 @@ void within_column(const double* b, const double* s, int count, double* out) {
     }
 }
 
+// The complex numbers re + i im of the lanes, side by side from p.
+template <class R>
+[[gnu::always_inline]] inline void store_complex_lanes(double* p, R re, R im) {
+    if constexpr (fem::lanes<R> == 4) {
+        fem::store_lanes(p, __builtin_shufflevector(re, im, 0, 4, 1, 5));
+        fem::store_lanes(p + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
+    } else {
+        fem::store_lanes(p, __builtin_shufflevector(re, im, 0, 2));
+        fem::store_lanes(p + 2, __builtin_shufflevector(re, im, 1, 3));
+    }
+}
+
 // The levels a mark of levels holds, and the mark of a run of levels too
 // long for it: two levels apart, never one run.
 constexpr int marked_levels = 64;
@@ -358,16 +409,17 @@ void neighbour_at_heights(const double* b, const double* s, std::uint64_t inside
 }
 
 // The gradient of bcp at the heights of the levels of node n over the
-// elements whose corners all reach that height, into work.gx and work.gy.
+// elements whose corners all reach that height, into bpg.
 void gradient_at_equal_height(int n) {
     using baroclinic_3d::outside_column;
     using fem::Wide;
+    const int nfen = global_3dvs::NFEN;
     const int padded = padded_levels();
     const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
     const int nn = mesh::nneigh(n);
+    Complex* out = &global_3dvs::bpg(n, 1);
     if (nn < 2) {
-        work.gx.fill(0.0);
-        work.gy.fill(0.0);
+        std::fill_n(out, nfen, Complex{});
         return;
     }
     const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
@@ -444,28 +496,45 @@ void gradient_at_equal_height(int n) {
         }
         const Wide gx = area == 0.0 ? Wide{} : x / area;
         const Wide gy = area == 0.0 ? Wide{} : y / area;
-        fem::store_lanes(&work.gx(k), gx);
-        fem::store_lanes(&work.gy(k), gy);
+        if (k + W - 1 <= nfen) {
+            store_complex_lanes(reinterpret_cast<double*>(out + k - 1), gx, gy);
+        } else {
+            for (int l = 0; l < nfen - k + 1; ++l) out[k - 1 + l] = {gx[l], gy[l]};
+        }
     }
 }
 
+// Simpson's term of interval k of the gradient profile f of a node, the x
+// and y parts side by side (f_k at f + 2 (k - 1)), as simpson_term has it
+// without the depth; with R of four lanes the intervals k and k + 1.
+template <class R, int count>
+[[gnu::always_inline]] inline R simpson_term_of_profile(const double* f, int k, int first) {
+    const auto load = [](const double* p) { return fem::load_lanes<R>(p); };
+    const auto at = [f, &load](int level) { return load(f + 2 * (level - 1)); };
+    R mid{};
+#pragma GCC unroll 3
+    for (int j = 0; j < count; ++j) mid += load(&grid.mid_rows_twice(2 * k - 1, j + 1)) * at(first + j);
+    return load(&grid.simpson_twice(2 * k - 1)) * (at(k) + 4.0 * mid + at(k + 1));
+}
+
 // Half the integral of the gradient profile of node n over its column, the
-// x and y parts side by side as bpg holds them.
+// x and y parts side by side as bpg holds them; two intervals at a time
+// below the top one, whose quadratic starts below its own interval.
 template <int count>
 void depth_mean_of(int n) {
     using fem::Pair;
+    using fem::Quad;
     const int nfen = global_3dvs::NFEN;
-    const Complex* f = &global_3dvs::bpg(n, 1);
-    const auto at = [f](int k) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(f + k - 1)); };
+    const double* f = reinterpret_cast<const double*>(&global_3dvs::bpg(n, 1));
+    const int grouped = count == 3 ? nfen - 2 : 0;
     Pair sum{};
-    for (int k = 1; k <= nfen - 1; ++k) {
-        const double* w = &grid.mid_weight(1, k);
-        const int first = grid.mid_first(k);
-        Pair mid{};
-#pragma GCC unroll 3
-        for (int j = 0; j < count; ++j) mid += w[j] * at(first + j);
-        sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
+    int k = 1;
+    for (; k + 1 <= grouped; k += 2) {
+        const Quad term = simpson_term_of_profile<Quad, count>(f, k, k);
+        sum += Pair{term[0], term[1]};
+        sum += Pair{term[2], term[3]};
     }
+    for (; k <= nfen - 1; ++k) sum += simpson_term_of_profile<Pair, count>(f, k, grid.mid_first(k));
     global::vidbcpdxoh(n) = 0.5 * sum[0];
     global::vidbcpdyoh(n) = 0.5 * sum[1];
 }
@@ -496,7 +565,6 @@ void bpg3D(int /*it*/) {
     //    depth mean of the gradient for the depth-averaged equations.
     for (int n = 1; n <= mesh::NP; ++n) {
         gradient_at_equal_height(n);
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::bpg(n, k) = {work.gx(k), work.gy(k)};
         depth_mean(n);
     }
 }

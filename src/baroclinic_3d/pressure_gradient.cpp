@@ -2,10 +2,8 @@
 #include "baroclinic_3d/pressure_gradient.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -346,50 +344,30 @@ template <class R>
     }
 }
 
-// The levels a mark of levels holds, and the mark of a run of levels too
-// long for it: two levels apart, never one run.
-constexpr int marked_levels = 64;
-constexpr std::uint64_t not_marked = 0b101;
-
-// The lanes of a comparison that hold, lane l in bit l.
-template <class Mask>
-[[gnu::always_inline]] inline unsigned lanes_set(Mask m) {
-#if defined(__AVX__)
-    if constexpr (sizeof m == 32) return _mm256_movemask_pd(reinterpret_cast<__m256d>(m));
-#endif
-#if defined(__SSE2__)
-    if constexpr (sizeof m == 16) return _mm_movemask_pd(reinterpret_cast<__m128d>(m));
-#endif
-    unsigned bits = 0;
-    for (int l = 0; l < static_cast<int>(sizeof m / sizeof m[0]); ++l) bits |= (m[l] != 0 ? 1u : 0u) << l;
-    return bits;
-}
-
 // bcp of the neighbour whose column is b at the sigmas s of the heights
-// of the levels, into out; inside marks (bit k - 1 for level k) the sigmas
-// within the column, |s| < 1, and rising tells that each sigma lies at or
-// above the one below it. Where those within the column form one run of
-// levels, as the heights rising level by level make them, the levels below
-// and above it are taken one by one and the run as a whole; otherwise
-// every level in turn, each sigma within the column on the interval found
-// by stepping on from that of the one before. The ends, beyond them and a
-// sigma that is not a number are as buoyancy_at_sigma takes them.
-void neighbour_at_heights(const double* b, const double* s, std::uint64_t inside, bool rising, double* out) {
+// of the levels, into out; rising tells that each sigma lies at or above
+// the one below it, none of them not a number. Then those within the
+// column, |s| < 1, form one run of levels: the levels below and above it
+// are taken one by one and the run as a whole. Otherwise every level in
+// turn, each sigma within the column on the interval found by stepping on
+// from that of the one before. The ends, beyond them and a sigma that is
+// not a number are as buoyancy_at_sigma takes them.
+void neighbour_at_heights(const double* b, const double* s, bool rising, double* out) {
     using global_3dvs::NFEN;
     if (NFEN < 4) {
         for (int k = 1; k <= NFEN; ++k) out[k - 1] = column_buoyancy_at_sigma(b, s[k - 1], k);
         return;
     }
-    // The padding lanes beyond the surface are no levels.
-    if (NFEN < marked_levels) inside &= (std::uint64_t{1} << NFEN) - 1;
-    const int lowest = inside == 0 ? NFEN : std::countr_zero(inside);
-    const std::uint64_t run = inside == 0 ? 0 : inside >> lowest;
-    if ((run & (run + 1)) == 0) {
-        const int count = std::countr_one(run);
+    if (rising) {
+        // The run from level lowest + 1 to level end.
+        int lowest = 0;
+        while (lowest < NFEN && !(s[lowest] > -1.0)) ++lowest;
+        int end = NFEN;
+        while (end > lowest && !(s[end - 1] < 1.0)) --end;
         for (int k = 0; k < NFEN; ++k) {
-            if (k == lowest) {
-                rising ? within_column<true>(b, s + k, count, out + k) : within_column<false>(b, s + k, count, out + k);
-                k += count - 1;
+            if (k == lowest && end > lowest) {
+                within_column<true>(b, s + k, end - k, out + k);
+                k = end - 1;
                 continue;
             }
             out[k] = column_buoyancy_at_sigma(b, s[k], k + 1);
@@ -440,22 +418,9 @@ void gradient_at_equal_height(int n) {
         double* s = work.s.data();
         const double DPm = mesh::DP(m);
         const double* z = work.z.data();
-        // and which of them lie within the column, the levels of a run
-        // marked while they fit the bits of a mark.
-        const auto sigma_at = [&](int k) {
-            const Wide at = 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0;
-            fem::store_lanes(s + k - 1, at);
-            return at;
-        };
-        std::uint64_t inside = 0;
-        int k = 1;
-        for (; k <= std::min(padded, marked_levels); k += W) {
-            const Wide at = sigma_at(k);
-            inside |= std::uint64_t{lanes_set((at > -1.0) & (at < 1.0))} << (k - 1);
-        }
-        for (; k <= padded; k += W) sigma_at(k);
+        for (int k = 1; k <= padded; k += W) fem::store_lanes(s + k - 1, 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0);
         const bool rising = heights_rise && Hm > 0.0 && std::isfinite(Hm);
-        neighbour_at_heights(b, s, padded <= marked_levels ? inside : not_marked, rising, &work.at_height(1, slot));
+        neighbour_at_heights(b, s, rising, &work.at_height(1, slot));
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.

@@ -8,17 +8,31 @@
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "fem/element.hpp"
+#include "fem/lanes.hpp"
 #include "mesh/mesh.hpp"
 
 namespace baroclinic_3d {
 
-double linear_density(int abs_iden, double S, double T) {
+}  // namespace baroclinic_3d
+
+namespace {
+
+// The linear law on reals of one or several lanes, a node's levels in the
+// lanes.
+template <class R>
+[[gnu::always_inline]] inline R linear_density_of(int abs_iden, R S, R T) {
     switch (abs_iden) {
         case 2: return 1028.0 * (1.0 + 7.6e-4 * (S - 35.0));
         case 3: return 1028.0 * (1.0 - 1.7e-4 * (T - 10.0));
         default: return 1028.0 * (1.0 - 1.7e-4 * (T - 10.0) + 7.6e-4 * (S - 35.0));
     }
 }
+
+}  // namespace
+
+namespace baroclinic_3d {
+
+double linear_density(int abs_iden, double S, double T) { return linear_density_of(abs_iden, S, T); }
 
 double rational_numerator(double S, double T, double p) {
     const double T2 = T * T;
@@ -92,10 +106,26 @@ void limit_salinity_and_temperature() {
         }
 }
 
-void linear_law(int abs_iden) {
+// The levels of a node side by side, several at a time, the law chosen once.
+template <int abs_iden>
+void linear_law_of() {
     using namespace global_3dvs;
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int k = 1; k <= NFEN; ++k) sigt(i, k) = linear_density(abs_iden, sal(i, k), temp(i, k)) - 1000.0;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        const double* S = &sal(i, 1);
+        const double* T = &temp(i, 1);
+        double* out = &sigt(i, 1);
+        fem::over_lanes(NFEN, [&]<class R>(int k) {
+            const auto load = [](const double* p) { return fem::load_lanes<R>(p); };
+            fem::store_lanes<R>(out + k, linear_density_of<R>(abs_iden, load(S + k), load(T + k)) - 1000.0);
+        });
+    }
+}
+void linear_law(int abs_iden) {
+    switch (abs_iden) {
+        case 2: linear_law_of<2>(); break;
+        case 3: linear_law_of<3>(); break;
+        default: linear_law_of<4>(); break;
+    }
 }
 
 // Each column from the surface down, the pressure of a level built with the

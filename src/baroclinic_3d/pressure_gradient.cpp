@@ -46,6 +46,18 @@ int midpoint_stencil(int k, int nfen, int& count) {
     return std::max(1, std::min(k, nfen - 2));
 }
 
+// The cubic of an interval of the search: its first level g - 1 kept
+// inside the column, as the 0-based offset of that level in a column, and
+// the factors of its weights. Factor t of the weight of level first + j is
+// (s - sigma[4 t + j]) / difference[4 t + j], the factors of each weight in
+// the order of the levels.
+struct Interval {
+    double search = 0.0;
+    int first = 0;
+    double sigma[12] = {};
+    double difference[12] = {};
+};
+
 // What the sigma grid fixes for a whole call, formed once per call so that
 // the node loops only look it up: the weights of Simpson's rule on each
 // interval and of the quadratic that gives its midpoint. The arrays, and
@@ -56,18 +68,22 @@ struct Grid {
     hyloma::Array1<int> mid_first;      // first level of the midpoint quadratic
     hyloma::Array2<double> mid_weight;  // (3, NFEN): its weights at the midpoint
     int mid_count = 0;
-    // The levels for the search of the bracketing levels, the bottom at
-    // -infinity and the surface at infinity so that the search stops at
-    // the end intervals without a test of its own; and for each lower
-    // bracketing level g the first level of its cubic, g - 1 kept inside
-    // the column.
-    hyloma::Array1<double> search;
-    hyloma::Array1<int> cubic_first;
-    // (12, NFEN): factor t of the weight of level first + j of the cubic
-    // from level first is (s - cubic_sigma) / cubic_difference at row
-    // 4 t + j + 1, the factors of each weight in the order of the levels.
-    hyloma::Array2<double> cubic_sigma;
-    hyloma::Array2<double> cubic_difference;
+    // The same weights and Simpson's weights with the intervals side by
+    // side, for loops that take several intervals at a time: (NFEN, 3) and
+    // NFEN, and each twice over for the two parts of a complex value,
+    // (2 NFEN, 3) and 2 NFEN.
+    hyloma::Array2<double> mid_rows;
+    hyloma::Array2<double> mid_rows_twice;
+    hyloma::Array1<double> simpson_twice;
+    // For each lower bracketing level g of the search, g = 1 ... NFEN: its
+    // level for the search, the bottom at -infinity and the surface at
+    // infinity so that the search stops at the end intervals without a test
+    // of its own, and the cubic of the interval above it.
+    hyloma::Array1<Interval> intervals;
+    // The levels padded to a whole number of Wides with the surface, and
+    // whether they rise strictly from the bottom to the surface.
+    hyloma::Array1<double> padded_sigma;
+    bool rising = false;
 };
 Grid grid;
 
@@ -92,15 +108,14 @@ struct RingElement {
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
 // NFEN, NP), the heights of the node's levels, a neighbour's sigma at
-// those heights, the neighbours' bcp there (padded NFEN, MNEI) and the
-// node's gradient profile.
+// those heights and the neighbours' bcp there (padded NFEN, MNEI); the
+// gradient profile goes straight into bpg.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> z;
     hyloma::Array1<double> s;
     hyloma::Array2<double> at_height;
-    hyloma::Array1<double> gx, gy;
 };
 Work work;
 
@@ -125,47 +140,78 @@ void form_grid() {
     keep_storage(grid.simpson, "bpg3D_simpson", nfen);
     keep_storage(grid.mid_first, "bpg3D_mid_first", nfen);
     keep_storage(grid.mid_weight, "bpg3D_mid_weight", 3, nfen);
-    keep_storage(grid.search, "bpg3D_search_levels", nfen);
-    keep_storage(grid.cubic_first, "bpg3D_cubic_first", nfen);
-    keep_storage(grid.cubic_sigma, "bpg3D_cubic_sigma", 12, nfen);
-    keep_storage(grid.cubic_difference, "bpg3D_cubic_difference", 12, nfen);
+    keep_storage(grid.mid_rows, "bpg3D_mid_rows", nfen, 3);
+    keep_storage(grid.mid_rows_twice, "bpg3D_mid_rows_twice", 2 * nfen, 3);
+    keep_storage(grid.simpson_twice, "bpg3D_simpson_twice", 2 * nfen);
+    keep_storage(grid.intervals, "bpg3D_intervals", nfen);
+    keep_storage(grid.padded_sigma, "bpg3D_padded_sigma", padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
     keep_storage(work.z, "bpg3D_heights", padded);
     keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
-    keep_storage(work.gx, "bpg3D_gradient_x", padded);
-    keep_storage(work.gy, "bpg3D_gradient_y", padded);
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
         int count = 0;
         grid.mid_first(k) = midpoint_stencil(k, nfen, count);
         grid.mid_count = count;
         lagrange_weights(grid.mid_first(k), count, (sigma(k) + sigma(k + 1)) / 2.0, &grid.mid_weight(1, k));
+        grid.simpson_twice(2 * k - 1) = grid.simpson_twice(2 * k) = grid.simpson(k);
+        for (int j = 1; j <= count; ++j) {
+            grid.mid_rows(k, j) = grid.mid_weight(j, k);
+            grid.mid_rows_twice(2 * k - 1, j) = grid.mid_rows_twice(2 * k, j) = grid.mid_weight(j, k);
+        }
     }
-    for (int k = 1; k <= nfen; ++k) {
-        grid.search(k) = sigma(k);
-        grid.cubic_first(k) = std::max(1, std::min(k - 1, nfen - 3));
-    }
-    for (int first = 1; first <= nfen - 3; ++first)
+    for (int g = 1; g <= nfen; ++g) {
+        Interval& v = grid.intervals(g);
+        v.search = sigma(g);
+        const int first = std::max(1, std::min(g - 1, nfen - 3));
+        v.first = first - 1;
+        if (nfen < 4) continue;
         for (int j = 0; j < 4; ++j)
             for (int t = 0; t < 3; ++t) {
                 const int i = t < j ? t : t + 1;
-                grid.cubic_sigma(4 * t + j + 1, first) = sigma(first + i);
-                grid.cubic_difference(4 * t + j + 1, first) = sigma(first + j) - sigma(first + i);
+                v.sigma[4 * t + j] = sigma(first + i);
+                v.difference[4 * t + j] = sigma(first + j) - sigma(first + i);
             }
-    grid.search(1) = -std::numeric_limits<double>::infinity();
-    grid.search(nfen) = std::numeric_limits<double>::infinity();
+    }
+    grid.intervals(1).search = -std::numeric_limits<double>::infinity();
+    grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
+    grid.rising = true;
+    for (int k = 1; k <= padded; ++k) {
+        grid.padded_sigma(k) = sigma(std::min(k, nfen));
+        if (k >= 2 && k <= nfen && !(sigma(k) > sigma(k - 1))) grid.rising = false;
+    }
+}
+
+// The Simpson term of interval k of the node whose levels f are side by
+// side, H' (depth) (sigma_k+1 - sigma_k) / 6 (f_k + 4 mid + f_k+1), the
+// midpoint value from the quadratic on the count levels from level first;
+// with R of several lanes the intervals k, k + 1, ... in the lanes, each
+// with its quadratic from its own lower level (first = k).
+template <class R, int count>
+[[gnu::always_inline]] inline R simpson_term(const double* f, int k, int first, double depth) {
+    const auto load = [](const double* p) { return fem::load_lanes<R>(p); };
+    R mid{};
+#pragma GCC unroll 3
+    for (int j = 0; j < count; ++j) mid += load(&grid.mid_rows(k, j + 1)) * load(f + first - 1 + j);
+    return depth * (load(&grid.simpson(k)) * (load(f + k - 1) + 4.0 * mid + load(f + k)));
 }
 
 // The buoyancy integral of every node, from the surface (0) down, into
-// bcp and the padded columns.
+// bcp and the padded columns: the sum of the interval terms from the top,
+// the terms four intervals at a time below the top one, whose quadratic
+// starts below its own interval.
 // The midpoint quadratic has count levels, 3 but on a grid of two levels,
 // and the loops over them are fixed at that count.
 template <int count>
 void buoyancy_integral_of() {
     using namespace global_3dvs;
+    using fem::Quad;
     const int np = mesh::NP;
+    // The highest interval whose four-interval group has its own lower
+    // levels for the quadratics.
+    const int grouped = count == 3 ? NFEN - 2 : 0;
     for (int n = 1; n <= np; ++n) {
         const double depth = fem::total_depth(global::eta2(n), mesh::DP(n)) * gorhooamb;
         const double* f = &sigt(n, 1);  // the node's levels side by side, level 1 first
@@ -173,14 +219,21 @@ void buoyancy_integral_of() {
         double* kept = &bcp(n, 1);
         double sum = 0.0;
         column[NFEN - 1] = kept[NFEN - 1] = sum;
-        for (int k = NFEN - 1; k >= 1; --k) {
-            const double* w = &grid.mid_weight(1, k);
-            const double* v = f + grid.mid_first(k) - 1;
-            double mid = 0.0;
-#pragma GCC unroll 3
-            for (int j = 0; j < count; ++j) mid += w[j] * v[j];
-            const double c = grid.simpson(k);
-            sum = sum + depth * (c * (f[k - 1] + 4.0 * mid + f[k]));
+        int k = NFEN - 1;
+        for (; k > grouped && k >= 1; --k) {
+            sum = sum + simpson_term<double, count>(f, k, grid.mid_first(k), depth);
+            column[k - 1] = kept[k - 1] = sum;
+        }
+        for (; k >= 4; k -= 4) {
+            const Quad term = simpson_term<Quad, count>(f, k - 3, k - 3, depth);
+#pragma GCC unroll 4
+            for (int l = 3; l >= 0; --l) {
+                sum = sum + term[l];
+                column[k - 4 + l] = kept[k - 4 + l] = sum;
+            }
+        }
+        for (; k >= 1; --k) {
+            sum = sum + simpson_term<double, count>(f, k, grid.mid_first(k), depth);
             column[k - 1] = kept[k - 1] = sum;
         }
     }
@@ -191,65 +244,150 @@ void buoyancy_integral() { grid.mid_count == 3 ? buoyancy_integral_of<3>() : buo
 // search for the bracketing levels from level start: the value of the end
 // just beyond either end, outside_column further out, and within the
 // column the cubic through the bracketing levels and one more on either
-// side, kept inside the column at its ends.
-double column_buoyancy_at_sigma(const double* b, double s, int start) {
+// side, kept inside the column at its ends. The cubic is a call of its
+// own, so that the tests of the ends stay small enough to be inlined.
+[[gnu::noinline]] double cubic_at_sigma(const double* b, double s, int start) {
     using namespace global_3dvs;
-    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
-    if (s <= -1.0) return b[0];
-    if (s >= 1.0) return b[NFEN - 1];
     const int g = vertical::bracket_level({sigma.data(), static_cast<std::size_t>(NFEN)}, s, start);
     const int count = std::min(4, NFEN);
     const int first = std::max(1, std::min(g - 1, NFEN - 3));
     return through_levels(first, count, b + first - 1, s);
 }
+[[gnu::always_inline]] inline double column_buoyancy_at_sigma(const double* b, double s, int start) {
+    if (s <= -1.0001 || s >= 1.0001) return baroclinic_3d::outside_column;
+    if (s <= -1.0) return b[0];
+    if (s >= 1.0) return b[global_3dvs::NFEN - 1];
+    return cubic_at_sigma(b, s, start);
+}
 
-// The cubic of column_buoyancy_at_sigma at s from level first of the
-// column b, the weights four at a time, and its value 0 + the weights
-// times bcp, level by level.
-[[gnu::always_inline]] inline double cubic_at(const double* b, double s, int first) {
+// The four terms of the cubic of column_buoyancy_at_sigma at s on the
+// interval v of the column b: its weights four at a time, each the product
+// of its factors in the order of the levels, times bcp at their levels.
+[[gnu::always_inline]] inline fem::Quad cubic_terms(const double* b, double s, const Interval& v) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
-    const double* at = grid.cubic_sigma.data() + 12 * (first - 1);
-    const double* difference = grid.cubic_difference.data() + 12 * (first - 1);
-    const Quad factor0 = (s - load(at)) / load(difference);
-    const Quad factor1 = (s - load(at + 4)) / load(difference + 4);
-    const Quad factor2 = (s - load(at + 8)) / load(difference + 8);
-    const Quad term = factor0 * factor1 * factor2 * load(b + first - 1);
+    const Quad factor0 = (s - load(v.sigma)) / load(v.difference);
+    const Quad factor1 = (s - load(v.sigma + 4)) / load(v.difference + 4);
+    const Quad factor2 = (s - load(v.sigma + 8)) / load(v.difference + 8);
+    return factor0 * factor1 * factor2 * load(b + v.first);
+}
+
+// The value of a cubic from its terms: 0 + the terms, level by level.
+[[gnu::always_inline]] inline double cubic_value(fem::Quad term) {
     return 0.0 + term[0] + term[1] + term[2] + term[3];
 }
 
+// The values of the cubics of four heights from their terms, height l in
+// lane l: the terms turned so that the first terms of the four lie side by
+// side, then the second ..., and the same sum in every lane.
+[[gnu::always_inline]] inline fem::Quad cubic_values(const fem::Quad term[4]) {
+    using fem::Quad;
+    const Quad even01 = __builtin_shufflevector(term[0], term[1], 0, 4, 2, 6);
+    const Quad odd01 = __builtin_shufflevector(term[0], term[1], 1, 5, 3, 7);
+    const Quad even23 = __builtin_shufflevector(term[2], term[3], 0, 4, 2, 6);
+    const Quad odd23 = __builtin_shufflevector(term[2], term[3], 1, 5, 3, 7);
+    const Quad first = __builtin_shufflevector(even01, even23, 0, 1, 4, 5);
+    const Quad second = __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5);
+    const Quad third = __builtin_shufflevector(even01, even23, 2, 3, 6, 7);
+    const Quad fourth = __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7);
+    return 0.0 + first + second + third + fourth;
+}
+
+// The interval of the search whose levels bracket a sigma s within the
+// column, sigma_g < s <= sigma_g+1, stepped on from the interval v. The
+// levels of the search have infinite ends, so the steps stop there. Where
+// each s lies at or above the one before (rising), v lies below s already.
+// The interval reached is hidden from the optimiser, so that the cubic
+// reads its factors straight from it rather than keeping those of the
+// level before in registers for a search that did not step.
+template <bool rising>
+[[gnu::always_inline]] inline const Interval* interval_of(const Interval* v, double s) {
+    if constexpr (!rising)
+        while (v[0].search >= s) --v;
+    while (v[1].search < s) ++v;
+    asm("" : "+r"(v));
+    return v;
+}
+
+// bcp of the column b at count sigmas s that all lie within the column,
+// into out: each level's cubic on the interval found by stepping on from
+// that of the level before, which the heights rising level by level keep
+// near; four levels at a time, then one by one.
+template <bool rising>
+void within_column(const double* b, const double* s, int count, double* out) {
+    const Interval* v = grid.intervals.data();
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        fem::Quad term[4];
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            v = interval_of<rising>(v, s[k + l]);
+            term[l] = cubic_terms(b, s[k + l], *v);
+        }
+        fem::store_lanes(out + k, cubic_values(term));
+    }
+    for (; k < count; ++k) {
+        v = interval_of<rising>(v, s[k]);
+        out[k] = cubic_value(cubic_terms(b, s[k], *v));
+    }
+}
+
+// The complex numbers re + i im of the lanes, side by side from p.
+template <class R>
+[[gnu::always_inline]] inline void store_complex_lanes(double* p, R re, R im) {
+    if constexpr (fem::lanes<R> == 4) {
+        fem::store_lanes(p, __builtin_shufflevector(re, im, 0, 4, 1, 5));
+        fem::store_lanes(p + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
+    } else {
+        fem::store_lanes(p, __builtin_shufflevector(re, im, 0, 2));
+        fem::store_lanes(p + 2, __builtin_shufflevector(re, im, 1, 3));
+    }
+}
+
 // bcp of the neighbour whose column is b at the sigmas s of the heights
-// of the levels, into out. Within the column each level's cubic is formed
-// on the bracketing levels g, g + 1 with sigma_g < s <= sigma_g+1, found by
-// stepping on from those of the level before, which the heights rising
-// level by level keep near; the ends, beyond them and a sigma that is not
-// a number as buoyancy_at_sigma takes them.
-void neighbour_at_heights(const double* b, const double* s, double* out) {
+// of the levels, into out; rising tells that each sigma lies at or above
+// the one below it, none of them not a number. Then those within the
+// column, |s| < 1, form one run of levels: the levels below and above it
+// are taken one by one and the run as a whole. Otherwise every level in
+// turn, each sigma within the column on the interval found by stepping on
+// from that of the one before. The ends, beyond them and a sigma that is
+// not a number are as buoyancy_at_sigma takes them.
+void neighbour_at_heights(const double* b, const double* s, bool rising, double* out) {
     using global_3dvs::NFEN;
     if (NFEN < 4) {
         for (int k = 1; k <= NFEN; ++k) out[k - 1] = column_buoyancy_at_sigma(b, s[k - 1], k);
         return;
     }
-    // The search runs on the levels with infinite ends, so on a sigma
-    // within the column it stops there; level[0] and level[1] are the
-    // bracketing levels reached.
-    const double* level = grid.search.data();
-    const double* const lowest = level;
-    const int* cubic_first = grid.cubic_first.data();
+    if (rising) {
+        // The run from level lowest + 1 to level end.
+        int lowest = 0;
+        while (lowest < NFEN && !(s[lowest] > -1.0)) ++lowest;
+        int end = NFEN;
+        while (end > lowest && !(s[end - 1] < 1.0)) --end;
+        for (int k = 0; k < NFEN; ++k) {
+            if (k == lowest && end > lowest) {
+                within_column<true>(b, s + k, end - k, out + k);
+                k = end - 1;
+                continue;
+            }
+            out[k] = column_buoyancy_at_sigma(b, s[k], k + 1);
+        }
+        return;
+    }
+    const Interval* v = grid.intervals.data();
     for (int k = 1; k <= NFEN; ++k) {
         const double sk = s[k - 1];
         if (!(std::abs(sk) < 1.0)) {
             out[k - 1] = column_buoyancy_at_sigma(b, sk, k);
             continue;
         }
-        while (level[0] >= sk) --level;
-        while (level[1] < sk) ++level;
-        out[k - 1] = cubic_at(b, sk, cubic_first[level - lowest]);
+        v = interval_of<false>(v, sk);
+        out[k - 1] = cubic_value(cubic_terms(b, sk, *v));
     }
 }
 
 // The gradient of bcp at the heights of the levels of node n over the
-// elements whose corners all reach that height, into work.gx and work.gy.
+// elements whose corners all reach that height, into bpg.
 void gradient_at_equal_height(int n) {
     using baroclinic_3d::outside_column;
     using fem::Wide;
@@ -257,13 +395,20 @@ void gradient_at_equal_height(int n) {
     const int padded = padded_levels();
     const auto load = [](const double* p) { return fem::load_lanes<Wide>(p); };
     const int nn = mesh::nneigh(n);
+    Complex* out = &global_3dvs::bpg(n, 1);
     if (nn < 2) {
-        work.gx.fill(0.0);
-        work.gy.fill(0.0);
+        std::fill_n(out, nfen, Complex{});
         return;
     }
     const double H = fem::total_depth(global::eta2(n), mesh::DP(n));
-    for (int k = 1; k <= nfen; ++k) work.z(k) = (global_3dvs::sigma(k) + 1.0) * H / 2.0 - mesh::DP(n);
+    const double DPn = mesh::DP(n);
+    for (int k = 1; k <= padded; k += W)
+        fem::store_lanes(&work.z(k), (load(&grid.padded_sigma(k)) + 1.0) * H / 2.0 - DPn);
+    // With the levels rising and the column of finite depth not below 0 the
+    // heights rise level by level, and so do a neighbour's sigmas there
+    // where its depth is finite and positive: every operation on the way
+    // rounds without turning their order.
+    const bool heights_rise = grid.rising && H >= 0.0 && std::isfinite(H);
     // Each neighbour's bcp at the heights of the levels.
     for (int slot = 2; slot <= nn; ++slot) {
         const int m = mesh::neitab(n, slot);
@@ -273,11 +418,9 @@ void gradient_at_equal_height(int n) {
         double* s = work.s.data();
         const double DPm = mesh::DP(m);
         const double* z = work.z.data();
-        for (int k = 1; k <= padded; k += W) {
-            const Wide at = 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0;
-            fem::store_lanes(s + k - 1, at);
-        }
-        neighbour_at_heights(b, s, &work.at_height(1, slot));
+        for (int k = 1; k <= padded; k += W) fem::store_lanes(s + k - 1, 2.0 * (DPm + load(z + k - 1)) / Hm - 1.0);
+        const bool rising = heights_rise && Hm > 0.0 && std::isfinite(Hm);
+        neighbour_at_heights(b, s, rising, &work.at_height(1, slot));
     }
     // The ring of elements, the later neighbour of the last one the first
     // again; an element adds at the levels where both its neighbours reach.
@@ -318,28 +461,45 @@ void gradient_at_equal_height(int n) {
         }
         const Wide gx = area == 0.0 ? Wide{} : x / area;
         const Wide gy = area == 0.0 ? Wide{} : y / area;
-        fem::store_lanes(&work.gx(k), gx);
-        fem::store_lanes(&work.gy(k), gy);
+        if (k + W - 1 <= nfen) {
+            store_complex_lanes(reinterpret_cast<double*>(out + k - 1), gx, gy);
+        } else {
+            for (int l = 0; l < nfen - k + 1; ++l) out[k - 1 + l] = {gx[l], gy[l]};
+        }
     }
 }
 
+// Simpson's term of interval k of the gradient profile f of a node, the x
+// and y parts side by side (f_k at f + 2 (k - 1)), as simpson_term has it
+// without the depth; with R of four lanes the intervals k and k + 1.
+template <class R, int count>
+[[gnu::always_inline]] inline R simpson_term_of_profile(const double* f, int k, int first) {
+    const auto load = [](const double* p) { return fem::load_lanes<R>(p); };
+    const auto at = [f, &load](int level) { return load(f + 2 * (level - 1)); };
+    R mid{};
+#pragma GCC unroll 3
+    for (int j = 0; j < count; ++j) mid += load(&grid.mid_rows_twice(2 * k - 1, j + 1)) * at(first + j);
+    return load(&grid.simpson_twice(2 * k - 1)) * (at(k) + 4.0 * mid + at(k + 1));
+}
+
 // Half the integral of the gradient profile of node n over its column, the
-// x and y parts side by side as bpg holds them.
+// x and y parts side by side as bpg holds them; two intervals at a time
+// below the top one, whose quadratic starts below its own interval.
 template <int count>
 void depth_mean_of(int n) {
     using fem::Pair;
+    using fem::Quad;
     const int nfen = global_3dvs::NFEN;
-    const Complex* f = &global_3dvs::bpg(n, 1);
-    const auto at = [f](int k) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(f + k - 1)); };
+    const double* f = reinterpret_cast<const double*>(&global_3dvs::bpg(n, 1));
+    const int grouped = count == 3 ? nfen - 2 : 0;
     Pair sum{};
-    for (int k = 1; k <= nfen - 1; ++k) {
-        const double* w = &grid.mid_weight(1, k);
-        const int first = grid.mid_first(k);
-        Pair mid{};
-#pragma GCC unroll 3
-        for (int j = 0; j < count; ++j) mid += w[j] * at(first + j);
-        sum += grid.simpson(k) * (at(k) + 4.0 * mid + at(k + 1));
+    int k = 1;
+    for (; k + 1 <= grouped; k += 2) {
+        const Quad term = simpson_term_of_profile<Quad, count>(f, k, k);
+        sum += Pair{term[0], term[1]};
+        sum += Pair{term[2], term[3]};
     }
+    for (; k <= nfen - 1; ++k) sum += simpson_term_of_profile<Pair, count>(f, k, grid.mid_first(k));
     global::vidbcpdxoh(n) = 0.5 * sum[0];
     global::vidbcpdyoh(n) = 0.5 * sum[1];
 }
@@ -370,7 +530,6 @@ void bpg3D(int /*it*/) {
     //    depth mean of the gradient for the depth-averaged equations.
     for (int n = 1; n <= mesh::NP; ++n) {
         gradient_at_equal_height(n);
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) global_3dvs::bpg(n, k) = {work.gx(k), work.gy(k)};
         depth_mean(n);
     }
 }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global/utils.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -22,9 +24,17 @@ void uniform_profile(double value) {
 // Every level raised to at least EVMin; with IEVC 0 this changes the
 // profile read from the control file itself, since evtot is that profile.
 void apply_minimum() {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        global_3dvs::evtot(k) = std::max(global_3dvs::evtot(k), global_3dvs::EVMin);
+    double* ev = global_3dvs::evtot.data();
+    const double evmin = global_3dvs::EVMin;
+    fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+        fem::store_lanes(ev + k, fem::larger_of(fem::load_lanes<R>(ev + k), fem::every_lane<R>(evmin)));
+    });
 }
+
+// The forms that can warn of a bottom roughness report as eddyvis; the
+// others say nothing, and are called at every node of every step, so they
+// do not name themselves.
+bool may_warn(int ievc) { return (ievc >= 20 && ievc <= 22) || ievc == 50 || ievc == 51; }
 
 // |tau|^(1/2), the friction velocity of a kinematic stress.
 double friction_velocity(double tx, double ty) { return std::pow(tx * tx + ty * ty, 0.25); }
@@ -83,7 +93,8 @@ void eddyvis(double H, double U, double V, double tsx, double tsy, double tbx, d
              [[maybe_unused]] int IT, double z0) {
     using namespace turbulence_3d;
     using global_3dvs::EVCon;
-    global::ScopedSource source("eddyvis");
+    std::optional<global::ScopedSource> source;
+    if (may_warn(global_3dvs::IEVC)) source.emplace("eddyvis");
     // The friction velocities and the depth-mean speed, formed only for the
     // forms that use them.
     const auto bottom_friction_velocity = [&] { return friction_velocity(tbx, tby); };

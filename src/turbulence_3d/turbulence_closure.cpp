@@ -168,7 +168,9 @@ double surface_source(double us) { return 150.0 * us * us * us; }
 }  // namespace turbulence_3d
 
 void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
-    global::ScopedSource source("KQnmInt");
+    // Neither this nor turb writes a message through the message layer, so
+    // neither names itself as a source: they run at every node of every
+    // step.
     using global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
     // The weight of the interval above level k; each enters two rows.
@@ -209,7 +211,6 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     using namespace turbulence_3d;
     using global_3dvs::NFEN;
     using global_3dvs::sigma;
-    global::ScopedSource source("turb");
     if (!global_3dvs::turb_allocated) allocate_work_arrays();
     const double dt = global_3dvs::delt;
     const double surface_stress = std::sqrt(tsx * tsx + tsy * tsy);

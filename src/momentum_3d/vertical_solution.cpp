@@ -179,12 +179,26 @@ void viscosity_matrix() {
     if (km_formed && std::memcmp(km_profile.data(), evtot.data(), bytes) == 0) return;
     std::memcpy(km_profile.data(), evtot.data(), bytes);
     km_formed = true;
+    // The weight w of each interval between levels, several intervals at a
+    // time, as -w in the column of the coupling with the level above; then
+    // the other columns from them.
+    const double* level_sigma = sigma.data();
+    const double* viscosity = evtot.data();
+    double* with_below = &KM(1, 1);
+    double* with_self = &KM(1, 2);
+    double* with_above = &KM(1, 3);
+    fem::over_lanes(n - 1, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R w = (load_lanes<R>(viscosity + k) + load_lanes<R>(viscosity + k + 1)) / 2.0 /
+                    (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k));
+        fem::store_lanes(with_above + k, -w);
+    });
+    with_above[n - 1] = -0.0;
     double below = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        const double above = k < n ? (evtot(k) + evtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k)) : 0.0;
-        KM(k, 1) = -below;
-        KM(k, 2) = below + above;
-        KM(k, 3) = -above;
+    for (int k = 0; k < n; ++k) {
+        const double above = -with_above[k];
+        with_below[k] = -below;
+        with_self[k] = below + above;
         below = above;
     }
 }
@@ -196,14 +210,14 @@ struct NodeGradients {
     double zeta_x = 0.0, zeta_y = 0.0;
     Complex G;
 };
+// The three fields go over the patch together, one per lane.
 NodeGradients node_gradients(const NodeGather& g, int i) {
-    const auto depth = [](int n) { return mesh::DP(n); };
-    const auto zeta = [](int n) { return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0; };
-    const auto head = [](int n) { return global_3dvs::btp(n); };
-    const auto dp = fem::patch_gradient(g.patch(), g.A, i, depth);
-    const auto zt = fem::patch_gradient(g.patch(), g.A, i, zeta);
-    const auto bt = fem::patch_gradient(g.patch(), g.A, i, head);
-    return {dp.x, dp.y, zt.x, zt.y, Complex{bt.x, bt.y}};
+    const auto fields = [](int n) {
+        const double zeta = global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
+        return fem::Quad{mesh::DP(n), zeta, global_3dvs::btp(n), 0.0};
+    };
+    const auto grad = fem::patch_gradient(g.patch(), g.A, i, fields);
+    return {grad.x[0], grad.y[0], grad.x[1], grad.y[1], Complex{grad.x[2], grad.y[2]}};
 }
 
 // The velocity through the sigma surfaces of each level: the vertical
@@ -214,12 +228,18 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
     const double rise = (global::eta2(i) - global::eta1(i)) / global_3dvs::delt;
     const Complex* q = &global_3dvs::q(i, 1);
     const double* w = &global_3dvs::wz(i, 1);
-    const double* up = rise_factor.data();
-    const double* down = fall_factor.data();
+    const double* rise_of = rise_factor.data();
+    const double* fall_of = fall_factor.data();
     double* om = omega.data();
-    for (int k = 0; k < n; ++k)
-        om[k] = w[k] - up[k] * rise - (up[k] * d.zeta_x + down[k] * d.dp_x) * q[k].real() -
-                (up[k] * d.zeta_y + down[k] * d.dp_y) * q[k].imag();
+    // Several levels at a time, each lane one level.
+    fem::over_lanes(n, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R up = load_lanes<R>(rise_of + k), down = load_lanes<R>(fall_of + k);
+        const R u = fem::from_lanes<R>([&](int l) { return q[k + l].real(); });
+        const R v = fem::from_lanes<R>([&](int l) { return q[k + l].imag(); });
+        fem::store_lanes(om + k, load_lanes<R>(w + k) - up * rise - (up * d.zeta_x + down * d.dp_x) * u -
+                                     (up * d.zeta_y + down * d.dp_y) * v);
+    });
 }
 
 // A complex value as the pair of its parts, so that a sum or a product by
@@ -271,11 +291,12 @@ struct LevelColumns {
     const Complex* load;
 };
 
-// VA_k, off with the advection switch or the sponge (switches 0). below
-// and above say whether the level has a neighbour there.
-template <bool below, bool above>
+// VA_k, off with the advection switch or the sponge (switches 0: then
+// advecting is false). below and above say whether the level has a
+// neighbour there.
+template <bool below, bool above, bool advecting>
 [[gnu::always_inline]] inline Pair vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
-    if (switches == 0.0) return Pair{};
+    if constexpr (!advecting) return Pair{};
     Pair sum{};
     if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * as_pair(c.slope[k - 1]);
     if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * as_pair(c.slope[k]);
@@ -332,21 +353,29 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     Complex* diagonal = rows.diagonal.data();
     Complex* upper = rows.upper.data();
     Complex* rhs = rows.rhs.data();
-    const auto row = [&]<bool below, bool above>(int k) {
+    const auto row = [&]<bool below, bool above, bool advecting>(int k) {
         lower[k] = plus_scaled(c.k1[k] * d3, C1_parts, c.m1[k]);
         diagonal[k] = plus_scaled(c.k2[k] * d3, C1_parts, c.m2[k]);
         upper[k] = plus_scaled(c.k3[k] * d3, C1_parts, c.m3[k]);
-        const Pair va = vertical_advection<below, above>(c, k, switches, half1);
+        const Pair va = vertical_advection<below, above, advecting>(c, k, switches, half1);
         const Pair vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
         put(rhs[k], mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G_parts) - explicit_weight * vv);
     };
-    if (n == 1) {
-        row.template operator()<false, false>(0);
-        return;
-    }
-    row.template operator()<false, true>(0);
-    for (int k = 1; k < n - 1; ++k) row.template operator()<true, true>(k);
-    row.template operator()<true, false>(n - 1);
+    // The switches are the node's: whether it advects is settled once for
+    // all its levels.
+    const auto all_rows = [&]<bool advecting>() {
+        if (n == 1) {
+            row.template operator()<false, false, advecting>(0);
+            return;
+        }
+        row.template operator()<false, true, advecting>(0);
+        for (int k = 1; k < n - 1; ++k) row.template operator()<true, true, advecting>(k);
+        row.template operator()<true, false, advecting>(n - 1);
+    };
+    if (switches == 0.0)
+        all_rows.template operator()<false>();
+    else
+        all_rows.template operator()<true>();
 }
 
 // No slip: the bottom level at rest. Its diagonal is real, so that at a

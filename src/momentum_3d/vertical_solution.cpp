@@ -36,6 +36,7 @@
 #include <complex>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/lanes.hpp"
@@ -242,11 +243,61 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
     });
 }
 
-// A complex value as the pair of its parts, so that a sum or a product by
-// a real takes one operation on both parts, and back.
+// The complex values of one level as the pair of their parts (C = Pair),
+// or of two levels side by side (C = Quad), so that a sum or a product by
+// a real takes one operation on all parts; Real<C> holds a real of each of
+// those levels. Each lane gets the very operations of its level alone.
 using fem::Pair;
-Pair as_pair(const Complex& z) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(&z)); }
-void put(Complex& z, Pair v) { fem::store_lanes(reinterpret_cast<double*>(&z), v); }
+using fem::Quad;
+template <class C>
+using Real = std::conditional_t<fem::lanes<C> == 2, double, Pair>;
+template <class C>
+[[gnu::always_inline]] inline C complex_lanes(const Complex* z) {
+    return fem::load_lanes<C>(reinterpret_cast<const double*>(z));
+}
+template <class C>
+[[gnu::always_inline]] inline void put(Complex* z, C v) {
+    fem::store_lanes(reinterpret_cast<double*>(z), v);
+}
+template <class C>
+[[gnu::always_inline]] inline Real<C> real_lanes(const double* v) {
+    return fem::load_lanes<Real<C>>(v);
+}
+// The real of each level on both parts of the level's complex.
+[[gnu::always_inline]] inline Pair spread(double v) { return Pair{v, v}; }
+[[gnu::always_inline]] inline Quad spread(Pair v) { return __builtin_shufflevector(v, v, 0, 0, 1, 1); }
+// One complex value at every level.
+template <class C>
+[[gnu::always_inline]] inline C every_level(Complex z) {
+    if constexpr (fem::lanes<C> == 2)
+        return C{z.real(), z.imag()};
+    else
+        return C{z.real(), z.imag(), z.real(), z.imag()};
+}
+// The real parts of a and the imaginary parts of b.
+template <class C>
+[[gnu::always_inline]] inline C real_parts_of(C a, C b) {
+    if constexpr (fem::lanes<C> == 2)
+        return __builtin_shufflevector(a, b, 0, 3);
+    else
+        return __builtin_shufflevector(a, b, 0, 5, 2, 7);
+}
+// The parts of each complex swapped.
+template <class C>
+[[gnu::always_inline]] inline C swapped_parts(C z) {
+    if constexpr (fem::lanes<C> == 2)
+        return __builtin_shufflevector(z, z, 1, 0);
+    else
+        return __builtin_shufflevector(z, z, 1, 0, 3, 2);
+}
+
+// The levels first .. first + count - 1, two at a time, then one.
+template <class Body>
+[[gnu::always_inline]] inline void over_levels(int first, int count, const Body& body) {
+    int k = first;
+    for (; k + 2 <= first + count; k += 2) body.template operator()<Quad>(k);
+    if (k < first + count) body.template operator()<Pair>(k);
+}
 
 // dq_k of the old profile, between levels k and k + 1, for every k below
 // the surface.
@@ -255,10 +306,20 @@ void level_slopes(int i) {
     const Complex* q = &global_3dvs::q(i, 1);
     const double* sigma = global_3dvs::sigma.data();
     Complex* dq = slope.data();
-    for (int k = 0; k + 1 < n; ++k) {
-        const double ds = sigma[k + 1] - sigma[k];
-        put(dq[k], (as_pair(q[k + 1]) - as_pair(q[k])) / Pair{ds, ds});
-    }
+    over_levels(0, n - 1, [&]<class C>(int k) {
+        const Real<C> ds = real_lanes<C>(sigma + k + 1) - real_lanes<C>(sigma + k);
+        put(dq + k, (complex_lanes<C>(q + k + 1) - complex_lanes<C>(q + k)) / spread(ds));
+    });
+}
+
+// The complex product p q of vertical::times at each level, p the same at
+// every level: the real part p.re q.re - p.im q.im, the imaginary part
+// p.re q.im + p.im q.re.
+template <class C>
+[[gnu::always_inline]] inline C times(Complex p, C q) {
+    const C by_real = p.real() * q;
+    const C by_imaginary = p.imag() * swapped_parts(q);
+    return real_parts_of(by_real - by_imaginary, by_real + by_imaginary);
 }
 
 // R_k: the old velocity turned by the explicit part of the Coriolis term,
@@ -272,8 +333,10 @@ void old_level_loads(int i, Complex C0) {
     const Complex* adv = advection_term.data();
     const Complex* bh = biharmonic_term.data();
     Complex* load = level_load.data();
-    for (int k = 0; k < n; ++k)
-        put(load[k], as_pair(vertical::times(C0, q[k])) - dt * (as_pair(bpg[k]) + as_pair(adv[k]) + as_pair(bh[k])));
+    over_levels(0, n, [&]<class C>(int k) {
+        put(load + k, times(C0, complex_lanes<C>(q + k)) -
+                          dt * (complex_lanes<C>(bpg + k) + complex_lanes<C>(adv + k) + complex_lanes<C>(bh + k)));
+    });
 }
 
 // The columns of the mass matrix and of KM, and the old profile with its
@@ -294,39 +357,46 @@ struct LevelColumns {
 // VA_k, off with the advection switch or the sponge (switches 0: then
 // advecting is false). below and above say whether the level has a
 // neighbour there.
-template <bool below, bool above, bool advecting>
-[[gnu::always_inline]] inline Pair vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
-    if constexpr (!advecting) return Pair{};
-    Pair sum{};
-    if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * as_pair(c.slope[k - 1]);
-    if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * as_pair(c.slope[k]);
-    return switches * sum / Pair{half1, half1};
+template <class C, bool below, bool above, bool advecting>
+[[gnu::always_inline]] inline C vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
+    if constexpr (!advecting) return C{};
+    C sum{};
+    const auto two_omega = [&] { return 2.0 * real_lanes<C>(c.omega + k); };
+    if constexpr (below)
+        sum += spread(real_lanes<C>(c.m1 + k) * (two_omega() + real_lanes<C>(c.omega + k - 1))) *
+               complex_lanes<C>(c.slope + k - 1);
+    if constexpr (above)
+        sum += spread(real_lanes<C>(c.m3 + k) * (two_omega() + real_lanes<C>(c.omega + k + 1))) *
+               complex_lanes<C>(c.slope + k);
+    return switches * sum / fem::every_lane<C>(half1);
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
-template <bool below, bool above>
-[[gnu::always_inline]] inline Pair explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
-    Pair sum{};
-    if constexpr (below) sum += c.k1[k] * as_pair(c.q[k - 1]);
-    sum += c.k2[k] * as_pair(c.q[k]);
-    if constexpr (above) sum += c.k3[k] * as_pair(c.q[k + 1]);
-    return sum / Pair{half1_squared, half1_squared};
+template <class C, bool below, bool above>
+[[gnu::always_inline]] inline C explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
+    C sum{};
+    if constexpr (below) sum += spread(real_lanes<C>(c.k1 + k)) * complex_lanes<C>(c.q + k - 1);
+    sum += spread(real_lanes<C>(c.k2 + k)) * complex_lanes<C>(c.q + k);
+    if constexpr (above) sum += spread(real_lanes<C>(c.k3 + k)) * complex_lanes<C>(c.q + k + 1);
+    return sum / fem::every_lane<C>(half1_squared);
 }
 
 // The mass matrix applied to the old level loads, (M R)_k.
-template <bool below, bool above>
-[[gnu::always_inline]] inline Pair mass_times_load(const LevelColumns& c, int k) {
-    Pair r{};
-    if constexpr (below) r += c.m1[k] * as_pair(c.load[k - 1]);
-    r += c.m2[k] * as_pair(c.load[k]);
-    if constexpr (above) r += c.m3[k] * as_pair(c.load[k + 1]);
+template <class C, bool below, bool above>
+[[gnu::always_inline]] inline C mass_times_load(const LevelColumns& c, int k) {
+    C r{};
+    if constexpr (below) r += spread(real_lanes<C>(c.m1 + k)) * complex_lanes<C>(c.load + k - 1);
+    r += spread(real_lanes<C>(c.m2 + k)) * complex_lanes<C>(c.load + k);
+    if constexpr (above) r += spread(real_lanes<C>(c.m3 + k)) * complex_lanes<C>(c.load + k + 1);
     return r;
 }
 
-// A real plus the complex C m: the real is added to the real part alone.
-[[gnu::always_inline]] inline Complex plus_scaled(double real, Pair C, double m) {
-    const Pair product = C * m;
-    return {product[0] + real, product[1]};
+// A real plus the complex factor times m, at each level: the real is added
+// to the real part alone.
+template <class C>
+[[gnu::always_inline]] inline C plus_scaled(Real<C> real, C factor, Real<C> m) {
+    const C product = factor * spread(m);
+    return real_parts_of(product + spread(real), product);
 }
 
 // The rows of the interior equation: the mass matrix with the implicit
@@ -347,30 +417,32 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     const LevelColumns c{&inm(1, 1), &inm(1, 2), &inm(1, 3), &KM(1, 1),     &KM(1, 2),
                          &KM(1, 3),  &q(i, 1),   omega.data(), slope.data(), level_load.data()};
     const double* weight = lvn.data();
-    const Pair C1_parts = as_pair(C1);
-    const Pair G_parts = as_pair(G);
     Complex* lower = rows.lower.data();
     Complex* diagonal = rows.diagonal.data();
     Complex* upper = rows.upper.data();
     Complex* rhs = rows.rhs.data();
-    const auto row = [&]<bool below, bool above, bool advecting>(int k) {
-        lower[k] = plus_scaled(c.k1[k] * d3, C1_parts, c.m1[k]);
-        diagonal[k] = plus_scaled(c.k2[k] * d3, C1_parts, c.m2[k]);
-        upper[k] = plus_scaled(c.k3[k] * d3, C1_parts, c.m3[k]);
-        const Pair va = vertical_advection<below, above, advecting>(c, k, switches, half1);
-        const Pair vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
-        put(rhs[k], mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G_parts) - explicit_weight * vv);
+    // Row k, or rows k and k + 1 with C = Quad.
+    const auto row = [&]<class C, bool below, bool above, bool advecting>(int k) {
+        const C C1_parts = every_level<C>(C1);
+        put(lower + k, plus_scaled(real_lanes<C>(c.k1 + k) * d3, C1_parts, real_lanes<C>(c.m1 + k)));
+        put(diagonal + k, plus_scaled(real_lanes<C>(c.k2 + k) * d3, C1_parts, real_lanes<C>(c.m2 + k)));
+        put(upper + k, plus_scaled(real_lanes<C>(c.k3 + k) * d3, C1_parts, real_lanes<C>(c.m3 + k)));
+        const C va = vertical_advection<C, below, above, advecting>(c, k, switches, half1);
+        const C vv = explicit_vertical_viscosity<C, below, above>(c, k, half1_squared);
+        put(rhs + k, mass_times_load<C, below, above>(c, k) -
+                         dt * (va + spread(real_lanes<C>(weight + k)) * every_level<C>(G)) - explicit_weight * vv);
     };
     // The switches are the node's: whether it advects is settled once for
     // all its levels.
     const auto all_rows = [&]<bool advecting>() {
         if (n == 1) {
-            row.template operator()<false, false, advecting>(0);
+            row.template operator()<Pair, false, false, advecting>(0);
             return;
         }
-        row.template operator()<false, true, advecting>(0);
-        for (int k = 1; k < n - 1; ++k) row.template operator()<true, true, advecting>(k);
-        row.template operator()<true, false, advecting>(n - 1);
+        row.template operator()<Pair, false, true, advecting>(0);
+        over_levels(1, n - 2,
+                    [&]<class C>(int k) { row.template operator()<C, true, true, advecting>(k); });
+        row.template operator()<Pair, true, false, advecting>(n - 1);
     };
     if (switches == 0.0)
         all_rows.template operator()<false>();

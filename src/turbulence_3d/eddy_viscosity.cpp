@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "fem/lanes.hpp"
@@ -31,10 +30,6 @@ void apply_minimum() {
     });
 }
 
-// The forms that can warn of a bottom roughness report as eddyvis; the
-// others say nothing, and are called at every node of every step, so they
-// do not name themselves.
-bool may_warn(int ievc) { return (ievc >= 20 && ievc <= 22) || ievc == 50 || ievc == 51; }
 
 // |tau|^(1/2), the friction velocity of a kinematic stress.
 double friction_velocity(double tx, double ty) { return std::pow(tx * tx + ty * ty, 0.25); }
@@ -65,6 +60,9 @@ void ramp_profile(double bottom, double top) {
 
 double usable_roughness(double z0, int node) {
     if (z0 > 0.0) return z0;
+    // Only eddyvis asks, and it names itself as the source only here, where
+    // it may write: it is called at every node of every step.
+    const global::ScopedSource source("eddyvis");
     warn_roughness_once("The bottom roughness length " + global::d2a(z0) + " at node " + global::i2a(node));
     return global_3dvs::Z0B;
 }
@@ -93,8 +91,6 @@ void eddyvis(double H, double U, double V, double tsx, double tsy, double tbx, d
              [[maybe_unused]] int IT, double z0) {
     using namespace turbulence_3d;
     using global_3dvs::EVCon;
-    std::optional<global::ScopedSource> source;
-    if (may_warn(global_3dvs::IEVC)) source.emplace("eddyvis");
     // The friction velocities and the depth-mean speed, formed only for the
     // forms that use them.
     const auto bottom_friction_velocity = [&] { return friction_velocity(tbx, tby); };

@@ -36,7 +36,6 @@
 #include <complex>
 #include <cstring>
 #include <span>
-#include <type_traits>
 
 #include "boundaries/boundaries.hpp"
 #include "fem/lanes.hpp"
@@ -70,6 +69,8 @@ ColumnRows slots[group_size];
 // from step to step.
 hyloma::Array1<Complex> advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
+// omega of each level twice, on both parts of the level's complex (see
+// Spread below).
 hyloma::Array1<double> omega;
 hyloma::Array1<Complex> slope;
 // The factors (sigma + 1) / 2 and (sigma - 1) / 2 of each level, the same
@@ -78,6 +79,26 @@ hyloma::Array1<double> rise_factor, fall_factor;
 hyloma::Array2<double> KM;
 hyloma::Array1<double> km_profile;
 bool km_formed = false;
+// The real columns the rows multiply complex values by, each value twice
+// in a row so that it meets both parts of a level's complex without a
+// shuffle: the mass matrix, KM, the weights of the barotropic gradient and
+// the sigma steps between levels.
+struct Spread {
+    hyloma::Array1<double> m1, m2, m3, k1, k2, k3, weight, step;
+};
+Spread spread_columns;
+// The lanes of v, each twice, from to on.
+[[gnu::always_inline]] inline void store_spread(double* to, double v) { to[0] = to[1] = v; }
+[[gnu::always_inline]] inline void store_spread(double* to, fem::Pair v) {
+    fem::store_lanes(to, fem::Quad{__builtin_shufflevector(v, v, 0, 0, 1, 1)});
+}
+[[gnu::always_inline]] inline void store_spread(double* to, fem::Quad v) {
+    fem::store_lanes(to, fem::Quad{__builtin_shufflevector(v, v, 0, 0, 1, 1)});
+    fem::store_lanes(to + 4, fem::Quad{__builtin_shufflevector(v, v, 2, 2, 3, 3)});
+}
+void spread_into(hyloma::Array1<double>& to, const double* from, int n) {
+    for (int k = 0; k < n; ++k) to.data()[2 * k] = to.data()[2 * k + 1] = from[k];
+}
 
 void keep_scratch() {
     const int n = global_3dvs::NFEN;
@@ -90,7 +111,7 @@ void keep_scratch() {
     keep_storage(advection_term, "vertical_solution_adv", n);
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
     keep_storage(level_load, "vertical_solution_level_load", n);
-    keep_storage(omega, "vertical_solution_omega", n);
+    keep_storage(omega, "vertical_solution_omega", 2 * n);
     keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(rise_factor, "vertical_solution_rise_factor", n);
     keep_storage(fall_factor, "vertical_solution_fall_factor", n);
@@ -101,6 +122,15 @@ void keep_scratch() {
         rise_factor(k) = (global_3dvs::sigma(k) + 1.0) / 2.0;
         fall_factor(k) = (global_3dvs::sigma(k) - 1.0) / 2.0;
     }
+    Spread& sp = spread_columns;
+    for (hyloma::Array1<double>* a : {&sp.m1, &sp.m2, &sp.m3, &sp.k1, &sp.k2, &sp.k3, &sp.weight, &sp.step})
+        keep_storage(*a, "vertical_solution_spread", 2 * n);
+    spread_into(sp.m1, &global_3dvs::inm(1, 1), n);
+    spread_into(sp.m2, &global_3dvs::inm(1, 2), n);
+    spread_into(sp.m3, &global_3dvs::inm(1, 3), n);
+    spread_into(sp.weight, global_3dvs::lvn.data(), n);
+    const double* sigma = global_3dvs::sigma.data();
+    for (int k = 0; k + 1 < n; ++k) sp.step.data()[2 * k] = sp.step.data()[2 * k + 1] = sigma[k + 1] - sigma[k];
 }
 
 // The depths of node i: the old one H1 for the explicit terms, the new one
@@ -202,6 +232,9 @@ void viscosity_matrix() {
         with_self[k] = below + above;
         below = above;
     }
+    spread_into(spread_columns.k1, with_below, n);
+    spread_into(spread_columns.k2, with_self, n);
+    spread_into(spread_columns.k3, with_above, n);
 }
 
 // The patch gradients of the node's still-water depth, of its mean surface
@@ -238,19 +271,19 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
         const R up = load_lanes<R>(rise_of + k), down = load_lanes<R>(fall_of + k);
         const R u = fem::from_lanes<R>([&](int l) { return q[k + l].real(); });
         const R v = fem::from_lanes<R>([&](int l) { return q[k + l].imag(); });
-        fem::store_lanes(om + k, load_lanes<R>(w + k) - up * rise - (up * d.zeta_x + down * d.dp_x) * u -
-                                     (up * d.zeta_y + down * d.dp_y) * v);
+        const R om_k = load_lanes<R>(w + k) - up * rise - (up * d.zeta_x + down * d.dp_x) * u -
+                       (up * d.zeta_y + down * d.dp_y) * v;
+        store_spread(om + 2 * k, om_k);
     });
 }
 
 // The complex values of one level as the pair of their parts (C = Pair),
 // or of two levels side by side (C = Quad), so that a sum or a product by
-// a real takes one operation on all parts; Real<C> holds a real of each of
-// those levels. Each lane gets the very operations of its level alone.
+// a real takes one operation on all parts; the reals of those levels come
+// from the spread columns, each twice. Each lane gets the very operations
+// of its level alone.
 using fem::Pair;
 using fem::Quad;
-template <class C>
-using Real = std::conditional_t<fem::lanes<C> == 2, double, Pair>;
 template <class C>
 [[gnu::always_inline]] inline C complex_lanes(const Complex* z) {
     return fem::load_lanes<C>(reinterpret_cast<const double*>(z));
@@ -259,13 +292,11 @@ template <class C>
 [[gnu::always_inline]] inline void put(Complex* z, C v) {
     fem::store_lanes(reinterpret_cast<double*>(z), v);
 }
+// The reals of level k on, from a spread column.
 template <class C>
-[[gnu::always_inline]] inline Real<C> real_lanes(const double* v) {
-    return fem::load_lanes<Real<C>>(v);
+[[gnu::always_inline]] inline C spread_lanes(const double* column, int k) {
+    return fem::load_lanes<C>(column + 2 * k);
 }
-// The real of each level on both parts of the level's complex.
-[[gnu::always_inline]] inline Pair spread(double v) { return Pair{v, v}; }
-[[gnu::always_inline]] inline Quad spread(Pair v) { return __builtin_shufflevector(v, v, 0, 0, 1, 1); }
 // One complex value at every level.
 template <class C>
 [[gnu::always_inline]] inline C every_level(Complex z) {
@@ -304,11 +335,10 @@ template <class Body>
 void level_slopes(int i) {
     const int n = global_3dvs::NFEN;
     const Complex* q = &global_3dvs::q(i, 1);
-    const double* sigma = global_3dvs::sigma.data();
+    const double* ds = spread_columns.step.data();
     Complex* dq = slope.data();
     over_levels(0, n - 1, [&]<class C>(int k) {
-        const Real<C> ds = real_lanes<C>(sigma + k + 1) - real_lanes<C>(sigma + k);
-        put(dq + k, (complex_lanes<C>(q + k + 1) - complex_lanes<C>(q + k)) / spread(ds));
+        put(dq + k, (complex_lanes<C>(q + k + 1) - complex_lanes<C>(q + k)) / spread_lanes<C>(ds, k));
     });
 }
 
@@ -339,8 +369,8 @@ void old_level_loads(int i, Complex C0) {
     });
 }
 
-// The columns of the mass matrix and of KM, and the old profile with its
-// level terms, as the row loop of one node reads them (levels from 0).
+// The spread columns of the mass matrix and of KM, and the old profile with
+// its level terms, as the row loop of one node reads them (levels from 0).
 struct LevelColumns {
     const double* m1;
     const double* m2;
@@ -361,12 +391,12 @@ template <class C, bool below, bool above, bool advecting>
 [[gnu::always_inline]] inline C vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
     if constexpr (!advecting) return C{};
     C sum{};
-    const auto two_omega = [&] { return 2.0 * real_lanes<C>(c.omega + k); };
+    const auto two_omega = [&] { return 2.0 * spread_lanes<C>(c.omega, k); };
     if constexpr (below)
-        sum += spread(real_lanes<C>(c.m1 + k) * (two_omega() + real_lanes<C>(c.omega + k - 1))) *
+        sum += spread_lanes<C>(c.m1, k) * (two_omega() + spread_lanes<C>(c.omega, k - 1)) *
                complex_lanes<C>(c.slope + k - 1);
     if constexpr (above)
-        sum += spread(real_lanes<C>(c.m3 + k) * (two_omega() + real_lanes<C>(c.omega + k + 1))) *
+        sum += spread_lanes<C>(c.m3, k) * (two_omega() + spread_lanes<C>(c.omega, k + 1)) *
                complex_lanes<C>(c.slope + k);
     return switches * sum / fem::every_lane<C>(half1);
 }
@@ -375,9 +405,9 @@ template <class C, bool below, bool above, bool advecting>
 template <class C, bool below, bool above>
 [[gnu::always_inline]] inline C explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
     C sum{};
-    if constexpr (below) sum += spread(real_lanes<C>(c.k1 + k)) * complex_lanes<C>(c.q + k - 1);
-    sum += spread(real_lanes<C>(c.k2 + k)) * complex_lanes<C>(c.q + k);
-    if constexpr (above) sum += spread(real_lanes<C>(c.k3 + k)) * complex_lanes<C>(c.q + k + 1);
+    if constexpr (below) sum += spread_lanes<C>(c.k1, k) * complex_lanes<C>(c.q + k - 1);
+    sum += spread_lanes<C>(c.k2, k) * complex_lanes<C>(c.q + k);
+    if constexpr (above) sum += spread_lanes<C>(c.k3, k) * complex_lanes<C>(c.q + k + 1);
     return sum / fem::every_lane<C>(half1_squared);
 }
 
@@ -385,18 +415,18 @@ template <class C, bool below, bool above>
 template <class C, bool below, bool above>
 [[gnu::always_inline]] inline C mass_times_load(const LevelColumns& c, int k) {
     C r{};
-    if constexpr (below) r += spread(real_lanes<C>(c.m1 + k)) * complex_lanes<C>(c.load + k - 1);
-    r += spread(real_lanes<C>(c.m2 + k)) * complex_lanes<C>(c.load + k);
-    if constexpr (above) r += spread(real_lanes<C>(c.m3 + k)) * complex_lanes<C>(c.load + k + 1);
+    if constexpr (below) r += spread_lanes<C>(c.m1, k) * complex_lanes<C>(c.load + k - 1);
+    r += spread_lanes<C>(c.m2, k) * complex_lanes<C>(c.load + k);
+    if constexpr (above) r += spread_lanes<C>(c.m3, k) * complex_lanes<C>(c.load + k + 1);
     return r;
 }
 
-// A real plus the complex factor times m, at each level: the real is added
-// to the real part alone.
+// A real plus the complex factor times m, at each level (real and m
+// spread): the real is added to the real part alone.
 template <class C>
-[[gnu::always_inline]] inline C plus_scaled(Real<C> real, C factor, Real<C> m) {
-    const C product = factor * spread(m);
-    return real_parts_of(product + spread(real), product);
+[[gnu::always_inline]] inline C plus_scaled(C real, C factor, C m) {
+    const C product = factor * m;
+    return real_parts_of(product + real, product);
 }
 
 // The rows of the interior equation: the mass matrix with the implicit
@@ -414,9 +444,10 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     const double half1 = d.half1;
     const double half1_squared = d.half1 * d.half1;
     old_level_loads(i, C0);
-    const LevelColumns c{&inm(1, 1), &inm(1, 2), &inm(1, 3), &KM(1, 1),     &KM(1, 2),
-                         &KM(1, 3),  &q(i, 1),   omega.data(), slope.data(), level_load.data()};
-    const double* weight = lvn.data();
+    const Spread& sp = spread_columns;
+    const LevelColumns c{sp.m1.data(), sp.m2.data(), sp.m3.data(), sp.k1.data(),  sp.k2.data(),
+                         sp.k3.data(), &q(i, 1),     omega.data(), slope.data(), level_load.data()};
+    const double* weight = sp.weight.data();
     Complex* lower = rows.lower.data();
     Complex* diagonal = rows.diagonal.data();
     Complex* upper = rows.upper.data();
@@ -424,13 +455,13 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     // Row k, or rows k and k + 1 with C = Quad.
     const auto row = [&]<class C, bool below, bool above, bool advecting>(int k) {
         const C C1_parts = every_level<C>(C1);
-        put(lower + k, plus_scaled(real_lanes<C>(c.k1 + k) * d3, C1_parts, real_lanes<C>(c.m1 + k)));
-        put(diagonal + k, plus_scaled(real_lanes<C>(c.k2 + k) * d3, C1_parts, real_lanes<C>(c.m2 + k)));
-        put(upper + k, plus_scaled(real_lanes<C>(c.k3 + k) * d3, C1_parts, real_lanes<C>(c.m3 + k)));
+        put(lower + k, plus_scaled(spread_lanes<C>(c.k1, k) * d3, C1_parts, spread_lanes<C>(c.m1, k)));
+        put(diagonal + k, plus_scaled(spread_lanes<C>(c.k2, k) * d3, C1_parts, spread_lanes<C>(c.m2, k)));
+        put(upper + k, plus_scaled(spread_lanes<C>(c.k3, k) * d3, C1_parts, spread_lanes<C>(c.m3, k)));
         const C va = vertical_advection<C, below, above, advecting>(c, k, switches, half1);
         const C vv = explicit_vertical_viscosity<C, below, above>(c, k, half1_squared);
         put(rhs + k, mass_times_load<C, below, above>(c, k) -
-                         dt * (va + spread(real_lanes<C>(weight + k)) * every_level<C>(G)) - explicit_weight * vv);
+                         dt * (va + spread_lanes<C>(weight, k) * every_level<C>(G)) - explicit_weight * vv);
     };
     // The switches are the node's: whether it advects is settled once for
     // all its levels.

@@ -76,7 +76,8 @@ hyloma::Array1<Complex> slope;
 // The factors (sigma + 1) / 2 and (sigma - 1) / 2 of each level, the same
 // at every node.
 hyloma::Array1<double> rise_factor, fall_factor;
-hyloma::Array2<double> KM;
+// The weight of each interval between levels in the stiffness KM.
+hyloma::Array1<double> interval_weight;
 hyloma::Array1<double> km_profile;
 bool km_formed = false;
 // The real columns the rows multiply complex values by, each value twice
@@ -115,7 +116,7 @@ void keep_scratch() {
     keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(rise_factor, "vertical_solution_rise_factor", n);
     keep_storage(fall_factor, "vertical_solution_fall_factor", n);
-    keep_storage(KM, "vertical_solution_km", n, 3);
+    keep_storage(interval_weight, "vertical_solution_interval_weight", n);
     keep_storage(km_profile, "vertical_solution_km_profile", n);
     km_formed = false;
     for (int k = 1; k <= n; ++k) {
@@ -211,30 +212,27 @@ void viscosity_matrix() {
     std::memcpy(km_profile.data(), evtot.data(), bytes);
     km_formed = true;
     // The weight w of each interval between levels, several intervals at a
-    // time, as -w in the column of the coupling with the level above; then
-    // the other columns from them.
+    // time; then the three columns from them, spread as the rows read them.
     const double* level_sigma = sigma.data();
     const double* viscosity = evtot.data();
-    double* with_below = &KM(1, 1);
-    double* with_self = &KM(1, 2);
-    double* with_above = &KM(1, 3);
+    double* weight = interval_weight.data();
     fem::over_lanes(n - 1, [&]<class R>(int k) {
         using fem::load_lanes;
-        const R w = (load_lanes<R>(viscosity + k) + load_lanes<R>(viscosity + k + 1)) / 2.0 /
-                    (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k));
-        fem::store_lanes(with_above + k, -w);
+        fem::store_lanes(weight + k, (load_lanes<R>(viscosity + k) + load_lanes<R>(viscosity + k + 1)) / 2.0 /
+                                         (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k)));
     });
-    with_above[n - 1] = -0.0;
+    weight[n - 1] = 0.0;
+    double* with_below = spread_columns.k1.data();
+    double* with_self = spread_columns.k2.data();
+    double* with_above = spread_columns.k3.data();
     double below = 0.0;
     for (int k = 0; k < n; ++k) {
-        const double above = -with_above[k];
-        with_below[k] = -below;
-        with_self[k] = below + above;
+        const double above = weight[k];
+        store_spread(with_below + 2 * k, -below);
+        store_spread(with_self + 2 * k, below + above);
+        store_spread(with_above + 2 * k, -above);
         below = above;
     }
-    spread_into(spread_columns.k1, with_below, n);
-    spread_into(spread_columns.k2, with_self, n);
-    spread_into(spread_columns.k3, with_above, n);
 }
 
 // The patch gradients of the node's still-water depth, of its mean surface

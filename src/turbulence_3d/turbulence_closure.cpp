@@ -216,10 +216,13 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
     });
     with_below[0] = 0.0;
     with_self[0] = -with_above[0];
-    for (int k = 1; k < n - 1; ++k) {
-        with_below[k] = with_above[k - 1];
-        with_self[k] = -with_above[k - 1] + -with_above[k];
-    }
+    fem::over_lanes(n - 2, [&]<class R>(int j) {
+        using fem::load_lanes;
+        const int k = j + 1;
+        const R above_below = load_lanes<R>(with_above + k - 1);
+        fem::store_lanes(with_below + k, above_below);
+        fem::store_lanes(with_self + k, -above_below + -load_lanes<R>(with_above + k));
+    });
     with_below[n - 1] = with_above[n - 2];
     with_self[n - 1] = -with_above[n - 2];
     with_above[n - 1] = 0.0;
@@ -313,10 +316,12 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
         b123 * std::sqrt(tbx * tbx + tby * tby), false, 0.0, q2);
     double* new_q2 = q2.data();
     double* stored_q2 = &global_3dvs::q20(node, 1);
-    for (int k = 0; k < n; ++k) {
-        if (new_q2[k] <= 0.0) new_q2[k] = q2_floor;
-        stored_q2[k] = new_q2[k];
-    }
+    fem::over_lanes(n, [&]<class R>(int k) {
+        const R raw = fem::load_lanes<R>(new_q2 + k);
+        const R floored = raw <= 0.0 ? fem::every_lane<R>(q2_floor) : raw;
+        fem::store_lanes(new_q2 + k, floored);
+        fem::store_lanes(stored_q2 + k, floored);
+    });
 
     // 7. q^2 l: the wall function in the dissipation, the source with the
     //    row's own old length, both ends fixed by the roughness lengths.

@@ -30,7 +30,6 @@ void apply_minimum() {
     });
 }
 
-
 // |tau|^(1/2), the friction velocity of a kinematic stress.
 double friction_velocity(double tx, double ty) { return std::pow(tx * tx + ty * ty, 0.25); }
 

@@ -69,14 +69,37 @@ ColumnRows slots[group_size];
 // from step to step.
 hyloma::Array1<Complex> advection_term, biharmonic_term;
 hyloma::Array1<Complex> level_load;
+// omega of each level twice, on both parts of the level's complex (see
+// Spread below).
 hyloma::Array1<double> omega;
 hyloma::Array1<Complex> slope;
 // The factors (sigma + 1) / 2 and (sigma - 1) / 2 of each level, the same
 // at every node.
 hyloma::Array1<double> rise_factor, fall_factor;
-hyloma::Array2<double> KM;
+// The weight of each interval between levels in the stiffness KM.
+hyloma::Array1<double> interval_weight;
 hyloma::Array1<double> km_profile;
 bool km_formed = false;
+// The real columns the rows multiply complex values by, each value twice
+// in a row so that it meets both parts of a level's complex without a
+// shuffle: the mass matrix, KM, the weights of the barotropic gradient and
+// the sigma steps between levels.
+struct Spread {
+    hyloma::Array1<double> m1, m2, m3, k1, k2, k3, weight, step;
+};
+Spread spread_columns;
+// The lanes of v, each twice, from to on.
+[[gnu::always_inline]] inline void store_spread(double* to, double v) { to[0] = to[1] = v; }
+[[gnu::always_inline]] inline void store_spread(double* to, fem::Pair v) {
+    fem::store_lanes(to, fem::Quad{__builtin_shufflevector(v, v, 0, 0, 1, 1)});
+}
+[[gnu::always_inline]] inline void store_spread(double* to, fem::Quad v) {
+    fem::store_lanes(to, fem::Quad{__builtin_shufflevector(v, v, 0, 0, 1, 1)});
+    fem::store_lanes(to + 4, fem::Quad{__builtin_shufflevector(v, v, 2, 2, 3, 3)});
+}
+void spread_into(hyloma::Array1<double>& to, const double* from, int n) {
+    for (int k = 0; k < n; ++k) to.data()[2 * k] = to.data()[2 * k + 1] = from[k];
+}
 
 void keep_scratch() {
     const int n = global_3dvs::NFEN;
@@ -89,17 +112,26 @@ void keep_scratch() {
     keep_storage(advection_term, "vertical_solution_adv", n);
     keep_storage(biharmonic_term, "vertical_solution_bh", n);
     keep_storage(level_load, "vertical_solution_level_load", n);
-    keep_storage(omega, "vertical_solution_omega", n);
+    keep_storage(omega, "vertical_solution_omega", 2 * n);
     keep_storage(slope, "vertical_solution_slope", n);
     keep_storage(rise_factor, "vertical_solution_rise_factor", n);
     keep_storage(fall_factor, "vertical_solution_fall_factor", n);
-    keep_storage(KM, "vertical_solution_km", n, 3);
+    keep_storage(interval_weight, "vertical_solution_interval_weight", n);
     keep_storage(km_profile, "vertical_solution_km_profile", n);
     km_formed = false;
     for (int k = 1; k <= n; ++k) {
         rise_factor(k) = (global_3dvs::sigma(k) + 1.0) / 2.0;
         fall_factor(k) = (global_3dvs::sigma(k) - 1.0) / 2.0;
     }
+    Spread& sp = spread_columns;
+    for (hyloma::Array1<double>* a : {&sp.m1, &sp.m2, &sp.m3, &sp.k1, &sp.k2, &sp.k3, &sp.weight, &sp.step})
+        keep_storage(*a, "vertical_solution_spread", 2 * n);
+    spread_into(sp.m1, &global_3dvs::inm(1, 1), n);
+    spread_into(sp.m2, &global_3dvs::inm(1, 2), n);
+    spread_into(sp.m3, &global_3dvs::inm(1, 3), n);
+    spread_into(sp.weight, global_3dvs::lvn.data(), n);
+    const double* sigma = global_3dvs::sigma.data();
+    for (int k = 0; k + 1 < n; ++k) sp.step.data()[2 * k] = sp.step.data()[2 * k + 1] = sigma[k + 1] - sigma[k];
 }
 
 // The depths of node i: the old one H1 for the explicit terms, the new one
@@ -179,12 +211,26 @@ void viscosity_matrix() {
     if (km_formed && std::memcmp(km_profile.data(), evtot.data(), bytes) == 0) return;
     std::memcpy(km_profile.data(), evtot.data(), bytes);
     km_formed = true;
+    // The weight w of each interval between levels, several intervals at a
+    // time; then the three columns from them, spread as the rows read them.
+    const double* level_sigma = sigma.data();
+    const double* viscosity = evtot.data();
+    double* weight = interval_weight.data();
+    fem::over_lanes(n - 1, [&]<class R>(int k) {
+        using fem::load_lanes;
+        fem::store_lanes(weight + k, (load_lanes<R>(viscosity + k) + load_lanes<R>(viscosity + k + 1)) / 2.0 /
+                                         (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k)));
+    });
+    weight[n - 1] = 0.0;
+    double* with_below = spread_columns.k1.data();
+    double* with_self = spread_columns.k2.data();
+    double* with_above = spread_columns.k3.data();
     double below = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        const double above = k < n ? (evtot(k) + evtot(k + 1)) / 2.0 / (sigma(k + 1) - sigma(k)) : 0.0;
-        KM(k, 1) = -below;
-        KM(k, 2) = below + above;
-        KM(k, 3) = -above;
+    for (int k = 0; k < n; ++k) {
+        const double above = weight[k];
+        store_spread(with_below + 2 * k, -below);
+        store_spread(with_self + 2 * k, below + above);
+        store_spread(with_above + 2 * k, -above);
         below = above;
     }
 }
@@ -196,14 +242,14 @@ struct NodeGradients {
     double zeta_x = 0.0, zeta_y = 0.0;
     Complex G;
 };
+// The three fields go over the patch together, one per lane.
 NodeGradients node_gradients(const NodeGather& g, int i) {
-    const auto depth = [](int n) { return mesh::DP(n); };
-    const auto zeta = [](int n) { return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0; };
-    const auto head = [](int n) { return global_3dvs::btp(n); };
-    const auto dp = fem::patch_gradient(g.patch(), g.A, i, depth);
-    const auto zt = fem::patch_gradient(g.patch(), g.A, i, zeta);
-    const auto bt = fem::patch_gradient(g.patch(), g.A, i, head);
-    return {dp.x, dp.y, zt.x, zt.y, Complex{bt.x, bt.y}};
+    const auto fields = [](int n) {
+        const double zeta = global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
+        return fem::Quad{mesh::DP(n), zeta, global_3dvs::btp(n), 0.0};
+    };
+    const auto grad = fem::patch_gradient(g.patch(), g.A, i, fields);
+    return {grad.x[0], grad.y[0], grad.x[1], grad.y[1], Complex{grad.x[2], grad.y[2]}};
 }
 
 // The velocity through the sigma surfaces of each level: the vertical
@@ -214,31 +260,94 @@ void sigma_relative_velocity(int i, const NodeGradients& d) {
     const double rise = (global::eta2(i) - global::eta1(i)) / global_3dvs::delt;
     const Complex* q = &global_3dvs::q(i, 1);
     const double* w = &global_3dvs::wz(i, 1);
-    const double* up = rise_factor.data();
-    const double* down = fall_factor.data();
+    const double* rise_of = rise_factor.data();
+    const double* fall_of = fall_factor.data();
     double* om = omega.data();
-    for (int k = 0; k < n; ++k)
-        om[k] = w[k] - up[k] * rise - (up[k] * d.zeta_x + down[k] * d.dp_x) * q[k].real() -
-                (up[k] * d.zeta_y + down[k] * d.dp_y) * q[k].imag();
+    // Several levels at a time, each lane one level.
+    fem::over_lanes(n, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R up = load_lanes<R>(rise_of + k), down = load_lanes<R>(fall_of + k);
+        const R u = fem::from_lanes<R>([&](int l) { return q[k + l].real(); });
+        const R v = fem::from_lanes<R>([&](int l) { return q[k + l].imag(); });
+        const R om_k = load_lanes<R>(w + k) - up * rise - (up * d.zeta_x + down * d.dp_x) * u -
+                       (up * d.zeta_y + down * d.dp_y) * v;
+        store_spread(om + 2 * k, om_k);
+    });
 }
 
-// A complex value as the pair of its parts, so that a sum or a product by
-// a real takes one operation on both parts, and back.
+// The complex values of one level as the pair of their parts (C = Pair),
+// or of two levels side by side (C = Quad), so that a sum or a product by
+// a real takes one operation on all parts; the reals of those levels come
+// from the spread columns, each twice. Each lane gets the very operations
+// of its level alone.
 using fem::Pair;
-Pair as_pair(const Complex& z) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(&z)); }
-void put(Complex& z, Pair v) { fem::store_lanes(reinterpret_cast<double*>(&z), v); }
+using fem::Quad;
+template <class C>
+[[gnu::always_inline]] inline C complex_lanes(const Complex* z) {
+    return fem::load_lanes<C>(reinterpret_cast<const double*>(z));
+}
+template <class C>
+[[gnu::always_inline]] inline void put(Complex* z, C v) {
+    fem::store_lanes(reinterpret_cast<double*>(z), v);
+}
+// The reals of level k on, from a spread column.
+template <class C>
+[[gnu::always_inline]] inline C spread_lanes(const double* column, int k) {
+    return fem::load_lanes<C>(column + 2 * k);
+}
+// One complex value at every level.
+template <class C>
+[[gnu::always_inline]] inline C every_level(Complex z) {
+    if constexpr (fem::lanes<C> == 2)
+        return C{z.real(), z.imag()};
+    else
+        return C{z.real(), z.imag(), z.real(), z.imag()};
+}
+// The real parts of a and the imaginary parts of b.
+template <class C>
+[[gnu::always_inline]] inline C real_parts_of(C a, C b) {
+    if constexpr (fem::lanes<C> == 2)
+        return __builtin_shufflevector(a, b, 0, 3);
+    else
+        return __builtin_shufflevector(a, b, 0, 5, 2, 7);
+}
+// The parts of each complex swapped.
+template <class C>
+[[gnu::always_inline]] inline C swapped_parts(C z) {
+    if constexpr (fem::lanes<C> == 2)
+        return __builtin_shufflevector(z, z, 1, 0);
+    else
+        return __builtin_shufflevector(z, z, 1, 0, 3, 2);
+}
+
+// The levels first .. first + count - 1, two at a time, then one.
+template <class Body>
+[[gnu::always_inline]] inline void over_levels(int first, int count, const Body& body) {
+    int k = first;
+    for (; k + 2 <= first + count; k += 2) body.template operator()<Quad>(k);
+    if (k < first + count) body.template operator()<Pair>(k);
+}
 
 // dq_k of the old profile, between levels k and k + 1, for every k below
 // the surface.
 void level_slopes(int i) {
     const int n = global_3dvs::NFEN;
     const Complex* q = &global_3dvs::q(i, 1);
-    const double* sigma = global_3dvs::sigma.data();
+    const double* ds = spread_columns.step.data();
     Complex* dq = slope.data();
-    for (int k = 0; k + 1 < n; ++k) {
-        const double ds = sigma[k + 1] - sigma[k];
-        put(dq[k], (as_pair(q[k + 1]) - as_pair(q[k])) / Pair{ds, ds});
-    }
+    over_levels(0, n - 1, [&]<class C>(int k) {
+        put(dq + k, (complex_lanes<C>(q + k + 1) - complex_lanes<C>(q + k)) / spread_lanes<C>(ds, k));
+    });
+}
+
+// The complex product p q of vertical::times at each level, p the same at
+// every level: the real part p.re q.re - p.im q.im, the imaginary part
+// p.re q.im + p.im q.re.
+template <class C>
+[[gnu::always_inline]] inline C times(Complex p, C q) {
+    const C by_real = p.real() * q;
+    const C by_imaginary = p.imag() * swapped_parts(q);
+    return real_parts_of(by_real - by_imaginary, by_real + by_imaginary);
 }
 
 // R_k: the old velocity turned by the explicit part of the Coriolis term,
@@ -252,12 +361,14 @@ void old_level_loads(int i, Complex C0) {
     const Complex* adv = advection_term.data();
     const Complex* bh = biharmonic_term.data();
     Complex* load = level_load.data();
-    for (int k = 0; k < n; ++k)
-        put(load[k], as_pair(vertical::times(C0, q[k])) - dt * (as_pair(bpg[k]) + as_pair(adv[k]) + as_pair(bh[k])));
+    over_levels(0, n, [&]<class C>(int k) {
+        put(load + k, times(C0, complex_lanes<C>(q + k)) -
+                          dt * (complex_lanes<C>(bpg + k) + complex_lanes<C>(adv + k) + complex_lanes<C>(bh + k)));
+    });
 }
 
-// The columns of the mass matrix and of KM, and the old profile with its
-// level terms, as the row loop of one node reads them (levels from 0).
+// The spread columns of the mass matrix and of KM, and the old profile with
+// its level terms, as the row loop of one node reads them (levels from 0).
 struct LevelColumns {
     const double* m1;
     const double* m2;
@@ -271,41 +382,49 @@ struct LevelColumns {
     const Complex* load;
 };
 
-// VA_k, off with the advection switch or the sponge (switches 0). below
-// and above say whether the level has a neighbour there.
-template <bool below, bool above>
-[[gnu::always_inline]] inline Pair vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
-    if (switches == 0.0) return Pair{};
-    Pair sum{};
-    if constexpr (below) sum += c.m1[k] * (2.0 * c.omega[k] + c.omega[k - 1]) * as_pair(c.slope[k - 1]);
-    if constexpr (above) sum += c.m3[k] * (2.0 * c.omega[k] + c.omega[k + 1]) * as_pair(c.slope[k]);
-    return switches * sum / Pair{half1, half1};
+// VA_k, off with the advection switch or the sponge (switches 0: then
+// advecting is false). below and above say whether the level has a
+// neighbour there.
+template <class C, bool below, bool above, bool advecting>
+[[gnu::always_inline]] inline C vertical_advection(const LevelColumns& c, int k, double switches, double half1) {
+    if constexpr (!advecting) return C{};
+    C sum{};
+    const auto two_omega = [&] { return 2.0 * spread_lanes<C>(c.omega, k); };
+    if constexpr (below)
+        sum += spread_lanes<C>(c.m1, k) * (two_omega() + spread_lanes<C>(c.omega, k - 1)) *
+               complex_lanes<C>(c.slope + k - 1);
+    if constexpr (above)
+        sum += spread_lanes<C>(c.m3, k) * (two_omega() + spread_lanes<C>(c.omega, k + 1)) *
+               complex_lanes<C>(c.slope + k);
+    return switches * sum / fem::every_lane<C>(half1);
 }
 
 // VV_k = (K q)_k / h1^2 of the old profile.
-template <bool below, bool above>
-[[gnu::always_inline]] inline Pair explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
-    Pair sum{};
-    if constexpr (below) sum += c.k1[k] * as_pair(c.q[k - 1]);
-    sum += c.k2[k] * as_pair(c.q[k]);
-    if constexpr (above) sum += c.k3[k] * as_pair(c.q[k + 1]);
-    return sum / Pair{half1_squared, half1_squared};
+template <class C, bool below, bool above>
+[[gnu::always_inline]] inline C explicit_vertical_viscosity(const LevelColumns& c, int k, double half1_squared) {
+    C sum{};
+    if constexpr (below) sum += spread_lanes<C>(c.k1, k) * complex_lanes<C>(c.q + k - 1);
+    sum += spread_lanes<C>(c.k2, k) * complex_lanes<C>(c.q + k);
+    if constexpr (above) sum += spread_lanes<C>(c.k3, k) * complex_lanes<C>(c.q + k + 1);
+    return sum / fem::every_lane<C>(half1_squared);
 }
 
 // The mass matrix applied to the old level loads, (M R)_k.
-template <bool below, bool above>
-[[gnu::always_inline]] inline Pair mass_times_load(const LevelColumns& c, int k) {
-    Pair r{};
-    if constexpr (below) r += c.m1[k] * as_pair(c.load[k - 1]);
-    r += c.m2[k] * as_pair(c.load[k]);
-    if constexpr (above) r += c.m3[k] * as_pair(c.load[k + 1]);
+template <class C, bool below, bool above>
+[[gnu::always_inline]] inline C mass_times_load(const LevelColumns& c, int k) {
+    C r{};
+    if constexpr (below) r += spread_lanes<C>(c.m1, k) * complex_lanes<C>(c.load + k - 1);
+    r += spread_lanes<C>(c.m2, k) * complex_lanes<C>(c.load + k);
+    if constexpr (above) r += spread_lanes<C>(c.m3, k) * complex_lanes<C>(c.load + k + 1);
     return r;
 }
 
-// A real plus the complex C m: the real is added to the real part alone.
-[[gnu::always_inline]] inline Complex plus_scaled(double real, Pair C, double m) {
-    const Pair product = C * m;
-    return {product[0] + real, product[1]};
+// A real plus the complex factor times m, at each level (real and m
+// spread): the real is added to the real part alone.
+template <class C>
+[[gnu::always_inline]] inline C plus_scaled(C real, C factor, C m) {
+    const C product = factor * m;
+    return real_parts_of(product + real, product);
 }
 
 // The rows of the interior equation: the mass matrix with the implicit
@@ -323,30 +442,41 @@ void momentum_rows(ColumnRows& rows, int i, double f, const NodeDepths& d, const
     const double half1 = d.half1;
     const double half1_squared = d.half1 * d.half1;
     old_level_loads(i, C0);
-    const LevelColumns c{&inm(1, 1), &inm(1, 2), &inm(1, 3), &KM(1, 1),     &KM(1, 2),
-                         &KM(1, 3),  &q(i, 1),   omega.data(), slope.data(), level_load.data()};
-    const double* weight = lvn.data();
-    const Pair C1_parts = as_pair(C1);
-    const Pair G_parts = as_pair(G);
+    const Spread& sp = spread_columns;
+    const LevelColumns c{sp.m1.data(), sp.m2.data(), sp.m3.data(), sp.k1.data(),  sp.k2.data(),
+                         sp.k3.data(), &q(i, 1),     omega.data(), slope.data(), level_load.data()};
+    const double* weight = sp.weight.data();
     Complex* lower = rows.lower.data();
     Complex* diagonal = rows.diagonal.data();
     Complex* upper = rows.upper.data();
     Complex* rhs = rows.rhs.data();
-    const auto row = [&]<bool below, bool above>(int k) {
-        lower[k] = plus_scaled(c.k1[k] * d3, C1_parts, c.m1[k]);
-        diagonal[k] = plus_scaled(c.k2[k] * d3, C1_parts, c.m2[k]);
-        upper[k] = plus_scaled(c.k3[k] * d3, C1_parts, c.m3[k]);
-        const Pair va = vertical_advection<below, above>(c, k, switches, half1);
-        const Pair vv = explicit_vertical_viscosity<below, above>(c, k, half1_squared);
-        put(rhs[k], mass_times_load<below, above>(c, k) - dt * (va + weight[k] * G_parts) - explicit_weight * vv);
+    // Row k, or rows k and k + 1 with C = Quad.
+    const auto row = [&]<class C, bool below, bool above, bool advecting>(int k) {
+        const C C1_parts = every_level<C>(C1);
+        put(lower + k, plus_scaled(spread_lanes<C>(c.k1, k) * d3, C1_parts, spread_lanes<C>(c.m1, k)));
+        put(diagonal + k, plus_scaled(spread_lanes<C>(c.k2, k) * d3, C1_parts, spread_lanes<C>(c.m2, k)));
+        put(upper + k, plus_scaled(spread_lanes<C>(c.k3, k) * d3, C1_parts, spread_lanes<C>(c.m3, k)));
+        const C va = vertical_advection<C, below, above, advecting>(c, k, switches, half1);
+        const C vv = explicit_vertical_viscosity<C, below, above>(c, k, half1_squared);
+        put(rhs + k, mass_times_load<C, below, above>(c, k) -
+                         dt * (va + spread_lanes<C>(weight, k) * every_level<C>(G)) - explicit_weight * vv);
     };
-    if (n == 1) {
-        row.template operator()<false, false>(0);
-        return;
-    }
-    row.template operator()<false, true>(0);
-    for (int k = 1; k < n - 1; ++k) row.template operator()<true, true>(k);
-    row.template operator()<true, false>(n - 1);
+    // The switches are the node's: whether it advects is settled once for
+    // all its levels.
+    const auto all_rows = [&]<bool advecting>() {
+        if (n == 1) {
+            row.template operator()<Pair, false, false, advecting>(0);
+            return;
+        }
+        row.template operator()<Pair, false, true, advecting>(0);
+        over_levels(1, n - 2,
+                    [&]<class C>(int k) { row.template operator()<C, true, true, advecting>(k); });
+        row.template operator()<Pair, true, false, advecting>(n - 1);
+    };
+    if (switches == 0.0)
+        all_rows.template operator()<false>();
+    else
+        all_rows.template operator()<true>();
 }
 
 // No slip: the bottom level at rest. Its diagonal is real, so that at a

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global/utils.hpp"
 #include "global_3dvs/global_3dvs.hpp"
@@ -22,8 +23,11 @@ void uniform_profile(double value) {
 // Every level raised to at least EVMin; with IEVC 0 this changes the
 // profile read from the control file itself, since evtot is that profile.
 void apply_minimum() {
-    for (int k = 1; k <= global_3dvs::NFEN; ++k)
-        global_3dvs::evtot(k) = std::max(global_3dvs::evtot(k), global_3dvs::EVMin);
+    double* ev = global_3dvs::evtot.data();
+    const double evmin = global_3dvs::EVMin;
+    fem::over_lanes(global_3dvs::NFEN, [&]<class R>(int k) {
+        fem::store_lanes(ev + k, fem::larger_of(fem::load_lanes<R>(ev + k), fem::every_lane<R>(evmin)));
+    });
 }
 
 // |tau|^(1/2), the friction velocity of a kinematic stress.
@@ -55,6 +59,9 @@ void ramp_profile(double bottom, double top) {
 
 double usable_roughness(double z0, int node) {
     if (z0 > 0.0) return z0;
+    // Only eddyvis asks, and it names itself as the source only here, where
+    // it may write: it is called at every node of every step.
+    const global::ScopedSource source("eddyvis");
     warn_roughness_once("The bottom roughness length " + global::d2a(z0) + " at node " + global::i2a(node));
     return global_3dvs::Z0B;
 }
@@ -83,7 +90,6 @@ void eddyvis(double H, double U, double V, double tsx, double tsy, double tbx, d
              [[maybe_unused]] int IT, double z0) {
     using namespace turbulence_3d;
     using global_3dvs::EVCon;
-    global::ScopedSource source("eddyvis");
     // The friction velocities and the depth-mean speed, formed only for the
     // forms that use them.
     const auto bottom_friction_velocity = [&] { return friction_velocity(tbx, tby); };

@@ -6,6 +6,7 @@
 #include <complex>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "fem/lanes.hpp"
 #include "global/global.hpp"
@@ -38,47 +39,64 @@ void allocate_work_arrays() {
 // the old complex velocity at every level. Each derivative is one-sided at
 // the bed and the surface, inside the mean of the two one-sided
 // differences; dz = (sigma step) H / 2. Each difference serves the two
-// levels it joins, so it is formed once.
+// levels it joins, so it is formed once: first the differences of every
+// interval between levels, then the levels, both several at a time.
+struct IntervalSlopes {
+    std::vector<double> density, u, v;
+};
+IntervalSlopes interval_slopes;
+
 void buoyancy_and_shear(int node, double H) {
-    using fem::Pair;
     const bool buoyant = global::IDEN != 0;
     const double gorho = global_3dvs::gorho;
     const int n = NFEN;
     const double* level_sigma = sigma.data();
-    const double* density = &global_3dvs::sigt(node, 1);
-    const double* velocity = reinterpret_cast<const double*>(&global_3dvs::q(node, 1));
+    const double* level_density = &global_3dvs::sigt(node, 1);
+    const std::complex<double>* velocity = &global_3dvs::q(node, 1);
     double* n2 = bvfreq2.data();
     double* s2 = spgrad2.data();
-    // The slopes of level k, the velocity's parts side by side.
-    const auto store = [&](int k, double density_slope, Pair velocity_slope) {
-        n2[k] = buoyant ? -gorho * density_slope : 0.0;
-        s2[k] = velocity_slope[0] * velocity_slope[0] + velocity_slope[1] * velocity_slope[1];
-    };
-    // The differences between levels k and k + 1.
-    const auto density_difference = [&](int k, double dz) {
-        return buoyant ? (density[k + 1] - density[k]) / dz : 0.0;
-    };
-    const auto velocity_difference = [&](int k, double dz) {
-        return (fem::load_lanes<Pair>(velocity + 2 * (k + 1)) - fem::load_lanes<Pair>(velocity + 2 * k)) /
-               Pair{dz, dz};
+    // The slopes of a level (or of levels side by side).
+    const auto store = [&]<class R>(int k, R density_slope, R u_slope, R v_slope) {
+        fem::store_lanes(n2 + k, buoyant ? -gorho * density_slope : R{} + 0.0);
+        fem::store_lanes(s2 + k, u_slope * u_slope + v_slope * v_slope);
     };
     if (n == 1) {
-        store(0, 0.0, Pair{});
+        store(0, 0.0, 0.0, 0.0);
         return;
     }
-    double dz = (level_sigma[1] - level_sigma[0]) * H / 2.0;
-    double density_below = density_difference(0, dz);
-    Pair velocity_below = velocity_difference(0, dz);
-    store(0, density_below, velocity_below);
-    for (int k = 1; k < n - 1; ++k) {
-        dz = (level_sigma[k + 1] - level_sigma[k]) * H / 2.0;
-        const double density_above = density_difference(k, dz);
-        const Pair velocity_above = velocity_difference(k, dz);
-        store(k, (density_below + density_above) / 2.0, (velocity_below + velocity_above) / 2.0);
-        density_below = density_above;
-        velocity_below = velocity_above;
+    IntervalSlopes& slopes = interval_slopes;
+    const auto intervals = static_cast<std::size_t>(n - 1);
+    if (slopes.density.size() < intervals) {
+        slopes.density.resize(intervals);
+        slopes.u.resize(intervals);
+        slopes.v.resize(intervals);
     }
-    store(n - 1, density_below, velocity_below);
+    double* density = slopes.density.data();
+    double* u = slopes.u.data();
+    double* v = slopes.v.data();
+    // The differences between levels k and k + 1.
+    fem::over_lanes(n - 1, [&]<class R>(int k) {
+        using fem::from_lanes;
+        using fem::load_lanes;
+        const R dz = (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k)) * H / 2.0;
+        fem::store_lanes(density + k, buoyant ? (load_lanes<R>(level_density + k + 1) -
+                                                 load_lanes<R>(level_density + k)) / dz
+                                              : R{} + 0.0);
+        const R u_below = from_lanes<R>([&](int l) { return velocity[k + l].real(); });
+        const R u_above = from_lanes<R>([&](int l) { return velocity[k + l + 1].real(); });
+        const R v_below = from_lanes<R>([&](int l) { return velocity[k + l].imag(); });
+        const R v_above = from_lanes<R>([&](int l) { return velocity[k + l + 1].imag(); });
+        fem::store_lanes(u + k, (u_above - u_below) / dz);
+        fem::store_lanes(v + k, (v_above - v_below) / dz);
+    });
+    // The levels: one-sided at the ends, the mean of the two inside.
+    store(0, density[0], u[0], v[0]);
+    fem::over_lanes(n - 2, [&]<class R>(int j) {
+        using fem::load_lanes;
+        const auto mean = [&](const double* f) { return (load_lanes<R>(f + j) + load_lanes<R>(f + j + 1)) / 2.0; };
+        store(j + 1, mean(density), mean(u), mean(v));
+    });
+    store(n - 1, density[n - 2], u[n - 2], v[n - 2]);
 }
 
 // A node met for the first time: l from the linear start and q^2 at its
@@ -168,7 +186,9 @@ double surface_source(double us) { return 150.0 * us * us * us; }
 }  // namespace turbulence_3d
 
 void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
-    global::ScopedSource source("KQnmInt");
+    // Neither this nor turb writes a message through the message layer, so
+    // neither names itself as a source: they run at every node of every
+    // step.
     using global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
     // The weight of the interval above level k; each enters two rows.
@@ -196,10 +216,13 @@ void KQnmInt(hyloma::Array2<double>& kqnm, const hyloma::Array1<double>& kq) {
     });
     with_below[0] = 0.0;
     with_self[0] = -with_above[0];
-    for (int k = 1; k < n - 1; ++k) {
-        with_below[k] = with_above[k - 1];
-        with_self[k] = -with_above[k - 1] + -with_above[k];
-    }
+    fem::over_lanes(n - 2, [&]<class R>(int j) {
+        using fem::load_lanes;
+        const int k = j + 1;
+        const R above_below = load_lanes<R>(with_above + k - 1);
+        fem::store_lanes(with_below + k, above_below);
+        fem::store_lanes(with_self + k, -above_below + -load_lanes<R>(with_above + k));
+    });
     with_below[n - 1] = with_above[n - 2];
     with_self[n - 1] = -with_above[n - 2];
     with_above[n - 1] = 0.0;
@@ -209,7 +232,6 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
     using namespace turbulence_3d;
     using global_3dvs::NFEN;
     using global_3dvs::sigma;
-    global::ScopedSource source("turb");
     if (!global_3dvs::turb_allocated) allocate_work_arrays();
     const double dt = global_3dvs::delt;
     const double surface_stress = std::sqrt(tsx * tsx + tsy * tsy);
@@ -294,10 +316,12 @@ void turb(int node, double H, double tbx, double tby, double tsx, double tsy, do
         b123 * std::sqrt(tbx * tbx + tby * tby), false, 0.0, q2);
     double* new_q2 = q2.data();
     double* stored_q2 = &global_3dvs::q20(node, 1);
-    for (int k = 0; k < n; ++k) {
-        if (new_q2[k] <= 0.0) new_q2[k] = q2_floor;
-        stored_q2[k] = new_q2[k];
-    }
+    fem::over_lanes(n, [&]<class R>(int k) {
+        const R raw = fem::load_lanes<R>(new_q2 + k);
+        const R floored = raw <= 0.0 ? fem::every_lane<R>(q2_floor) : raw;
+        fem::store_lanes(new_q2 + k, floored);
+        fem::store_lanes(stored_q2 + k, floored);
+    });
 
     // 7. q^2 l: the wall function in the dissipation, the source with the
     //    row's own old length, both ends fixed by the roughness lengths.

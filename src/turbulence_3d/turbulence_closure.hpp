@@ -135,9 +135,11 @@ inline R dissipation(R q, R l) {
     if constexpr (fem::lanes<R> == 1) {
         if (scaled_length == 0.0) return dissipation_of_zero_length(q, l);
     } else {
-        bool zero = false;
-        for (int j = 0; j < fem::lanes<R>; ++j) zero = zero || scaled_length[j] == 0.0;
-        if (zero) return fem::from_lanes<R>([&](int j) { return dissipation(q[j], l[j]); });
+        // The lanes' zero marks gathered without a branch per lane.
+        const auto zeros = scaled_length == 0.0;
+        long zero = 0;
+        for (int j = 0; j < fem::lanes<R>; ++j) zero |= zeros[j];
+        if (zero != 0) return fem::from_lanes<R>([&](int j) { return dissipation(q[j], l[j]); });
     }
     return q / scaled_length;
 }

@@ -128,6 +128,40 @@ auto zero_lanes(const ComplexLanes<R>& z) {
     return (z.re == 0.0) & (z.im == 0.0);
 }
 
+// The complex values at(l), one per lane, as lanes, and back: two or four
+// values are moved whole and their parts sorted by shuffles, not one part
+// at a time.
+template <class R, class At>
+[[gnu::always_inline]] inline ComplexLanes<R> lanes_of(const At& at) {
+    using fem::Pair;
+    const auto load = [&](int l) { return fem::load_lanes<Pair>(reinterpret_cast<const double*>(at(l))); };
+    if constexpr (fem::lanes<R> == 2) {
+        const Pair z0 = load(0), z1 = load(1);
+        return {__builtin_shufflevector(z0, z1, 0, 2), __builtin_shufflevector(z0, z1, 1, 3)};
+    } else {
+        // {re0, im0, re2, im2} and {re1, im1, re3, im3}.
+        const fem::Quad even = __builtin_shufflevector(load(0), load(2), 0, 1, 2, 3);
+        const fem::Quad odd = __builtin_shufflevector(load(1), load(3), 0, 1, 2, 3);
+        return {__builtin_shufflevector(even, odd, 0, 4, 2, 6), __builtin_shufflevector(even, odd, 1, 5, 3, 7)};
+    }
+}
+template <class R, class At>
+[[gnu::always_inline]] inline void put_lanes(const ComplexLanes<R>& z, const At& at) {
+    using fem::Pair;
+    const auto store = [&](int l, Pair v) { fem::store_lanes(reinterpret_cast<double*>(at(l)), v); };
+    if constexpr (fem::lanes<R> == 2) {
+        store(0, __builtin_shufflevector(z.re, z.im, 0, 2));
+        store(1, __builtin_shufflevector(z.re, z.im, 1, 3));
+    } else {
+        const fem::Quad even = __builtin_shufflevector(z.re, z.im, 0, 4, 2, 6);
+        const fem::Quad odd = __builtin_shufflevector(z.re, z.im, 1, 5, 3, 7);
+        store(0, __builtin_shufflevector(even, even, 0, 1));
+        store(1, __builtin_shufflevector(odd, odd, 0, 1));
+        store(2, __builtin_shufflevector(even, even, 2, 3));
+        store(3, __builtin_shufflevector(odd, odd, 2, 3));
+    }
+}
+
 // The work of the systems side by side, kept from call to call: the
 // sub- and super-diagonals, the eliminated diagonals and right sides and
 // the pivots of each row, all systems of a row in the lanes of one value.
@@ -154,16 +188,12 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
     constexpr int L = fem::lanes<R>;
     w.reserve(static_cast<std::size_t>(n));
     // The systems' rows into the lanes.
-    const auto lanes_of = [&](auto value) {
-        return ComplexLanes<R>{fem::from_lanes<R>([&](int l) { return value(l).real(); }),
-                               fem::from_lanes<R>([&](int l) { return value(l).imag(); })};
-    };
     for (int k = 0; k < n; ++k) {
         const auto row = static_cast<std::size_t>(k);
-        w.a[row] = lanes_of([&](int l) { return s[l].a[row]; });
-        w.c[row] = lanes_of([&](int l) { return s[l].c[row]; });
-        w.d[row] = lanes_of([&](int l) { return s[l].b[row]; });
-        w.e[row] = lanes_of([&](int l) { return s[l].r[row]; });
+        w.a[row] = lanes_of<R>([&](int l) { return &s[l].a[row]; });
+        w.c[row] = lanes_of<R>([&](int l) { return &s[l].c[row]; });
+        w.d[row] = lanes_of<R>([&](int l) { return &s[l].b[row]; });
+        w.e[row] = lanes_of<R>([&](int l) { return &s[l].r[row]; });
     }
     // The elimination goes on past a zero pivot, on the copies alone: the
     // pivots met are gathered and looked at once, before anything is
@@ -181,10 +211,11 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
     for (int l = 0; l < L; ++l) any_zero |= zero_pivots[l];
     if (any_zero != 0) return false;
     ComplexLanes<R> x = ScaledDivisorLanes<R>::of(w.d[0]).divide(w.e[0]);
-    for (int l = 0; l < L; ++l) s[l].x[0] = {x.re[l], x.im[l]};
+    put_lanes(x, [&](int l) { return &s[l].x[0]; });
     for (int k = 1; k < n; ++k) {
         x = w.pivots[k].divide(w.e[k] - times(w.a[k], x));
-        for (int l = 0; l < L; ++l) s[l].x[k] = {x.re[l], x.im[l]};
+        const auto row = static_cast<std::size_t>(k);
+        put_lanes(x, [&](int l) { return &s[l].x[row]; });
     }
     return true;
 }

@@ -28,9 +28,31 @@ using momentum_3d::NodeGather;
 // its old one (the node's rows bounded by h0), kept from step to step.
 hyloma::Array1<vertical::Reading> bounded_readings;
 
+// The level sums of the second derivatives, kept from node to node.
+hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
+
+// Whether the work storage has the extents of the present mesh and levels:
+// a few comparisons, so that each gather checks it without a call.
+template <class A>
+bool has_extents(const A& a, int n1) {
+    return a.allocated() && a.size(1) == n1;
+}
+template <class A>
+bool has_extents(const A& a, int n1, int n2) {
+    return a.allocated() && a.size(1) == n1 && a.size(2) == n2;
+}
+bool work_storage_fits(int mnei, int nfen) {
+    const NodeGather& g = momentum_3d::node_gather;
+    return has_extents(g.elements, mnei) && has_extents(g.q, mnei, nfen) && has_extents(g.aux, mnei, nfen) &&
+           has_extents(g.dx, mnei, nfen) && has_extents(g.dy, mnei, nfen) &&
+           has_extents(bounded_readings, std::max((mnei - 1) * nfen, 1)) && has_extents(sum_xx, nfen) &&
+           has_extents(sum_yy, nfen) && has_extents(sum_xy, nfen);
+}
+
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
     const int nfen = global_3dvs::NFEN;
+    if (work_storage_fits(mnei, nfen)) return;
     NodeGather& g = momentum_3d::node_gather;
     keep_storage(g.elements, "momentum_3d_patch", mnei);
     keep_storage(g.q, "momentum_3d_q_at_height", mnei, nfen);
@@ -38,13 +60,6 @@ void keep_work_storage() {
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
     keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
-}
-
-// The level sums of the second derivatives, kept from node to node.
-hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
-
-void keep_level_sums() {
-    const int nfen = global_3dvs::NFEN;
     keep_storage(sum_xx, "momentum_3d_sum_xx", nfen);
     keep_storage(sum_yy, "momentum_3d_sum_yy", nfen);
     keep_storage(sum_xy, "momentum_3d_sum_xy", nfen);
@@ -352,7 +367,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         std::fill(bh.begin(), bh.end(), Complex{});
         return;
     }
-    keep_level_sums();
+    keep_work_storage();
     Complex* const xx = sum_xx.data();
     Complex* const yy = sum_yy.data();
     Complex* const xy = sum_xy.data();

@@ -178,6 +178,21 @@ void zero_columns(int i) {
     std::fill_n(&biharmonic_auxiliary_var(i, 1), NFEN, Complex{});
 }
 
+// body(k) for the 0-based levels k = 0 to n - 1, four levels a turn and
+// the last ones one by one: the gathers' loops then pay their own count
+// and test once for four levels.
+template <class Body>
+[[gnu::always_inline]] inline void levels_four_a_turn(int n, const Body& body) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        body(k);
+        body(k + 1);
+        body(k + 2);
+        body(k + 3);
+    }
+    for (; k < n; ++k) body(k);
+}
+
 // The profiles of neighbour m at the heights of the node's levels through
 // the readings r of its slot: of one field, and of the three first-pass
 // fields at once, each reading taken once for the three. A level's real
@@ -190,7 +205,8 @@ void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const ve
                       momentum_3d::LevelTable& table, int slot) {
     const Complex* column = &field(m, 1);
     Complex* out = &table(slot, 1);
-    for (int k = 0; k < global_3dvs::NFEN; ++k) put(out, k, read_level(r[k], column));
+    levels_four_a_turn(global_3dvs::NFEN,
+                       [&](int k) __attribute__((always_inline)) { put(out, k, read_level(r[k], column)); });
 }
 void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot) {
     using namespace global_3dvs;
@@ -200,12 +216,12 @@ void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot
     Complex* const aux_out = &g.aux(slot, 1);
     Complex* const dx_out = &g.dx(slot, 1);
     Complex* const dy_out = &g.dy(slot, 1);
-    for (int k = 0; k < NFEN; ++k) {
+    levels_four_a_turn(NFEN, [&](int k) __attribute__((always_inline)) {
         const vertical::Reading reading = r[k];
         put(aux_out, k, read_level(reading, aux));
         put(dx_out, k, read_level(reading, dx));
         put(dy_out, k, read_level(reading, dy));
-    }
+    });
 }
 
 // The patch of node i into the gather, and, when an element takes part,

@@ -88,10 +88,19 @@ std::span<const vertical::Reading> node_readings(int i, double H, Pass pass) {
 // and an odd last level alone in a Pair. Every operation on lanes is the
 // operation of std::complex part by part, so each level gets the bits it
 // would get alone. body<R>(k) takes the 0-based level k.
+// Four levels a turn, so the loop's own count and test are paid once for
+// four levels.
 template <class Body>
 [[gnu::always_inline]] inline void over_levels(int n, const Body& body) {
     int k = 0;
-    for (; k + 2 <= n; k += 2) body.template operator()<fem::Quad>(k);
+    for (; k + 4 <= n; k += 4) {
+        body.template operator()<fem::Quad>(k);
+        body.template operator()<fem::Quad>(k + 2);
+    }
+    if (k + 2 <= n) {
+        body.template operator()<fem::Quad>(k);
+        k += 2;
+    }
     if (k < n) body.template operator()<fem::Pair>(k);
 }
 template <class R>
@@ -260,7 +269,7 @@ void patch_derivatives(const NodeGather& g, int i) {
     over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns q_at = element_columns(g.q, g.elements(e));
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
             put(sx, k, sum_before<R>(first, sx, k) + cx);
@@ -276,7 +285,7 @@ void patch_derivatives(const NodeGather& g, int i) {
         std::fill_n(sl, n, Complex{});
         return;
     }
-    over_levels(n, [&]<class R>(int k) {
+    over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
         put(sx, k, at<R>(sx, k) / A);
         put(sy, k, at<R>(sy, k) / A);
         put(sl, k, -3.0 * at<R>(sl, k) / A);
@@ -364,7 +373,7 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
         const Complex* const qa = &global_3dvs::q(p.a, 1);
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(qb, k), f2 = at<R>(qa, k);
             const R mean = (f0 + f1 + f2) / 3.0;
             put(sum, k, sum_before<R>(first, sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
@@ -372,7 +381,8 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         });
     });
     const double A = g.A;
-    over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
+    over_levels(n, [&]<class R>(int k)
+                       __attribute__((always_inline)) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
 
 void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
@@ -398,7 +408,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         const ElementColumns dx = element_columns(g.dx, g.elements(e));
         const ElementColumns dy = element_columns(g.dy, g.elements(e));
         const ElementColumns l = element_columns(g.aux, g.elements(e));
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
             put(xx, k, sum_before<R>(first, xx, k) + c.sum_cx(dx0, dx1, dx2));
@@ -414,7 +424,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     const double A = g.A;
     const double delta5 = leith_length_power(A);
     double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
-    over_levels(n, [&]<class R>(int k) {
+    over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
         R uxx{}, uyy{}, uxy{}, l{};
         if (A != 0.0) {
             uxx = at<R>(xx, k) / A;

@@ -326,8 +326,12 @@ void horizontal_derivatives_of_q() {
     using namespace global_3dvs;
     // 1. The viscosity starts empty every step: a node whose terms are not
     //    taken keeps zeros (the three derivative fields of each node are
-    //    written below, zeros without a wet element).
-    biharmonic_viscosity_modified_leith.fill(0.0);
+    //    written below, zeros without a wet element). Each node's levels
+    //    are emptied as the node is gathered, the rows past NP here.
+    auto& viscosity = biharmonic_viscosity_modified_leith;
+    const int rows = viscosity.size(1);
+    const int levels = viscosity.size(2);
+    if (rows > mesh::NP) std::fill_n(&viscosity(mesh::NP + 1, 1), (rows - mesh::NP) * levels, 0.0);
     // The readings of the old columns at equal height, for both passes:
     // each node's formed as the node is gathered.
     vertical::begin_old_readings();
@@ -335,6 +339,7 @@ void horizontal_derivatives_of_q() {
     //    heights of its levels in its old, unbounded column; 3. the
     //    gradient and the Laplacian of each level.
     for (int i = 1; i <= mesh::NP; ++i) {
+        if (levels > 0) std::fill_n(&viscosity(i, 1), levels, 0.0);
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
         if (node_gather.count != 0)

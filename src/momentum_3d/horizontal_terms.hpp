@@ -73,15 +73,13 @@ struct NodeGather {
 // first gather and kept.
 inline NodeGather node_gather;
 
-// The first pass of a step: zeroes the viscosity of the horizontal terms,
-// keeps every node's wet patch and stores, for every node and level, the
-// patch gradient and the patch Laplacian of the old velocity at equal
-// height (zeros at a node without a wet element).
+// The first pass of a step: zeroes the viscosity of the horizontal terms
+// and stores, for every node and level, the patch gradient and the patch
+// Laplacian of the old velocity at equal height (zeros at a node without
+// a wet element).
 void horizontal_derivatives_of_q();
 
-// Gathers node i for its level loop, after the first pass of the step: the
-// wet patch the first pass kept (fem::step_patches; the wet state has not
-// changed since), and the neighbours' values at the heights of its levels.
+// Gathers node i for its level loop, after the first pass of the step.
 const NodeGather& gather_horizontal_terms(int i);
 
 // ADV_k of the gathered node at every level, level k into adv[k - 1]

@@ -15,7 +15,6 @@
 #include "sizes/sizes.hpp"
 #include "momentum_3d/work_storage.hpp"
 #include "fem/lanes.hpp"
-#include "fem/patch_store.hpp"
 #include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
 
@@ -245,21 +244,7 @@ void gather(int i, double H, Pass pass) {
     keep_work_storage();
     NodeGather& g = momentum_3d::node_gather;
     g.node = i;
-    // The first pass forms the patch and keeps it; the terms pass takes it
-    // back (the wet state is the same in both), or forms its own when the
-    // first pass has not kept it in this step.
-    std::span<const fem::PatchElement> patch;
-    if (first_pass) {
-        patch = fem::step_patches.form(i, g.A);
-    } else if (fem::step_patches.kept(i)) {
-        patch = fem::step_patches.patch(i);
-        g.A = fem::step_patches.patch_sum(i);
-    } else {
-        const int count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
-        patch = {g.elements.data(), static_cast<std::size_t>(count)};
-    }
-    g.patch_elements = patch.data();
-    g.count = static_cast<int>(patch.size());
+    g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
     if (g.count == 0) return;
     const vertical::Reading* r = node_readings(i, H, pass).data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
@@ -282,8 +267,8 @@ void patch_derivatives(const NodeGather& g, int i) {
     Complex* const sl = &biharmonic_auxiliary_var(i, 1);
     const Complex* const qi = &q(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const Coefficients c(g.element(e));
-        const ElementColumns q_at = element_columns(g.q, g.element(e));
+        const Coefficients c(g.elements(e));
+        const ElementColumns q_at = element_columns(g.q, g.elements(e));
         over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
@@ -348,9 +333,8 @@ void horizontal_derivatives_of_q() {
     const int levels = viscosity.size(2);
     if (rows > mesh::NP) std::fill_n(&viscosity(mesh::NP + 1, 1), (rows - mesh::NP) * levels, 0.0);
     // The readings of the old columns at equal height, for both passes:
-    // each node's formed as the node is gathered; so are the wet patches.
+    // each node's formed as the node is gathered.
     vertical::begin_old_readings();
-    fem::step_patches.begin("momentum_3d_step_patches");
     // 2. Every node: its patch and its neighbours' old velocity at the
     //    heights of its levels in its old, unbounded column; 3. the
     //    gradient and the Laplacian of each level.
@@ -390,7 +374,7 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
     Complex* const sum = adv.data();
     const Complex* const qi = &global_3dvs::q(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const fem::PatchElement& p = g.element(e);
+        const fem::PatchElement& p = g.elements(e);
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
         const Complex* const qa = &global_3dvs::q(p.a, 1);
@@ -425,10 +409,10 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     const Complex* const dyi = &d_dy_q_nodes(i, 1);
     const Complex* const li = &biharmonic_auxiliary_var(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const Coefficients c(g.element(e));
-        const ElementColumns dx = element_columns(g.dx, g.element(e));
-        const ElementColumns dy = element_columns(g.dy, g.element(e));
-        const ElementColumns l = element_columns(g.aux, g.element(e));
+        const Coefficients c(g.elements(e));
+        const ElementColumns dx = element_columns(g.dx, g.elements(e));
+        const ElementColumns dy = element_columns(g.dy, g.elements(e));
+        const ElementColumns l = element_columns(g.aux, g.elements(e));
         over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);

@@ -52,11 +52,7 @@ struct NodeGather {
     int node = 0;
     int count = 0;     // taking-part elements
     double A = 0.0;    // their sum of twice the areas
-    hyloma::Array1<fem::PatchElement> elements;  // room for a patch formed by the gather itself
-    const fem::PatchElement* patch_elements = nullptr;  // the patch taken: kept, or in elements
-
-    // Taking-part element e = 1 to count.
-    const fem::PatchElement& element(int e) const { return patch_elements[e - 1]; }
+    hyloma::Array1<fem::PatchElement> elements;
     LevelTable q;    // the old velocity (first pass only)
     LevelTable aux;  // biharmonic_auxiliary_var
     LevelTable dx;   // d_dx_q_nodes
@@ -65,7 +61,7 @@ struct NodeGather {
     // The taking-part elements, for the patch gradients of the node's
     // other fields (fem::patch_gradient).
     std::span<const fem::PatchElement> patch() const {
-        return {patch_elements, static_cast<std::size_t>(count)};
+        return {elements.data(), static_cast<std::size_t>(count)};
     }
 };
 

@@ -132,6 +132,8 @@ inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
     if (nn < 2) return 0;
     const PatchNode c = patch_node(i);
     PatchNode a = patch_node(mesh::neitab(i, 2));
+    // The sum of A2 is kept at hand and given at the end, in the same order.
+    double area = 0.0;
     for (int m = 3; m <= nn + 1; ++m) {
         const int e = patch_element(i, m);
         const int slot_b = patch_slot(i, m);
@@ -139,11 +141,12 @@ inline int wet_patch(int i, std::span<PatchElement> out, double& A) {
         // patch_element_takes_part, from the values at hand.
         if (e != 0 && c.wet * a.wet * b.wet * global::noff(e) != 0) {
             set_patch_coefficients(out[count], e, c, a, b, m - 1, slot_b);
-            A += out[count].area;
+            area += out[count].area;
             ++count;
         }
         a = b;
     }
+    A = area;
     return count;
 }
 

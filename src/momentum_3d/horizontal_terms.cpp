@@ -28,9 +28,31 @@ using momentum_3d::NodeGather;
 // its old one (the node's rows bounded by h0), kept from step to step.
 hyloma::Array1<vertical::Reading> bounded_readings;
 
+// The level sums of the second derivatives, kept from node to node.
+hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
+
+// Whether the work storage has the extents of the present mesh and levels:
+// a few comparisons, so that each gather checks it without a call.
+template <class A>
+bool has_extents(const A& a, int n1) {
+    return a.allocated() && a.size(1) == n1;
+}
+template <class A>
+bool has_extents(const A& a, int n1, int n2) {
+    return a.allocated() && a.size(1) == n1 && a.size(2) == n2;
+}
+bool work_storage_fits(int mnei, int nfen) {
+    const NodeGather& g = momentum_3d::node_gather;
+    return has_extents(g.elements, mnei) && has_extents(g.q, mnei, nfen) && has_extents(g.aux, mnei, nfen) &&
+           has_extents(g.dx, mnei, nfen) && has_extents(g.dy, mnei, nfen) &&
+           has_extents(bounded_readings, std::max((mnei - 1) * nfen, 1)) && has_extents(sum_xx, nfen) &&
+           has_extents(sum_yy, nfen) && has_extents(sum_xy, nfen);
+}
+
 void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
     const int nfen = global_3dvs::NFEN;
+    if (work_storage_fits(mnei, nfen)) return;
     NodeGather& g = momentum_3d::node_gather;
     keep_storage(g.elements, "momentum_3d_patch", mnei);
     keep_storage(g.q, "momentum_3d_q_at_height", mnei, nfen);
@@ -38,13 +60,6 @@ void keep_work_storage() {
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
     keep_storage(g.dy, "momentum_3d_dy_at_height", mnei, nfen);
     keep_storage(bounded_readings, "momentum_3d_bounded_readings", std::max((mnei - 1) * nfen, 1));
-}
-
-// The level sums of the second derivatives, kept from node to node.
-hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
-
-void keep_level_sums() {
-    const int nfen = global_3dvs::NFEN;
     keep_storage(sum_xx, "momentum_3d_sum_xx", nfen);
     keep_storage(sum_yy, "momentum_3d_sum_yy", nfen);
     keep_storage(sum_xy, "momentum_3d_sum_xy", nfen);
@@ -73,10 +88,19 @@ std::span<const vertical::Reading> node_readings(int i, double H, Pass pass) {
 // and an odd last level alone in a Pair. Every operation on lanes is the
 // operation of std::complex part by part, so each level gets the bits it
 // would get alone. body<R>(k) takes the 0-based level k.
+// Four levels a turn, so the loop's own count and test are paid once for
+// four levels.
 template <class Body>
 [[gnu::always_inline]] inline void over_levels(int n, const Body& body) {
     int k = 0;
-    for (; k + 2 <= n; k += 2) body.template operator()<fem::Quad>(k);
+    for (; k + 4 <= n; k += 4) {
+        body.template operator()<fem::Quad>(k);
+        body.template operator()<fem::Quad>(k + 2);
+    }
+    if (k + 2 <= n) {
+        body.template operator()<fem::Quad>(k);
+        k += 2;
+    }
     if (k < n) body.template operator()<fem::Pair>(k);
 }
 template <class R>
@@ -163,6 +187,21 @@ void zero_columns(int i) {
     std::fill_n(&biharmonic_auxiliary_var(i, 1), NFEN, Complex{});
 }
 
+// body(k) for the 0-based levels k = 0 to n - 1, four levels a turn and
+// the last ones one by one: the gathers' loops then pay their own count
+// and test once for four levels.
+template <class Body>
+[[gnu::always_inline]] inline void levels_four_a_turn(int n, const Body& body) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        body(k);
+        body(k + 1);
+        body(k + 2);
+        body(k + 3);
+    }
+    for (; k < n; ++k) body(k);
+}
+
 // The profiles of neighbour m at the heights of the node's levels through
 // the readings r of its slot: of one field, and of the three first-pass
 // fields at once, each reading taken once for the three. A level's real
@@ -175,7 +214,8 @@ void neighbour_levels(const hyloma::ColumnArray<Complex>& field, int m, const ve
                       momentum_3d::LevelTable& table, int slot) {
     const Complex* column = &field(m, 1);
     Complex* out = &table(slot, 1);
-    for (int k = 0; k < global_3dvs::NFEN; ++k) put(out, k, read_level(r[k], column));
+    levels_four_a_turn(global_3dvs::NFEN,
+                       [&](int k) __attribute__((always_inline)) { put(out, k, read_level(r[k], column)); });
 }
 void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot) {
     using namespace global_3dvs;
@@ -185,12 +225,12 @@ void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot
     Complex* const aux_out = &g.aux(slot, 1);
     Complex* const dx_out = &g.dx(slot, 1);
     Complex* const dy_out = &g.dy(slot, 1);
-    for (int k = 0; k < NFEN; ++k) {
+    levels_four_a_turn(NFEN, [&](int k) __attribute__((always_inline)) {
         const vertical::Reading reading = r[k];
         put(aux_out, k, read_level(reading, aux));
         put(dx_out, k, read_level(reading, dx));
         put(dy_out, k, read_level(reading, dy));
-    }
+    });
 }
 
 // The patch of node i into the gather, and, when an element takes part,
@@ -229,7 +269,7 @@ void patch_derivatives(const NodeGather& g, int i) {
     over_elements(g.count, [&](int e, auto first) {
         const Coefficients c(g.elements(e));
         const ElementColumns q_at = element_columns(g.q, g.elements(e));
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
             put(sx, k, sum_before<R>(first, sx, k) + cx);
@@ -245,7 +285,7 @@ void patch_derivatives(const NodeGather& g, int i) {
         std::fill_n(sl, n, Complex{});
         return;
     }
-    over_levels(n, [&]<class R>(int k) {
+    over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
         put(sx, k, at<R>(sx, k) / A);
         put(sy, k, at<R>(sy, k) / A);
         put(sl, k, -3.0 * at<R>(sl, k) / A);
@@ -286,8 +326,12 @@ void horizontal_derivatives_of_q() {
     using namespace global_3dvs;
     // 1. The viscosity starts empty every step: a node whose terms are not
     //    taken keeps zeros (the three derivative fields of each node are
-    //    written below, zeros without a wet element).
-    biharmonic_viscosity_modified_leith.fill(0.0);
+    //    written below, zeros without a wet element). Each node's levels
+    //    are emptied as the node is gathered, the rows past NP here.
+    auto& viscosity = biharmonic_viscosity_modified_leith;
+    const int rows = viscosity.size(1);
+    const int levels = viscosity.size(2);
+    if (rows > mesh::NP) std::fill_n(&viscosity(mesh::NP + 1, 1), (rows - mesh::NP) * levels, 0.0);
     // The readings of the old columns at equal height, for both passes:
     // each node's formed as the node is gathered.
     vertical::begin_old_readings();
@@ -295,6 +339,7 @@ void horizontal_derivatives_of_q() {
     //    heights of its levels in its old, unbounded column; 3. the
     //    gradient and the Laplacian of each level.
     for (int i = 1; i <= mesh::NP; ++i) {
+        if (levels > 0) std::fill_n(&viscosity(i, 1), levels, 0.0);
         const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
         gather(i, H, Pass::first);
         if (node_gather.count != 0)
@@ -333,7 +378,7 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
         const Complex* const qa = &global_3dvs::q(p.a, 1);
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(qb, k), f2 = at<R>(qa, k);
             const R mean = (f0 + f1 + f2) / 3.0;
             put(sum, k, sum_before<R>(first, sum, k) + (real_parts(mean) * c.sum_cx(f0, f1, f2) +
@@ -341,7 +386,8 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
         });
     });
     const double A = g.A;
-    over_levels(n, [&]<class R>(int k) { put(sum, k, switches * at<R>(sum, k) / A); });
+    over_levels(n, [&]<class R>(int k)
+                       __attribute__((always_inline)) { put(sum, k, switches * at<R>(sum, k) / A); });
 }
 
 void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
@@ -352,7 +398,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         std::fill(bh.begin(), bh.end(), Complex{});
         return;
     }
-    keep_level_sums();
+    keep_work_storage();
     Complex* const xx = sum_xx.data();
     Complex* const yy = sum_yy.data();
     Complex* const xy = sum_xy.data();
@@ -367,7 +413,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         const ElementColumns dx = element_columns(g.dx, g.elements(e));
         const ElementColumns dy = element_columns(g.dy, g.elements(e));
         const ElementColumns l = element_columns(g.aux, g.elements(e));
-        over_levels(n, [&]<class R>(int k) {
+        over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
             put(xx, k, sum_before<R>(first, xx, k) + c.sum_cx(dx0, dx1, dx2));
@@ -383,7 +429,7 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     const double A = g.A;
     const double delta5 = leith_length_power(A);
     double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
-    over_levels(n, [&]<class R>(int k) {
+    over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
         R uxx{}, uyy{}, uxy{}, l{};
         if (A != 0.0) {
             uxx = at<R>(xx, k) / A;

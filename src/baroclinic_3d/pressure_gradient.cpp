@@ -23,8 +23,22 @@ using global_3dvs::Complex;
 // 1/6 in single precision, the weight of Simpson's rule.
 constexpr double sixth = 0.1666666716337204;
 
+// The scale of the weight of level first + j of the polynomial through the
+// count levels from level first: one over the product of the differences
+// sigma_j - sigma_i of the other levels, in the order of the levels.
+double weight_scale(int first, int count, int j) {
+    const auto& sigma = global_3dvs::sigma;
+    double denominator = 1.0;
+    for (int i = 0; i < count; ++i)
+        if (i != j) denominator *= sigma(first + j) - sigma(first + i);
+    return 1.0 / denominator;
+}
+
 // The polynomial through the values f at the count levels of sigma from
-// level first on, at s (Lagrange's form).
+// level first on, at s (Lagrange's form): the weight of level j is the
+// product of s - sigma_i over the other levels, in their order, times its
+// scale. The cubics of the pressure gradient take the same operations from
+// scales formed once per call.
 template <class T>
 T through_levels(int first, int count, const T* f, double s) {
     const auto& sigma = global_3dvs::sigma;
@@ -32,7 +46,8 @@ T through_levels(int first, int count, const T* f, double s) {
     for (int j = 0; j < count; ++j) {
         double weight = 1.0;
         for (int i = 0; i < count; ++i)
-            if (i != j) weight *= (s - sigma(first + i)) / (sigma(first + j) - sigma(first + i));
+            if (i != j) weight *= s - sigma(first + i);
+        weight *= weight_scale(first, count, j);
         value += weight * f[j];
     }
     return value;
@@ -49,13 +64,13 @@ int midpoint_stencil(int k, int nfen, int& count) {
 // The cubic of an interval of the search: its first level g - 1 kept
 // inside the column, as the 0-based offset of that level in a column, and
 // the factors of its weights. Factor t of the weight of level first + j is
-// (s - sigma[4 t + j]) / difference[4 t + j], the factors of each weight in
-// the order of the levels.
+// s - sigma[4 t + j], the factors of each weight in the order of the
+// levels, and the weight is their product times scale[j] (weight_scale).
 struct Interval {
     double search = 0.0;
     int first = 0;
     double sigma[12] = {};
-    double difference[12] = {};
+    double scale[4] = {};
 };
 
 // What the sigma grid fixes for a whole call, formed once per call so that
@@ -168,12 +183,10 @@ void form_grid() {
         const int first = std::max(1, std::min(g - 1, nfen - 3));
         v.first = first - 1;
         if (nfen < 4) continue;
-        for (int j = 0; j < 4; ++j)
-            for (int t = 0; t < 3; ++t) {
-                const int i = t < j ? t : t + 1;
-                v.sigma[4 * t + j] = sigma(first + i);
-                v.difference[4 * t + j] = sigma(first + j) - sigma(first + i);
-            }
+        for (int j = 0; j < 4; ++j) {
+            for (int t = 0; t < 3; ++t) v.sigma[4 * t + j] = sigma(first + (t < j ? t : t + 1));
+            v.scale[j] = weight_scale(first, 4, j);
+        }
     }
     grid.intervals(1).search = -std::numeric_limits<double>::infinity();
     grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
@@ -262,14 +275,15 @@ void buoyancy_integral() { grid.mid_count == 3 ? buoyancy_integral_of<3>() : buo
 
 // The four terms of the cubic of column_buoyancy_at_sigma at s on the
 // interval v of the column b: its weights four at a time, each the product
-// of its factors in the order of the levels, times bcp at their levels.
+// of its factors in the order of the levels times its scale, times bcp at
+// their levels.
 [[gnu::always_inline]] inline fem::Quad cubic_terms(const double* b, double s, const Interval& v) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
-    const Quad factor0 = (s - load(v.sigma)) / load(v.difference);
-    const Quad factor1 = (s - load(v.sigma + 4)) / load(v.difference + 4);
-    const Quad factor2 = (s - load(v.sigma + 8)) / load(v.difference + 8);
-    return factor0 * factor1 * factor2 * load(b + v.first);
+    const Quad factor0 = s - load(v.sigma);
+    const Quad factor1 = s - load(v.sigma + 4);
+    const Quad factor2 = s - load(v.sigma + 8);
+    return factor0 * factor1 * factor2 * load(v.scale) * load(b + v.first);
 }
 
 // The value of a cubic from its terms: 0 + the terms, level by level.

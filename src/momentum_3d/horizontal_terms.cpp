@@ -3,6 +3,7 @@
 #include "momentum_3d/horizontal_terms.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -31,22 +32,35 @@ hyloma::Array1<vertical::Reading> bounded_readings;
 // The level sums of the second derivatives, kept from node to node.
 hyloma::Array1<Complex> sum_xx, sum_yy, sum_xy;
 
-// Whether the work storage has the extents of the present mesh and levels:
-// a few comparisons, so that each gather checks it without a call.
-template <class A>
-bool has_extents(const A& a, int n1) {
-    return a.allocated() && a.size(1) == n1;
-}
-template <class A>
-bool has_extents(const A& a, int n1, int n2) {
-    return a.allocated() && a.size(1) == n1 && a.size(2) == n2;
-}
+// The patches the first pass formed, each kept for the terms of its node a
+// little later in the same step while the passes run in step: node i's in
+// entry i mod kept_entries (the entry knows its node, -1 for none).
+constexpr int kept_entries = 256;
+struct KeptPatch {
+    int node = -1;
+    int count = 0;
+    double A = 0.0;
+};
+hyloma::Array1<KeptPatch> kept;
+hyloma::Array1<fem::PatchElement> kept_elements;  // (MNEI kept_entries)
+// A patch formed for the terms alone.
+hyloma::Array1<fem::PatchElement> own_elements;
+
+// The first pass of the step has passed nodes 1 to first_pass_done; it is
+// under way (begun and not complete) while first_pass_due.
+int first_pass_done = 0;
+bool first_pass_due = false;
+
+// The extents the work storage was last taken for. Whether it still has
+// them: the extents and a test of each array, so that each gather checks
+// it in a few instructions.
+int kept_mnei = -1, kept_nfen = -1;
 bool work_storage_fits(int mnei, int nfen) {
     const NodeGather& g = momentum_3d::node_gather;
-    return has_extents(g.elements, mnei) && has_extents(g.q, mnei, nfen) && has_extents(g.aux, mnei, nfen) &&
-           has_extents(g.dx, mnei, nfen) && has_extents(g.dy, mnei, nfen) &&
-           has_extents(bounded_readings, std::max((mnei - 1) * nfen, 1)) && has_extents(sum_xx, nfen) &&
-           has_extents(sum_yy, nfen) && has_extents(sum_xy, nfen);
+    return mnei == kept_mnei && nfen == kept_nfen && own_elements.allocated() && kept.allocated() &&
+           kept_elements.allocated() && g.q.allocated() && g.aux.allocated() && g.dx.allocated() &&
+           g.dy.allocated() && bounded_readings.allocated() && sum_xx.allocated() && sum_yy.allocated() &&
+           sum_xy.allocated();
 }
 
 void keep_work_storage() {
@@ -54,7 +68,9 @@ void keep_work_storage() {
     const int nfen = global_3dvs::NFEN;
     if (work_storage_fits(mnei, nfen)) return;
     NodeGather& g = momentum_3d::node_gather;
-    keep_storage(g.elements, "momentum_3d_patch", mnei);
+    keep_storage(own_elements, "momentum_3d_patch", mnei);
+    keep_storage(kept, "momentum_3d_kept_patches", kept_entries);
+    keep_storage(kept_elements, "momentum_3d_kept_patch_elements", std::max(mnei, 1) * kept_entries);
     keep_storage(g.q, "momentum_3d_q_at_height", mnei, nfen);
     keep_storage(g.aux, "momentum_3d_aux_at_height", mnei, nfen);
     keep_storage(g.dx, "momentum_3d_dx_at_height", mnei, nfen);
@@ -63,17 +79,24 @@ void keep_work_storage() {
     keep_storage(sum_xx, "momentum_3d_sum_xx", nfen);
     keep_storage(sum_yy, "momentum_3d_sum_yy", nfen);
     keep_storage(sum_xy, "momentum_3d_sum_xy", nfen);
+    kept.fill(KeptPatch{});
+    kept_mnei = mnei;
+    kept_nfen = nfen;
+    // Fresh storage is a fresh run: no pass of a step is under way.
+    first_pass_due = false;
 }
 
 // The readings of node i's neighbours at the heights of its levels in a
 // column of depth H: in the first pass, those of its old column, formed
 // now; in the terms pass, those again when H is its old depth and they
-// still hold.
+// still hold: while the passes run in step, the first pass of the same
+// step formed them from what is still at hand.
 enum class Pass { first, fields };
 
 std::span<const vertical::Reading> node_readings(int i, double H, Pass pass) {
     if (pass == Pass::first) return vertical::form_old_readings(i);
     if (H == fem::total_depth(global::eta1(i), mesh::DP(i))) {
+        if (first_pass_due) return vertical::form_old_readings(i);
         const std::span<const vertical::Reading> old = vertical::old_readings(i);
         if (!old.empty()) return old;
     }
@@ -142,6 +165,12 @@ inline fem::Pair real_lanes(fem::Quad v) { return __builtin_shufflevector(v, v, 
 inline double real_lanes(fem::Pair v) { return v[0]; }
 inline fem::Pair imaginary_lanes(fem::Quad v) { return __builtin_shufflevector(v, v, 1, 3); }
 inline double imaginary_lanes(fem::Pair v) { return v[1]; }
+// The same for the four levels of two Quads, and a real per level of four
+// levels spread on the parts of the lower two levels and of the upper two.
+inline fem::Quad real_lanes(fem::Quad v, fem::Quad w) { return __builtin_shufflevector(v, w, 0, 2, 4, 6); }
+inline fem::Quad imaginary_lanes(fem::Quad v, fem::Quad w) { return __builtin_shufflevector(v, w, 1, 3, 5, 7); }
+inline fem::Quad lower_levels(fem::Quad v) { return __builtin_shufflevector(v, v, 0, 0, 1, 1); }
+inline fem::Quad upper_levels(fem::Quad v) { return __builtin_shufflevector(v, v, 2, 2, 3, 3); }
 inline fem::Quad spread(fem::Pair v) { return __builtin_shufflevector(v, v, 0, 0, 1, 1); }
 inline fem::Pair spread(double v) { return fem::Pair{v, v}; }
 inline void store_levels(double* p, fem::Pair v) { fem::store_lanes(p, v); }
@@ -241,10 +270,24 @@ void neighbour_fields(int m, const vertical::Reading* r, NodeGather& g, int slot
 void gather(int i, double H, Pass pass) {
     const bool first_pass = pass == Pass::first;
     using namespace global_3dvs;
-    keep_work_storage();
     NodeGather& g = momentum_3d::node_gather;
     g.node = i;
-    g.count = fem::wet_patch(i, {g.elements.data(), g.elements.size()}, g.A);
+    const int mnei = kept_mnei;
+    KeptPatch& entry = kept(i % kept_entries + 1);
+    fem::PatchElement* const at_entry = &kept_elements((i % kept_entries) * mnei + 1);
+    if (first_pass) {
+        // Formed into the node's entry, for its terms.
+        g.elements = at_entry;
+        g.count = fem::wet_patch(i, {at_entry, static_cast<std::size_t>(mnei)}, g.A);
+        entry = {i, g.count, g.A};
+    } else if (first_pass_due && entry.node == i) {
+        g.elements = at_entry;
+        g.count = entry.count;
+        g.A = entry.A;
+    } else {
+        g.elements = own_elements.data();
+        g.count = fem::wet_patch(i, {own_elements.data(), static_cast<std::size_t>(mnei)}, g.A);
+    }
     if (g.count == 0) return;
     const vertical::Reading* r = node_readings(i, H, pass).data();
     for (int slot = 2; slot <= mesh::nneigh(i); ++slot, r += NFEN) {
@@ -267,8 +310,8 @@ void patch_derivatives(const NodeGather& g, int i) {
     Complex* const sl = &biharmonic_auxiliary_var(i, 1);
     const Complex* const qi = &q(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const Coefficients c(g.elements(e));
-        const ElementColumns q_at = element_columns(g.q, g.elements(e));
+        const Coefficients c(g.element(e));
+        const ElementColumns q_at = element_columns(g.q, g.element(e));
         over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R f0 = at<R>(qi, k), f1 = at<R>(q_at.b, k), f2 = at<R>(q_at.a, k);
             const R cx = c.sum_cx(f0, f1, f2), cy = c.sum_cy(f0, f1, f2);
@@ -318,16 +361,47 @@ template <class R>
     return nu < least ? least : nu;
 }
 
+// The first pass at node i: its viscosity emptied, its patch and its
+// neighbours' old velocity at the heights of its levels in its old,
+// unbounded column, then the gradient and the Laplacian of each level.
+void first_pass_node(int i) {
+    using namespace global_3dvs;
+    auto& viscosity = biharmonic_viscosity_modified_leith;
+    const int levels = viscosity.size(2);
+    if (levels > 0) std::fill_n(&viscosity(i, 1), levels, 0.0);
+    const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
+    NodeGather& g = momentum_3d::node_gather;
+    gather(i, H, Pass::first);
+    if (g.count != 0)
+        patch_derivatives(g, i);
+    else
+        zero_columns(i);
+}
+
+// The first pass through node n.
+void first_pass_through(int n) {
+    while (first_pass_done < n) first_pass_node(++first_pass_done);
+}
+
+// The last node whose first-pass fields the terms of node i read: i and
+// its neighbours.
+int reach(int i) {
+    int last = i;
+    for (int slot = 2; slot <= mesh::nneigh(i); ++slot) last = std::max(last, mesh::neitab(i, slot));
+    return last;
+}
+
 }  // namespace
 
 namespace momentum_3d {
 
-void horizontal_derivatives_of_q() {
+void begin_horizontal_derivatives_of_q() {
     using namespace global_3dvs;
     // 1. The viscosity starts empty every step: a node whose terms are not
     //    taken keeps zeros (the three derivative fields of each node are
-    //    written below, zeros without a wet element). Each node's levels
-    //    are emptied as the node is gathered, the rows past NP here.
+    //    written as the node is passed, zeros without a wet element). Each
+    //    node's levels are emptied as the node is passed, the rows past NP
+    //    here.
     auto& viscosity = biharmonic_viscosity_modified_leith;
     const int rows = viscosity.size(1);
     const int levels = viscosity.size(2);
@@ -335,20 +409,21 @@ void horizontal_derivatives_of_q() {
     // The readings of the old columns at equal height, for both passes:
     // each node's formed as the node is gathered.
     vertical::begin_old_readings();
-    // 2. Every node: its patch and its neighbours' old velocity at the
-    //    heights of its levels in its old, unbounded column; 3. the
-    //    gradient and the Laplacian of each level.
-    for (int i = 1; i <= mesh::NP; ++i) {
-        if (levels > 0) std::fill_n(&viscosity(i, 1), levels, 0.0);
-        const double H = fem::total_depth(global::eta1(i), mesh::DP(i));
-        gather(i, H, Pass::first);
-        if (node_gather.count != 0)
-            patch_derivatives(node_gather, i);
-        else
-            zero_columns(i);
-    }
+    keep_work_storage();
+    first_pass_done = 0;
+    first_pass_due = true;
+}
+
+void complete_horizontal_derivatives_of_q() {
+    first_pass_through(mesh::NP);
+    first_pass_due = false;
     // The gather of the first pass is not a node's gather of the terms.
     node_gather.node = 0;
+}
+
+void horizontal_derivatives_of_q() {
+    begin_horizontal_derivatives_of_q();
+    complete_horizontal_derivatives_of_q();
 }
 
 namespace {
@@ -357,6 +432,8 @@ double bounded_old_depth(int i) { return std::max(global::h0, fem::total_depth(g
 }  // namespace
 
 const NodeGather& gather_horizontal_terms(int i) {
+    keep_work_storage();
+    if (first_pass_due) first_pass_through(std::min(reach(i), mesh::NP));
     gather(i, bounded_old_depth(i), Pass::fields);
     return node_gather;
 }
@@ -374,7 +451,7 @@ void horizontal_advection(const NodeGather& g, std::span<Complex> adv) {
     Complex* const sum = adv.data();
     const Complex* const qi = &global_3dvs::q(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const fem::PatchElement& p = g.elements(e);
+        const fem::PatchElement& p = g.element(e);
         const Coefficients c(p);
         const Complex* const qb = &global_3dvs::q(p.b, 1);
         const Complex* const qa = &global_3dvs::q(p.a, 1);
@@ -398,7 +475,6 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
         std::fill(bh.begin(), bh.end(), Complex{});
         return;
     }
-    keep_work_storage();
     Complex* const xx = sum_xx.data();
     Complex* const yy = sum_yy.data();
     Complex* const xy = sum_xy.data();
@@ -409,10 +485,10 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     const Complex* const dyi = &d_dy_q_nodes(i, 1);
     const Complex* const li = &biharmonic_auxiliary_var(i, 1);
     over_elements(g.count, [&](int e, auto first) {
-        const Coefficients c(g.elements(e));
-        const ElementColumns dx = element_columns(g.dx, g.elements(e));
-        const ElementColumns dy = element_columns(g.dy, g.elements(e));
-        const ElementColumns l = element_columns(g.aux, g.elements(e));
+        const Coefficients c(g.element(e));
+        const ElementColumns dx = element_columns(g.dx, g.element(e));
+        const ElementColumns dy = element_columns(g.dy, g.element(e));
+        const ElementColumns l = element_columns(g.aux, g.element(e));
         over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
             const R dx0 = at<R>(dxi, k), dx1 = at<R>(dx.b, k), dx2 = at<R>(dx.a, k);
             const R dy0 = at<R>(dyi, k), dy1 = at<R>(dy.b, k), dy2 = at<R>(dy.a, k);
@@ -425,11 +501,12 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
     });
     // The second derivatives and the patch Laplacian of L (nothing without
     // an area); then the viscosity of each level, kept, times that
-    // Laplacian: one pass, two levels at a time.
+    // Laplacian: one pass, the square roots of four levels at a time.
     const double A = g.A;
     const double delta5 = leith_length_power(A);
     double* const viscosity = &biharmonic_viscosity_modified_leith(i, 1);
-    over_levels(n, [&]<class R>(int k) __attribute__((always_inline)) {
+    // The sums of levels k and k + 1 (R = Quad) or level k (Pair) over A.
+    const auto over_area = [&]<class R>(int k) __attribute__((always_inline)) {
         R uxx{}, uyy{}, uxy{}, l{};
         if (A != 0.0) {
             uxx = at<R>(xx, k) / A;
@@ -437,10 +514,25 @@ void biharmonic_friction(const NodeGather& g, std::span<Complex> bh) {
             uxy = at<R>(xy, k) / A;
             l = -3.0 * at<R>(sl, k) / A;
         }
-        const auto nu = leith_viscosity(real_lanes(uxx), imaginary_lanes(uxx), real_lanes(uyy), imaginary_lanes(uyy),
-                                        real_lanes(uxy), imaginary_lanes(uxy), delta5);
-        store_levels(viscosity + k, nu);
-        put(sl, k, spread(nu) * l);
+        return std::array<R, 4>{uxx, uyy, uxy, l};
+    };
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const auto d = over_area.template operator()<fem::Quad>(k);
+        const auto e = over_area.template operator()<fem::Quad>(k + 2);
+        const fem::Quad nu = leith_viscosity(real_lanes(d[0], e[0]), imaginary_lanes(d[0], e[0]),
+                                             real_lanes(d[1], e[1]), imaginary_lanes(d[1], e[1]),
+                                             real_lanes(d[2], e[2]), imaginary_lanes(d[2], e[2]), delta5);
+        fem::store_lanes(viscosity + k, nu);
+        put(sl, k, lower_levels(nu) * d[3]);
+        put(sl, k + 2, upper_levels(nu) * e[3]);
+    }
+    over_levels(n - k, [&]<class R>(int j) __attribute__((always_inline)) {
+        const auto d = over_area.template operator()<R>(k + j);
+        const auto nu = leith_viscosity(real_lanes(d[0]), imaginary_lanes(d[0]), real_lanes(d[1]),
+                                        imaginary_lanes(d[1]), real_lanes(d[2]), imaginary_lanes(d[2]), delta5);
+        store_levels(viscosity + k + j, nu);
+        put(sl, k + j, spread(nu) * d[3]);
     });
 }
 

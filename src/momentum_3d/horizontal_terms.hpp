@@ -52,16 +52,18 @@ struct NodeGather {
     int node = 0;
     int count = 0;     // taking-part elements
     double A = 0.0;    // their sum of twice the areas
-    hyloma::Array1<fem::PatchElement> elements;
+    const fem::PatchElement* elements = nullptr;
     LevelTable q;    // the old velocity (first pass only)
     LevelTable aux;  // biharmonic_auxiliary_var
     LevelTable dx;   // d_dx_q_nodes
     LevelTable dy;   // d_dy_q_nodes
 
+    // Taking-part element e, 1 to count.
+    const fem::PatchElement& element(int e) const { return elements[e - 1]; }
     // The taking-part elements, for the patch gradients of the node's
     // other fields (fem::patch_gradient).
     std::span<const fem::PatchElement> patch() const {
-        return {elements.data(), static_cast<std::size_t>(count)};
+        return {elements, static_cast<std::size_t>(count)};
     }
 };
 
@@ -74,6 +76,13 @@ inline NodeGather node_gather;
 // Laplacian of the old velocity at equal height (zeros at a node without
 // a wet element).
 void horizontal_derivatives_of_q();
+
+// The same pass in step with the terms: begin_ starts it, each
+// gather_horizontal_terms(i) first passes the nodes up to the last one
+// node i reads, and complete_ passes the rest; the fields are those of
+// horizontal_derivatives_of_q once it is complete.
+void begin_horizontal_derivatives_of_q();
+void complete_horizontal_derivatives_of_q();
 
 // Gathers node i for its level loop, after the first pass of the step.
 const NodeGather& gather_horizontal_terms(int i);

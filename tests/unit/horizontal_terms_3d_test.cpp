@@ -5,7 +5,8 @@
 // gradient; a uniform velocity gives no advection, no friction and the
 // least viscosity; on an equilateral hexagon the friction of a quadratic
 // auxiliary field is the viscosity of the given second derivatives times
-// its exact Laplacian; a node without a wet element gets zeros.
+// its exact Laplacian; a node without a wet element gets zeros; the first
+// pass run in step with the terms gives the bits of the whole pass run first.
 #include "momentum_3d/horizontal_terms.hpp"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,74 @@ TEST_F(HexagonTerms3D, FrictionIsTheLeithViscosityOfTheSecondDerivativesTimesThe
         EXPECT_NEAR(global_3dvs::biharmonic_viscosity_modified_leith(1, k), nu, 1.0e-12 * nu) << k;
         EXPECT_NEAR(std::abs(bh - nu * 4.0 * cL), 0.0, 1.0e-12 * std::abs(nu * cL)) << k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The first pass run in step with the terms (each gather passing the nodes
+// it reads, the rest at the end) gives the very bits of the whole pass run
+// first: derivatives, terms and viscosities at every node, also at a node
+// whose elements are switched off.
+TEST_F(HorizontalTerms3D, TheFirstPassInStepWithTheTermsGivesTheBitsOfTheWholePassFirst) {
+    build_skewed();
+    for (int n = 1; n <= mesh::NP; ++n)
+        for (int k = 1; k <= nfen; ++k)
+            global_3dvs::q(n, k) = {0.3 + 1.0e-3 * mesh::X(n) * k - 2.0e-4 * mesh::Y(n) * mesh::Y(n) * 1.0e-2,
+                                    -0.2 + 7.0e-4 * mesh::Y(n) - 3.0e-4 * mesh::X(n) * k};
+    global::sponge.fill(0.8);
+    global::ifnlct = 1;
+    global::noff(2) = 0;
+    struct Terms {
+        std::vector<Complex> dx, dy, aux, adv, bh;
+        std::vector<double> nu;
+    };
+    // The nodes' terms in the order the momentum solution takes them, and
+    // then every first-pass field.
+    const auto terms_of_every_node = [&](const auto& gather_node) {
+        Terms t;
+        for (int n = 1; n <= mesh::NP; ++n) {
+            const auto& g = gather_node(n);
+            for (int k = 1; k <= nfen; ++k) {
+                t.adv.push_back(advection_at(g, k));
+                t.bh.push_back(friction_at(g, k));
+            }
+        }
+        return t;
+    };
+    const auto fields = [&](Terms t) {
+        for (int n = 1; n <= mesh::NP; ++n)
+            for (int k = 1; k <= nfen; ++k) {
+                t.dx.push_back(global_3dvs::d_dx_q_nodes(n, k));
+                t.dy.push_back(global_3dvs::d_dy_q_nodes(n, k));
+                t.aux.push_back(global_3dvs::biharmonic_auxiliary_var(n, k));
+                t.nu.push_back(global_3dvs::biharmonic_viscosity_modified_leith(n, k));
+            }
+        return t;
+    };
+    const auto gather = [](int n) -> const momentum_3d::NodeGather& {
+        return momentum_3d::gather_horizontal_terms(n);
+    };
+    momentum_3d::horizontal_derivatives_of_q();
+    const Terms whole = fields(terms_of_every_node(gather));
+    // Stale fields, so that a node the pass in step missed would show.
+    global_3dvs::d_dx_q_nodes.fill({9.0, 9.0});
+    global_3dvs::biharmonic_viscosity_modified_leith.fill(9.0);
+    momentum_3d::begin_horizontal_derivatives_of_q();
+    Terms in_step = terms_of_every_node(gather);
+    momentum_3d::complete_horizontal_derivatives_of_q();
+    in_step = fields(in_step);
+    ASSERT_EQ(in_step.adv.size(), whole.adv.size());
+    for (std::size_t j = 0; j < whole.adv.size(); ++j) {
+        EXPECT_EQ(in_step.adv[j], whole.adv[j]) << j;
+        EXPECT_EQ(in_step.bh[j], whole.bh[j]) << j;
+        EXPECT_EQ(in_step.dx[j], whole.dx[j]) << j;
+        EXPECT_EQ(in_step.dy[j], whole.dy[j]) << j;
+        EXPECT_EQ(in_step.aux[j], whole.aux[j]) << j;
+        EXPECT_EQ(in_step.nu[j], whole.nu[j]) << j;
+    }
+    EXPECT_NE(whole.bh[2 * nfen + 1], Complex(0.0, 0.0));
 }
 
 }  // namespace

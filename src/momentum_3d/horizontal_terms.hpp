@@ -3,7 +3,9 @@
 // horizontal advection along the sigma surface and the biharmonic lateral
 // friction with its modified Leith viscosity. The vertical momentum
 // solution calls, once per step, horizontal_derivatives_of_q before it
-// builds any node's system, and then, for each node it solves,
+// builds any node's system (or begin_horizontal_derivatives_of_q before and
+// complete_horizontal_derivatives_of_q after its nodes, the first pass then
+// running in step with the gathers), and then, for each node it solves,
 // gather_horizontal_terms and the two term functions, each for all the
 // levels of the node; both terms enter the right side of the node's
 // system with the baroclinic gradient, as -dt (bpg + ADV_k + BH_k).
@@ -52,7 +54,7 @@ struct NodeGather {
     int node = 0;
     int count = 0;     // taking-part elements
     double A = 0.0;    // their sum of twice the areas
-    const fem::PatchElement* elements = nullptr;
+    const fem::PatchElement* elements = nullptr;  // count of them
     LevelTable q;    // the old velocity (first pass only)
     LevelTable aux;  // biharmonic_auxiliary_var
     LevelTable dx;   // d_dx_q_nodes
@@ -80,11 +82,15 @@ void horizontal_derivatives_of_q();
 // The same pass in step with the terms: begin_ starts it, each
 // gather_horizontal_terms(i) first passes the nodes up to the last one
 // node i reads, and complete_ passes the rest; the fields are those of
-// horizontal_derivatives_of_q once it is complete.
+// horizontal_derivatives_of_q once it is complete. The terms of a node then
+// take its patch and readings from its first pass while they are still at
+// hand, so nothing the first pass reads (the old velocity, surfaces,
+// depths, wet state, mesh) may change between begin_ and complete_.
 void begin_horizontal_derivatives_of_q();
 void complete_horizontal_derivatives_of_q();
 
-// Gathers node i for its level loop, after the first pass of the step.
+// Gathers node i for its level loop, after the first pass of the step or
+// while it runs in step.
 const NodeGather& gather_horizontal_terms(int i);
 
 // ADV_k of the gathered node at every level, level k into adv[k - 1]

@@ -66,11 +66,19 @@ int midpoint_stencil(int k, int nfen, int& count) {
 // the factors of its weights. Factor t of the weight of level first + j is
 // s - sigma[4 t + j], the factors of each weight in the order of the
 // levels, and the weight is their product times scale[j] (weight_scale).
+// Where the intervals of four sigmas follow on one another from this one
+// (leads_four), and so do the first levels of their cubics, the cubics are
+// formed together: levels holds sigma at the seven levels from the first
+// one on, so that factor i of lane l is s - levels[i + l], and
+// lane_scale[j][l] the scale of weight j of the cubic of lane l.
 struct Interval {
     double search = 0.0;
     int first = 0;
+    bool leads_four = false;
     double sigma[12] = {};
     double scale[4] = {};
+    double levels[7] = {};
+    double lane_scale[4][4] = {};
 };
 
 // What the sigma grid fixes for a whole call, formed once per call so that
@@ -187,6 +195,13 @@ void form_grid() {
             for (int t = 0; t < 3; ++t) v.sigma[4 * t + j] = sigma(first + (t < j ? t : t + 1));
             v.scale[j] = weight_scale(first, 4, j);
         }
+        // The first levels g - 1 + l of lanes l = 0 ... 3 none of them kept
+        // inside the column.
+        v.leads_four = g >= 2 && g + 3 <= nfen - 2;
+        if (!v.leads_four) continue;
+        for (int i = 0; i < 7; ++i) v.levels[i] = sigma(first + i);
+        for (int j = 0; j < 4; ++j)
+            for (int l = 0; l < 4; ++l) v.lane_scale[j][l] = weight_scale(first + l, 4, j);
     }
     grid.intervals(1).search = -std::numeric_limits<double>::infinity();
     grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
@@ -323,22 +338,64 @@ template <bool rising>
     return v;
 }
 
+// Whether every lane of a comparison holds.
+[[gnu::always_inline]] inline bool every_lane_holds(decltype(fem::Quad{} < fem::Quad{}) holds) {
+#if defined(__AVX__)
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(holds)) == 0xf;
+#else
+    return holds[0] && holds[1] && holds[2] && holds[3];
+#endif
+}
+
+// The cubics of cubic_terms at four sigmas s whose intervals of the search
+// follow on one another from the interval v (v.leads_four), sigma l in lane
+// l: the factors, scales and bcp of the lanes read side by side from v and
+// the column. Each weight is the product of the differences s - sigma_i of
+// the other levels in their order times its scale, each term that times
+// bcp, and the value 0 + the terms level by level, as cubic_terms and
+// cubic_value take them.
+[[gnu::always_inline]] inline fem::Quad cubics_on_following_intervals(const double* b, fem::Quad s, const Interval& v) {
+    using fem::Quad;
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
+    const double* column = b + v.first;
+    const Quad d0 = s - load(v.levels);
+    const Quad d1 = s - load(v.levels + 1);
+    const Quad d2 = s - load(v.levels + 2);
+    const Quad d3 = s - load(v.levels + 3);
+    const Quad d01 = d0 * d1;
+    const Quad term0 = d1 * d2 * d3 * load(v.lane_scale[0]) * load(column);
+    const Quad term1 = d0 * d2 * d3 * load(v.lane_scale[1]) * load(column + 1);
+    const Quad term2 = d01 * d3 * load(v.lane_scale[2]) * load(column + 2);
+    const Quad term3 = d01 * d2 * load(v.lane_scale[3]) * load(column + 3);
+    return 0.0 + term0 + term1 + term2 + term3;
+}
+
 // bcp of the column b at count sigmas s that all lie within the column,
 // into out: each level's cubic on the interval found by stepping on from
 // that of the level before, which the heights rising level by level keep
-// near; four levels at a time, then one by one.
+// near. Where the next four levels lie on intervals that follow on one
+// another, and none of them on an end interval whose cubic is kept inside
+// the column, their cubics are formed together; otherwise one level.
 template <bool rising>
 void within_column(const double* b, const double* s, int count, double* out) {
+    using fem::Quad;
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const Interval* v = grid.intervals.data();
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        fem::Quad term[4];
-#pragma GCC unroll 4
-        for (int l = 0; l < 4; ++l) {
-            v = interval_of<rising>(v, s[k + l]);
-            term[l] = cubic_terms(b, s[k + l], *v);
+    while (k + 4 <= count) {
+        v = interval_of<rising>(v, s[k]);
+        if (v->leads_four) {
+            // Lane l on interval g + l: sigma_g+l < s <= sigma_g+l+1.
+            const Quad sk = load(s + k);
+            if (every_lane_holds((load(v->levels + 1) < sk) & (sk <= load(v->levels + 2)))) {
+                fem::store_lanes(out + k, cubics_on_following_intervals(b, sk, *v));
+                v += 3;
+                k += 4;
+                continue;
+            }
         }
-        fem::store_lanes(out + k, cubic_values(term));
+        out[k] = cubic_value(cubic_terms(b, s[k], *v));
+        ++k;
     }
     for (; k < count; ++k) {
         v = interval_of<rising>(v, s[k]);

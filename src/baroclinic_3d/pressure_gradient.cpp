@@ -66,19 +66,26 @@ int midpoint_stencil(int k, int nfen, int& count) {
 // the factors of its weights. Factor t of the weight of level first + j is
 // s - sigma[4 t + j], the factors of each weight in the order of the
 // levels, and the weight is their product times scale[j] (weight_scale).
-// Where the intervals of four sigmas follow on one another from this one
-// (leads_four), and so do the first levels of their cubics, the cubics are
-// formed together: levels holds sigma at the seven levels from the first
-// one on, so that factor i of lane l is s - levels[i + l], and
-// lane_scale[j][l] the scale of weight j of the cubic of lane l.
+// Four sigmas whose intervals follow on one another from this one, the
+// last of them below the surface interval at most (leads_four), take their
+// cubics together, sigma l in lane l: lane l lies on its interval where
+// lane_low[l] < s <= lane_high[l]; factor i of its weights is
+// s - lane_sigma[i][l], the scale of weight j lane_scale[j][l], and bcp at
+// its levels lies lane_levels[l] levels above that of the first of this
+// interval's cubic. Where those first levels follow on one another
+// (lanes_follow) the columns are read as they lie.
 struct Interval {
     double search = 0.0;
     int first = 0;
     bool leads_four = false;
+    bool lanes_follow = false;
     double sigma[12] = {};
     double scale[4] = {};
-    double levels[7] = {};
+    double lane_low[4] = {};
+    double lane_high[4] = {};
+    double lane_sigma[4][4] = {};
     double lane_scale[4][4] = {};
+    int lane_levels[4] = {};
 };
 
 // What the sigma grid fixes for a whole call, formed once per call so that
@@ -169,7 +176,7 @@ void form_grid() {
     keep_storage(grid.intervals, "bpg3D_intervals", nfen);
     keep_storage(grid.padded_sigma, "bpg3D_padded_sigma", padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
-    keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
+    keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np + 1);
     keep_storage(work.z, "bpg3D_heights", padded);
     keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
@@ -190,21 +197,30 @@ void form_grid() {
         v.search = sigma(g);
         const int first = std::max(1, std::min(g - 1, nfen - 3));
         v.first = first - 1;
+        v.leads_four = false;
         if (nfen < 4) continue;
         for (int j = 0; j < 4; ++j) {
             for (int t = 0; t < 3; ++t) v.sigma[4 * t + j] = sigma(first + (t < j ? t : t + 1));
             v.scale[j] = weight_scale(first, 4, j);
         }
-        // The first levels g - 1 + l of lanes l = 0 ... 3 none of them kept
-        // inside the column.
-        v.leads_four = g >= 2 && g + 3 <= nfen - 2;
-        if (!v.leads_four) continue;
-        for (int i = 0; i < 7; ++i) v.levels[i] = sigma(first + i);
-        for (int j = 0; j < 4; ++j)
-            for (int l = 0; l < 4; ++l) v.lane_scale[j][l] = weight_scale(first + l, 4, j);
     }
     grid.intervals(1).search = -std::numeric_limits<double>::infinity();
     grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
+    for (int g = 1; g + 3 <= nfen - 1 && nfen >= 5; ++g) {
+        Interval& v = grid.intervals(g);
+        v.leads_four = true;
+        v.lanes_follow = true;
+        for (int l = 0; l < 4; ++l) {
+            const Interval& lane = grid.intervals(g + l);
+            const int first = lane.first + 1;
+            v.lane_low[l] = lane.search;
+            v.lane_high[l] = grid.intervals(g + l + 1).search;
+            v.lane_levels[l] = lane.first - v.first;
+            if (v.lane_levels[l] != l) v.lanes_follow = false;
+            for (int i = 0; i < 4; ++i) v.lane_sigma[i][l] = sigma(first + i);
+            for (int j = 0; j < 4; ++j) v.lane_scale[j][l] = lane.scale[j];
+        }
+    }
     grid.rising = true;
     for (int k = 1; k <= padded; ++k) {
         grid.padded_sigma(k) = sigma(std::min(k, nfen));
@@ -347,56 +363,84 @@ template <bool rising>
 #endif
 }
 
+// The lanes of c taken from its lanes at[l], at[l] among 0 ... 3.
+[[gnu::always_inline]] inline fem::Quad lanes_from(fem::Quad c, const int at[4]) {
+#if defined(__AVX2__)
+    // Lane l of a double is lanes 2 l and 2 l + 1 of 32 bits.
+    const __m256i pairs = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m256i halves = _mm256_or_si256(_mm256_slli_epi64(pairs, 33), _mm256_slli_epi64(pairs, 1));
+    const __m256i index = _mm256_add_epi32(halves, _mm256_set_epi32(1, 0, 1, 0, 1, 0, 1, 0));
+    return reinterpret_cast<fem::Quad>(_mm256_permutevar8x32_ps(reinterpret_cast<__m256>(c), index));
+#else
+    return fem::Quad{c[at[0]], c[at[1]], c[at[2]], c[at[3]]};
+#endif
+}
+
 // The cubics of cubic_terms at four sigmas s whose intervals of the search
 // follow on one another from the interval v (v.leads_four), sigma l in lane
-// l: the factors, scales and bcp of the lanes read side by side from v and
-// the column. Each weight is the product of the differences s - sigma_i of
-// the other levels in their order times its scale, each term that times
-// bcp, and the value 0 + the terms level by level, as cubic_terms and
-// cubic_value take them.
-[[gnu::always_inline]] inline fem::Quad cubics_on_following_intervals(const double* b, fem::Quad s, const Interval& v) {
+// l: the factors and scales of the lanes read side by side from v, bcp from
+// the column b, as it lies where follow (v.lanes_follow). Each weight is
+// the product of the differences s - sigma_i of the other levels in their
+// order times its scale, each term that times bcp, and the value 0 + the
+// terms level by level, as cubic_terms and cubic_value take them.
+template <bool follow>
+[[gnu::always_inline]] inline fem::Quad cubics_of_four(const double* b, fem::Quad s, const Interval& v) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const double* column = b + v.first;
-    const Quad d0 = s - load(v.levels);
-    const Quad d1 = s - load(v.levels + 1);
-    const Quad d2 = s - load(v.levels + 2);
-    const Quad d3 = s - load(v.levels + 3);
+    const auto bcp = [&](int j) {
+        if constexpr (follow)
+            return load(column + j);
+        else
+            return lanes_from(load(column + j), v.lane_levels);
+    };
+    const Quad d0 = s - load(v.lane_sigma[0]);
+    const Quad d1 = s - load(v.lane_sigma[1]);
+    const Quad d2 = s - load(v.lane_sigma[2]);
+    const Quad d3 = s - load(v.lane_sigma[3]);
     const Quad d01 = d0 * d1;
-    const Quad term0 = d1 * d2 * d3 * load(v.lane_scale[0]) * load(column);
-    const Quad term1 = d0 * d2 * d3 * load(v.lane_scale[1]) * load(column + 1);
-    const Quad term2 = d01 * d3 * load(v.lane_scale[2]) * load(column + 2);
-    const Quad term3 = d01 * d2 * load(v.lane_scale[3]) * load(column + 3);
+    const Quad term0 = d1 * d2 * d3 * load(v.lane_scale[0]) * bcp(0);
+    const Quad term1 = d0 * d2 * d3 * load(v.lane_scale[1]) * bcp(1);
+    const Quad term2 = d01 * d3 * load(v.lane_scale[2]) * bcp(2);
+    const Quad term3 = d01 * d2 * load(v.lane_scale[3]) * bcp(3);
     return 0.0 + term0 + term1 + term2 + term3;
+}
+
+// bcp of the column b at the four sigmas from s[k] on into out from
+// out[k] on, where they lie on the four intervals from v on: whether they
+// do.
+[[gnu::always_inline]] inline bool four_from(const double* b, const double* s, double* out, const Interval& v, int k) {
+    using fem::Quad;
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
+    if (!v.leads_four) return false;
+    const Quad sk = load(s + k);
+    if (!every_lane_holds((load(v.lane_low) < sk) & (sk <= load(v.lane_high)))) return false;
+    fem::store_lanes(out + k, v.lanes_follow ? cubics_of_four<true>(b, sk, v) : cubics_of_four<false>(b, sk, v));
+    return true;
 }
 
 // bcp of the column b at count sigmas s that all lie within the column,
 // into out: each level's cubic on the interval found by stepping on from
 // that of the level before, which the heights rising level by level keep
 // near. Where the next four levels lie on intervals that follow on one
-// another, and none of them on an end interval whose cubic is kept inside
-// the column, their cubics are formed together; otherwise one level.
+// another their cubics are formed together; otherwise one level. The last
+// levels of a run too short for four take the last four levels of the run
+// together where they can, forming again the same values below them.
 template <bool rising>
 void within_column(const double* b, const double* s, int count, double* out) {
-    using fem::Quad;
-    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const Interval* v = grid.intervals.data();
     int k = 0;
     while (k + 4 <= count) {
         v = interval_of<rising>(v, s[k]);
-        if (v->leads_four) {
-            // Lane l on interval g + l: sigma_g+l < s <= sigma_g+l+1.
-            const Quad sk = load(s + k);
-            if (every_lane_holds((load(v->levels + 1) < sk) & (sk <= load(v->levels + 2)))) {
-                fem::store_lanes(out + k, cubics_on_following_intervals(b, sk, *v));
-                v += 3;
-                k += 4;
-                continue;
-            }
+        if (four_from(b, s, out, *v, k)) {
+            v += 3;
+            k += 4;
+            continue;
         }
         out[k] = cubic_value(cubic_terms(b, s[k], *v));
         ++k;
     }
+    if (k < count && count >= 4 && four_from(b, s, out, *interval_of<false>(v, s[count - 4]), count - 4)) return;
     for (; k < count; ++k) {
         v = interval_of<rising>(v, s[k]);
         out[k] = cubic_value(cubic_terms(b, s[k], *v));

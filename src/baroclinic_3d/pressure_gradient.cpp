@@ -137,14 +137,16 @@ struct RingElement {
 };
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
-// NFEN, NP), the heights of the node's levels, a neighbour's sigma at
-// those heights and the neighbours' bcp there (padded NFEN, MNEI); the
-// gradient profile goes straight into bpg.
+// NFEN, NP and one more column, so that four levels read from the top of
+// the last column stay inside), the heights of the node's levels, two
+// neighbours' sigma at those heights (padded NFEN, 2) and the neighbours'
+// bcp there (padded NFEN, MNEI); the gradient profile goes straight into
+// bpg.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> z;
-    hyloma::Array1<double> s;
+    hyloma::Array2<double> s;
     hyloma::Array2<double> at_height;
 };
 Work work;
@@ -178,7 +180,7 @@ void form_grid() {
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np + 1);
     keep_storage(work.z, "bpg3D_heights", padded);
-    keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
+    keep_storage(work.s, "bpg3D_neighbour_sigma", padded, 2);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;
@@ -474,19 +476,16 @@ void neighbour_at_heights(const double* b, const double* s, bool rising, double*
         return;
     }
     if (rising) {
-        // The run from level lowest + 1 to level end.
+        // The run from level lowest + 1 to level end, the levels below it
+        // at or below the bottom and those above it at or above the surface.
         int lowest = 0;
         while (lowest < NFEN && !(s[lowest] > -1.0)) ++lowest;
         int end = NFEN;
         while (end > lowest && !(s[end - 1] < 1.0)) --end;
-        for (int k = 0; k < NFEN; ++k) {
-            if (k == lowest && end > lowest) {
-                within_column<true>(b, s + k, end - k, out + k);
-                k = end - 1;
-                continue;
-            }
-            out[k] = column_buoyancy_at_sigma(b, s[k], k + 1);
-        }
+        for (int k = 0; k < lowest; ++k) out[k] = s[k] <= -1.0001 ? baroclinic_3d::outside_column : b[0];
+        if (end > lowest) within_column<true>(b, s + lowest, end - lowest, out + lowest);
+        for (int k = end; k < NFEN; ++k)
+            out[k] = s[k] >= 1.0001 ? baroclinic_3d::outside_column : b[NFEN - 1];
         return;
     }
     const Interval* v = grid.intervals.data();

@@ -138,15 +138,14 @@ struct RingElement {
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
 // NFEN, NP and one more column, so that four levels read from the top of
-// the last column stay inside), the heights of the node's levels, two
-// neighbours' sigma at those heights (padded NFEN, 2) and the neighbours'
-// bcp there (padded NFEN, MNEI); the gradient profile goes straight into
-// bpg.
+// the last column stay inside), the heights of the node's levels, a
+// neighbour's sigma at those heights and the neighbours' bcp there (padded
+// NFEN, MNEI); the gradient profile goes straight into bpg.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
     hyloma::Array1<double> z;
-    hyloma::Array2<double> s;
+    hyloma::Array1<double> s;
     hyloma::Array2<double> at_height;
 };
 Work work;
@@ -180,7 +179,7 @@ void form_grid() {
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
     keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np + 1);
     keep_storage(work.z, "bpg3D_heights", padded);
-    keep_storage(work.s, "bpg3D_neighbour_sigma", padded, 2);
+    keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
     for (int k = 1; k <= nfen - 1; ++k) {
         grid.simpson(k) = (sigma(k + 1) - sigma(k)) * sixth;

@@ -67,9 +67,10 @@ int midpoint_stencil(int k, int nfen, int& count) {
 // s - sigma[4 t + j], the factors of each weight in the order of the
 // levels, and the weight is their product times scale[j] (weight_scale).
 // Four sigmas whose intervals follow on one another from this one, the
-// last of them below the surface interval at most (leads_four), take their
-// cubics together, sigma l in lane l: lane l lies on its interval where
-// lane_low[l] < s <= lane_high[l]; factor i of its weights is
+// last of them below the surface interval at most, take their cubics
+// together, sigma l in lane l: lane l lies on its interval where
+// lane_low[l] < s <= lane_high[l], never where four do not follow on from
+// here (lane_low infinite); factor i of its weights is
 // s - lane_sigma[i][l], the scale of weight j lane_scale[j][l], and bcp at
 // its levels lies lane_levels[l] levels above that of the first of this
 // interval's cubic. Where those first levels follow on one another
@@ -77,7 +78,6 @@ int midpoint_stencil(int k, int nfen, int& count) {
 struct Interval {
     double search = 0.0;
     int first = 0;
-    bool leads_four = false;
     bool lanes_follow = false;
     double sigma[12] = {};
     double scale[4] = {};
@@ -198,7 +198,7 @@ void form_grid() {
         v.search = sigma(g);
         const int first = std::max(1, std::min(g - 1, nfen - 3));
         v.first = first - 1;
-        v.leads_four = false;
+        std::fill_n(v.lane_low, 4, std::numeric_limits<double>::infinity());
         if (nfen < 4) continue;
         for (int j = 0; j < 4; ++j) {
             for (int t = 0; t < 3; ++t) v.sigma[4 * t + j] = sigma(first + (t < j ? t : t + 1));
@@ -209,7 +209,6 @@ void form_grid() {
     grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
     for (int g = 1; g + 3 <= nfen - 1 && nfen >= 5; ++g) {
         Interval& v = grid.intervals(g);
-        v.leads_four = true;
         v.lanes_follow = true;
         for (int l = 0; l < 4; ++l) {
             const Interval& lane = grid.intervals(g + l);
@@ -378,7 +377,7 @@ template <bool rising>
 }
 
 // The cubics of cubic_terms at four sigmas s whose intervals of the search
-// follow on one another from the interval v (v.leads_four), sigma l in lane
+// follow on one another from the interval v, sigma l in lane
 // l: the factors and scales of the lanes read side by side from v, bcp from
 // the column b, as it lies where follow (v.lanes_follow). Each weight is
 // the product of the differences s - sigma_i of the other levels in their
@@ -413,7 +412,6 @@ template <bool follow>
 [[gnu::always_inline]] inline bool four_from(const double* b, const double* s, double* out, const Interval& v, int k) {
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
-    if (!v.leads_four) return false;
     const Quad sk = load(s + k);
     if (!every_lane_holds((load(v.lane_low) < sk) & (sk <= load(v.lane_high)))) return false;
     fem::store_lanes(out + k, v.lanes_follow ? cubics_of_four<true>(b, sk, v) : cubics_of_four<false>(b, sk, v));
@@ -424,7 +422,8 @@ template <bool follow>
 // into out: each level's cubic on the interval found by stepping on from
 // that of the level before, which the heights rising level by level keep
 // near. Where the next four levels lie on intervals that follow on one
-// another their cubics are formed together; otherwise one level. The last
+// another their cubics are formed together, tried first on the intervals
+// that follow that of the level before; otherwise one level. The last
 // levels of a run too short for four take the last four levels of the run
 // together where they can, forming again the same values below them.
 template <bool rising>
@@ -432,6 +431,11 @@ void within_column(const double* b, const double* s, int count, double* out) {
     const Interval* v = grid.intervals.data();
     int k = 0;
     while (k + 4 <= count) {
+        if (four_from(b, s, out, v[1], k)) {
+            v += 4;
+            k += 4;
+            continue;
+        }
         v = interval_of<rising>(v, s[k]);
         if (four_from(b, s, out, *v, k)) {
             v += 3;

@@ -482,13 +482,12 @@ void neighbour_at_heights(const double* b, const double* s, bool rising, double*
         // The run from level lowest + 1 to level end, the levels below it
         // at or below the bottom and those above it at or above the surface.
         int lowest = 0;
-        while (lowest < NFEN && !(s[lowest] > -1.0)) ++lowest;
+        for (; lowest < NFEN && !(s[lowest] > -1.0); ++lowest)
+            out[lowest] = s[lowest] <= -1.0001 ? baroclinic_3d::outside_column : b[0];
         int end = NFEN;
-        while (end > lowest && !(s[end - 1] < 1.0)) --end;
-        for (int k = 0; k < lowest; ++k) out[k] = s[k] <= -1.0001 ? baroclinic_3d::outside_column : b[0];
+        for (; end > lowest && !(s[end - 1] < 1.0); --end)
+            out[end - 1] = s[end - 1] >= 1.0001 ? baroclinic_3d::outside_column : b[NFEN - 1];
         if (end > lowest) within_column<true>(b, s + lowest, end - lowest, out + lowest);
-        for (int k = end; k < NFEN; ++k)
-            out[k] = s[k] >= 1.0001 ? baroclinic_3d::outside_column : b[NFEN - 1];
         return;
     }
     const Interval* v = grid.intervals.data();

@@ -66,11 +66,26 @@ int midpoint_stencil(int k, int nfen, int& count) {
 // the factors of its weights. Factor t of the weight of level first + j is
 // s - sigma[4 t + j], the factors of each weight in the order of the
 // levels, and the weight is their product times scale[j] (weight_scale).
+// Four sigmas whose intervals follow on one another from this one, the
+// last of them below the surface interval at most, take their cubics
+// together, sigma l in lane l: lane l lies on its interval where
+// lane_low[l] < s <= lane_high[l], never where four do not follow on from
+// here (lane_low infinite); factor i of its weights is
+// s - lane_sigma[i][l], the scale of weight j lane_scale[j][l], and bcp at
+// its levels lies lane_levels[l] levels above that of the first of this
+// interval's cubic. Where those first levels follow on one another
+// (lanes_follow) the columns are read as they lie.
 struct Interval {
     double search = 0.0;
     int first = 0;
+    bool lanes_follow = false;
     double sigma[12] = {};
     double scale[4] = {};
+    double lane_low[4] = {};
+    double lane_high[4] = {};
+    double lane_sigma[4][4] = {};
+    double lane_scale[4][4] = {};
+    int lane_levels[4] = {};
 };
 
 // What the sigma grid fixes for a whole call, formed once per call so that
@@ -122,9 +137,10 @@ struct RingElement {
 };
 // The per-node work of the gradient: the taking-part elements of its ring,
 // the buoyancy integral with the levels of a node side by side (padded
-// NFEN, NP), the heights of the node's levels, a neighbour's sigma at
-// those heights and the neighbours' bcp there (padded NFEN, MNEI); the
-// gradient profile goes straight into bpg.
+// NFEN, NP and one more column, so that four levels read from the top of
+// the last column stay inside), the heights of the node's levels, a
+// neighbour's sigma at those heights and the neighbours' bcp there (padded
+// NFEN, MNEI); the gradient profile goes straight into bpg.
 struct Work {
     hyloma::Array1<RingElement> ring;
     hyloma::Array2<double> bcp_columns;
@@ -161,7 +177,7 @@ void form_grid() {
     keep_storage(grid.intervals, "bpg3D_intervals", nfen);
     keep_storage(grid.padded_sigma, "bpg3D_padded_sigma", padded);
     keep_storage(work.ring, "bpg3D_ring", mesh::neitab.size(2));
-    keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np);
+    keep_storage(work.bcp_columns, "bpg3D_bcp_columns", padded, np + 1);
     keep_storage(work.z, "bpg3D_heights", padded);
     keep_storage(work.s, "bpg3D_neighbour_sigma", padded);
     keep_storage(work.at_height, "bpg3D_at_height", padded, mesh::neitab.size(2));
@@ -182,6 +198,7 @@ void form_grid() {
         v.search = sigma(g);
         const int first = std::max(1, std::min(g - 1, nfen - 3));
         v.first = first - 1;
+        std::fill_n(v.lane_low, 4, std::numeric_limits<double>::infinity());
         if (nfen < 4) continue;
         for (int j = 0; j < 4; ++j) {
             for (int t = 0; t < 3; ++t) v.sigma[4 * t + j] = sigma(first + (t < j ? t : t + 1));
@@ -190,6 +207,20 @@ void form_grid() {
     }
     grid.intervals(1).search = -std::numeric_limits<double>::infinity();
     grid.intervals(nfen).search = std::numeric_limits<double>::infinity();
+    for (int g = 1; g + 3 <= nfen - 1 && nfen >= 5; ++g) {
+        Interval& v = grid.intervals(g);
+        v.lanes_follow = true;
+        for (int l = 0; l < 4; ++l) {
+            const Interval& lane = grid.intervals(g + l);
+            const int first = lane.first + 1;
+            v.lane_low[l] = lane.search;
+            v.lane_high[l] = grid.intervals(g + l + 1).search;
+            v.lane_levels[l] = lane.first - v.first;
+            if (v.lane_levels[l] != l) v.lanes_follow = false;
+            for (int i = 0; i < 4; ++i) v.lane_sigma[i][l] = sigma(first + i);
+            for (int j = 0; j < 4; ++j) v.lane_scale[j][l] = lane.scale[j];
+        }
+    }
     grid.rising = true;
     for (int k = 1; k <= padded; ++k) {
         grid.padded_sigma(k) = sigma(std::min(k, nfen));
@@ -323,23 +354,98 @@ template <bool rising>
     return v;
 }
 
+// Whether every lane of a comparison holds.
+[[gnu::always_inline]] inline bool every_lane_holds(decltype(fem::Quad{} < fem::Quad{}) holds) {
+#if defined(__AVX__)
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(holds)) == 0xf;
+#else
+    return holds[0] && holds[1] && holds[2] && holds[3];
+#endif
+}
+
+// The lanes of c taken from its lanes at[l], at[l] among 0 ... 3.
+[[gnu::always_inline]] inline fem::Quad lanes_from(fem::Quad c, const int at[4]) {
+#if defined(__AVX2__)
+    // Lane l of a double is lanes 2 l and 2 l + 1 of 32 bits.
+    const __m256i pairs = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m256i halves = _mm256_or_si256(_mm256_slli_epi64(pairs, 33), _mm256_slli_epi64(pairs, 1));
+    const __m256i index = _mm256_add_epi32(halves, _mm256_set_epi32(1, 0, 1, 0, 1, 0, 1, 0));
+    return reinterpret_cast<fem::Quad>(_mm256_permutevar8x32_ps(reinterpret_cast<__m256>(c), index));
+#else
+    return fem::Quad{c[at[0]], c[at[1]], c[at[2]], c[at[3]]};
+#endif
+}
+
+// The cubics of cubic_terms at four sigmas s whose intervals of the search
+// follow on one another from the interval v, sigma l in lane
+// l: the factors and scales of the lanes read side by side from v, bcp from
+// the column b, as it lies where follow (v.lanes_follow). Each weight is
+// the product of the differences s - sigma_i of the other levels in their
+// order times its scale, each term that times bcp, and the value 0 + the
+// terms level by level, as cubic_terms and cubic_value take them.
+template <bool follow>
+[[gnu::always_inline]] inline fem::Quad cubics_of_four(const double* b, fem::Quad s, const Interval& v) {
+    using fem::Quad;
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
+    const double* column = b + v.first;
+    const auto bcp = [&](int j) {
+        if constexpr (follow)
+            return load(column + j);
+        else
+            return lanes_from(load(column + j), v.lane_levels);
+    };
+    const Quad d0 = s - load(v.lane_sigma[0]);
+    const Quad d1 = s - load(v.lane_sigma[1]);
+    const Quad d2 = s - load(v.lane_sigma[2]);
+    const Quad d3 = s - load(v.lane_sigma[3]);
+    const Quad d01 = d0 * d1;
+    const Quad term0 = d1 * d2 * d3 * load(v.lane_scale[0]) * bcp(0);
+    const Quad term1 = d0 * d2 * d3 * load(v.lane_scale[1]) * bcp(1);
+    const Quad term2 = d01 * d3 * load(v.lane_scale[2]) * bcp(2);
+    const Quad term3 = d01 * d2 * load(v.lane_scale[3]) * bcp(3);
+    return 0.0 + term0 + term1 + term2 + term3;
+}
+
+// bcp of the column b at the four sigmas from s[k] on into out from
+// out[k] on, where they lie on the four intervals from v on: whether they
+// do.
+[[gnu::always_inline]] inline bool four_from(const double* b, const double* s, double* out, const Interval& v, int k) {
+    using fem::Quad;
+    const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
+    const Quad sk = load(s + k);
+    if (!every_lane_holds((load(v.lane_low) < sk) & (sk <= load(v.lane_high)))) return false;
+    fem::store_lanes(out + k, v.lanes_follow ? cubics_of_four<true>(b, sk, v) : cubics_of_four<false>(b, sk, v));
+    return true;
+}
+
 // bcp of the column b at count sigmas s that all lie within the column,
 // into out: each level's cubic on the interval found by stepping on from
 // that of the level before, which the heights rising level by level keep
-// near; four levels at a time, then one by one.
+// near. Where the next four levels lie on intervals that follow on one
+// another their cubics are formed together, tried first on the intervals
+// that follow that of the level before; otherwise one level. The last
+// levels of a run too short for four take the last four levels of the run
+// together where they can, forming again the same values below them.
 template <bool rising>
 void within_column(const double* b, const double* s, int count, double* out) {
     const Interval* v = grid.intervals.data();
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        fem::Quad term[4];
-#pragma GCC unroll 4
-        for (int l = 0; l < 4; ++l) {
-            v = interval_of<rising>(v, s[k + l]);
-            term[l] = cubic_terms(b, s[k + l], *v);
+    while (k + 4 <= count) {
+        if (four_from(b, s, out, v[1], k)) {
+            v += 4;
+            k += 4;
+            continue;
         }
-        fem::store_lanes(out + k, cubic_values(term));
+        v = interval_of<rising>(v, s[k]);
+        if (four_from(b, s, out, *v, k)) {
+            v += 3;
+            k += 4;
+            continue;
+        }
+        out[k] = cubic_value(cubic_terms(b, s[k], *v));
+        ++k;
     }
+    if (k < count && count >= 4 && four_from(b, s, out, *interval_of<false>(v, s[count - 4]), count - 4)) return;
     for (; k < count; ++k) {
         v = interval_of<rising>(v, s[k]);
         out[k] = cubic_value(cubic_terms(b, s[k], *v));
@@ -373,19 +479,15 @@ void neighbour_at_heights(const double* b, const double* s, bool rising, double*
         return;
     }
     if (rising) {
-        // The run from level lowest + 1 to level end.
+        // The run from level lowest + 1 to level end, the levels below it
+        // at or below the bottom and those above it at or above the surface.
         int lowest = 0;
-        while (lowest < NFEN && !(s[lowest] > -1.0)) ++lowest;
+        for (; lowest < NFEN && !(s[lowest] > -1.0); ++lowest)
+            out[lowest] = s[lowest] <= -1.0001 ? baroclinic_3d::outside_column : b[0];
         int end = NFEN;
-        while (end > lowest && !(s[end - 1] < 1.0)) --end;
-        for (int k = 0; k < NFEN; ++k) {
-            if (k == lowest && end > lowest) {
-                within_column<true>(b, s + k, end - k, out + k);
-                k = end - 1;
-                continue;
-            }
-            out[k] = column_buoyancy_at_sigma(b, s[k], k + 1);
-        }
+        for (; end > lowest && !(s[end - 1] < 1.0); --end)
+            out[end - 1] = s[end - 1] >= 1.0001 ? baroclinic_3d::outside_column : b[NFEN - 1];
+        if (end > lowest) within_column<true>(b, s + lowest, end - lowest, out + lowest);
         return;
     }
     const Interval* v = grid.intervals.data();

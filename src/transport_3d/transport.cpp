@@ -2,8 +2,11 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <complex>
 #include <span>
+#include <type_traits>
 
 #include "fem/element.hpp"
 #include "fem/lanes.hpp"
@@ -38,10 +41,6 @@ template <class R>
 // allocate nothing; every call sets what it reads.
 struct Work {
     transport_3d::InflowSums faces;  // B
-    // The parts of the old velocity with the levels of a node side by side,
-    // (NFEN, NP): the passes read whole columns of every neighbour.
-    hyloma::Array2<double> u_columns;
-    hyloma::Array2<double> v_columns;
     hyloma::Array1<fem::PatchElement> elements;
     const fem::PatchElement* patch = nullptr;  // the node's patch: elements or its kept slot
     int count = 0;                             // taking-part elements of the node
@@ -67,6 +66,7 @@ struct Work {
     hyloma::Array1<double> up, down;   // (sigma_k + 1) / 2, (sigma_k - 1) / 2
     bool constant_diffusion = false;   // d1, d2, d3 formed for the whole call
     hyloma::Array1<double> g;          // vertical gradient of the node's column
+    hyloma::Array1<double> zeta;       // the surface of the step at every node
     hyloma::Array1<double> omega;      // sigma-relative vertical velocity
     hyloma::Array1<double> advection;  // A_k
     hyloma::Array1<double> laplacian;  // patch Laplacian at equal height
@@ -96,8 +96,6 @@ void keep_work_storage() {
     const int mnei = mesh::neitab.size(2);
     keep_storage(work.elements, "trans_3d_patch", mnei);
     keep_storage(work.at_height, "trans_3d_at_height", nfen, mnei);
-    keep_storage(work.u_columns, "trans_3d_u_columns", nfen, np);
-    keep_storage(work.v_columns, "trans_3d_v_columns", nfen, np);
     keep_storage(work.old_readings, "trans_3d_old_readings", np);
     keep_storage(work.other_readings, "trans_3d_other_readings", std::max((mnei - 1) * nfen, 1));
     keep_storage(work.lower, "trans_3d_lower", systems_together * nfen);
@@ -112,6 +110,7 @@ void keep_work_storage() {
     keep_storage(work.up, "trans_3d_level_up", nfen);
     keep_storage(work.down, "trans_3d_level_down", nfen);
     keep_storage(work.g, "trans_3d_vertical_gradient", nfen);
+    keep_storage(work.zeta, "trans_3d_surface", np);
     keep_storage(work.omega, "trans_3d_omega", nfen);
     keep_storage(work.advection, "trans_3d_advection", nfen);
     keep_storage(work.laplacian, "trans_3d_laplacian", nfen);
@@ -166,7 +165,6 @@ void recall_patch(int i) {
 std::span<const fem::PatchElement> patch() { return {work.patch, static_cast<std::size_t>(work.count)}; }
 
 // The column of node n of a level-side-by-side field.
-const double* profile(const hyloma::Array2<double>& columns, int n) { return &columns(1, n); }
 const double* profile(const hyloma::ColumnArray<double>& field, int n) { return &field(n, 1); }
 
 // Every node's readings of its neighbours at the heights of its levels in
@@ -176,11 +174,25 @@ void look_up_old_readings() {
     for (int n = 1; n <= mesh::NP; ++n) work.old_readings(n) = vertical::old_readings_at_hand(n).data();
 }
 
+// The reading r of the profile p without a branch: both values formed and
+// the one of the reading taken by its bits, as vertical::read takes it.
+// The surface reading of a neighbour reads one level or two as the
+// neighbour's column is shallower or deeper, which no branch predicts.
+[[gnu::always_inline]] inline double read_without_branch(const double* p, const vertical::Reading& r) {
+    const double at_lo = p[r.lo];
+    const double between = at_lo + r.w * (p[r.hi] - at_lo);
+    const auto one = std::bit_cast<std::uint64_t>(at_lo), two = std::bit_cast<std::uint64_t>(between);
+    const std::uint64_t take_one = -static_cast<std::uint64_t>(r.hi == r.lo);  // all ones or none
+    return std::bit_cast<double>(two ^ ((one ^ two) & take_one));
+}
+
 // The profile p read at the node's heights by the readings r.
 void read_column(const double* p, const vertical::Reading* r, double* out) {
     const auto level = [p](int j) { return p[j]; };
+    const int surface = global_3dvs::NFEN - 1;
 #pragma GCC unroll 2
-    for (int k = 0; k < global_3dvs::NFEN; ++k) out[k] = vertical::read(r[k], level);
+    for (int k = 0; k < surface; ++k) out[k] = vertical::read(r[k], level);
+    out[surface] = read_without_branch(p, r[surface]);
 }
 
 // The field at the heights of the levels of node i in a column of depth
@@ -199,18 +211,50 @@ void values_at_height(const hyloma::ColumnArray<double>& field, int i, double H)
         read_column(profile(field, mesh::neitab(i, slot)), r, &work.at_height(1, slot));
 }
 
-// The parts of the old velocity into their columns, node by node.
-void old_columns() {
-    const int nfen = global_3dvs::NFEN;
-    for (int n = 1; n <= mesh::NP; ++n) {
-        const std::complex<double>* q = &global_3dvs::q(n, 1);
-        double* u = &work.u_columns(1, n);
-        double* v = &work.v_columns(1, n);
-        for (int k = 0; k < nfen; ++k) {
-            u[k] = q[k].real();
-            v[k] = q[k].imag();
-        }
+// The old velocity of node n, u and v of each level side by side.
+const double* velocity_column(int n) { return reinterpret_cast<const double*>(&global_3dvs::q(n, 1)); }
+
+// The lanes of R of u and of v from the 0-based level k of such a
+// column, the velocity from each lane of R of the pairs (u, v) it holds:
+// an operation on the pairs is the operation on u and on v.
+template <class R>
+struct VelocityLanes;
+template <>
+struct VelocityLanes<fem::Quad> {
+    fem::Quad low, high;  // (u, v) of the levels k, k + 1, and k + 2, k + 3
+    static VelocityLanes load(const double* q, int k) {
+        return {fem::load_lanes<fem::Quad>(q + 2 * k), fem::load_lanes<fem::Quad>(q + 2 * k + 4)};
     }
+    fem::Quad u() const { return __builtin_shufflevector(low, high, 0, 2, 4, 6); }
+    fem::Quad v() const { return __builtin_shufflevector(low, high, 1, 3, 5, 7); }
+};
+template <>
+struct VelocityLanes<fem::Pair> {
+    fem::Quad pairs;  // (u, v) of the levels k, k + 1
+    static VelocityLanes load(const double* q, int k) { return {fem::load_lanes<fem::Quad>(q + 2 * k)}; }
+    fem::Pair u() const { return __builtin_shufflevector(pairs, pairs, 0, 2); }
+    fem::Pair v() const { return __builtin_shufflevector(pairs, pairs, 1, 3); }
+};
+template <>
+struct VelocityLanes<double> {
+    fem::Pair pair;  // (u, v) of level k
+    static VelocityLanes load(const double* q, int k) { return {fem::load_lanes<fem::Pair>(q + 2 * k)}; }
+    double u() const { return pair[0]; }
+    double v() const { return pair[1]; }
+};
+// The mean (q_i + q_b + q_a) / 3 of the velocity of three columns at the
+// levels of R from k, u and v of each level side by side.
+template <class R>
+[[gnu::always_inline]] inline VelocityLanes<R> mean_velocity(const double* q, const double* q_b, const double* q_a,
+                                                              int k) {
+    using V = VelocityLanes<R>;
+    const V i = V::load(q, k), b = V::load(q_b, k), a = V::load(q_a, k);
+    if constexpr (std::is_same_v<R, fem::Quad>)
+        return {(i.low + b.low + a.low) / 3.0, (i.high + b.high + a.high) / 3.0};
+    else if constexpr (std::is_same_v<R, fem::Pair>)
+        return {(i.pairs + b.pairs + a.pairs) / 3.0};
+    else
+        return {(i.pair + b.pair + a.pair) / 3.0};
 }
 
 // The patch Laplacian of the values gathered at equal height, own the
@@ -324,24 +368,29 @@ void diffusion_matrix(int i, double vertical) {
     }
 }
 
+// The surface zeta = ifnlfa (eta1 + eta2) / 2 of the step at every node,
+// formed once for the patches of all nodes.
+void surface_of_step() {
+    for (int n = 1; n <= mesh::NP; ++n) work.zeta(n) = global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
+}
+
 // The vertical velocity of node i relative to its sigma levels, with the
-// surface zeta = ifnlfa (eta1 + eta2) / 2 moving at (eta2 - eta1) / dt.
+// surface zeta moving at (eta2 - eta1) / dt.
 void sigma_relative_velocity(int i) {
     using namespace global_3dvs;
     const auto dp = fem::patch_gradient(patch(), work.S, i, [](int n) { return mesh::DP(n); });
-    const auto zeta = fem::patch_gradient(patch(), work.S, i, [](int n) {
-        return global::ifnlfa * (global::eta1(n) + global::eta2(n)) / 2.0;
-    });
+    const double* const surface = &work.zeta(1);
+    const auto zeta = fem::patch_gradient(patch(), work.S, i, [surface](int n) { return surface[n - 1]; });
     const double dzeta_dt = (global::eta2(i) - global::eta1(i)) / delt;
-    const double* u = profile(work.u_columns, i);
-    const double* v = profile(work.v_columns, i);
+    const double* q = velocity_column(i);
     const double* w = &wz(i, 1);
     double* omega = work.omega.data();
     fem::over_lanes(NFEN, [&]<class R>(int k) {
         const R up = at<R>(work.up.data(), k);
         const R down = at<R>(work.down.data(), k);
-        store_lanes(omega + k, at<R>(w, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * at<R>(u, k) -
-                                   (up * zeta.y + down * dp.y) * at<R>(v, k));
+        const VelocityLanes<R> velocity = VelocityLanes<R>::load(q, k);
+        store_lanes(omega + k, at<R>(w, k) - up * dzeta_dt - (up * zeta.x + down * dp.x) * velocity.u() -
+                                   (up * zeta.y + down * dp.y) * velocity.v());
     });
 }
 
@@ -451,20 +500,17 @@ void horizontal_advection(const hyloma::ColumnArray<double>& field, int i) {
     std::fill(out, out + n, 0.0);
     if (work.count == 0 || switches == 0.0) return;
     const double* C = profile(field, i);
-    const double* u = profile(work.u_columns, i);
-    const double* v = profile(work.v_columns, i);
+    const double* q = velocity_column(i);
     for (const fem::PatchElement& element : patch()) {
         const fem::PatchElement p = element;
         const double* C_b = profile(field, p.b);
         const double* C_a = profile(field, p.a);
-        const double* u_b = profile(work.u_columns, p.b);
-        const double* u_a = profile(work.u_columns, p.a);
-        const double* v_b = profile(work.v_columns, p.b);
-        const double* v_a = profile(work.v_columns, p.a);
+        const double* q_b = velocity_column(p.b);
+        const double* q_a = velocity_column(p.a);
         fem::over_lanes(n, [&]<class R>(int k) {
             const R f[3] = {at<R>(C, k), at<R>(C_b, k), at<R>(C_a, k)};
-            const R U = (at<R>(u, k) + at<R>(u_b, k) + at<R>(u_a, k)) / 3.0;
-            const R V = (at<R>(v, k) + at<R>(v_b, k) + at<R>(v_a, k)) / 3.0;
+            const VelocityLanes<R> mean = mean_velocity<R>(q, q_b, q_a, k);
+            const R U = mean.u(), V = mean.v();
             store_lanes(out + k, at<R>(out, k) + (U * fem::sum_cx(p, f) + V * fem::sum_cy(p, f)));
         });
     }
@@ -559,10 +605,10 @@ void trans_3d(const hyloma::ColumnArray<double>& C, double /*lateral*/, double v
               int kind, double TimeLoc) {
     using namespace global_3dvs;
     keep_work_storage();
-    // 1. The old field and velocity by columns; the readings of the
-    //    neighbours at the heights of each node's levels.
-    old_columns();
+    // 1. The level spacing and the surface of the step; the readings of
+    //    the neighbours at the heights of each node's levels.
     level_spacing();
+    surface_of_step();
     work.constant_diffusion = false;
     look_up_old_readings();
     // 2. Inflow through the elevation boundaries.

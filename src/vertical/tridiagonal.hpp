@@ -38,7 +38,7 @@ struct ComplexSystem {
     std::span<std::complex<double>> x;
 };
 
-// Two or four systems of n rows solved side by side, each by the very
+// Two, four or eight systems of n rows solved side by side, each by the very
 // operations of tridiag, so that their chains of divisions overlap. a, b,
 // c and r of each are left as they are. When a pivot of any system is zero
 // nothing is solved and the result is false: tridiag then solves each

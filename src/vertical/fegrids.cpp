@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "fem/lanes.hpp"
 #include "global/global.hpp"
@@ -143,7 +144,9 @@ double depth_mean_sigma_t(int i) {
         using fem::load_lanes;
         const R trapezoid = 0.5 * (load_lanes<R>(density + k) + load_lanes<R>(density + k + 1)) *
                             (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k));
-        for (int l = 0; l < fem::lanes<R>; ++l) sum += fem::lane(trapezoid, l);
+        [&]<std::size_t... l>(std::index_sequence<l...>) {
+            ((sum += fem::lane(trapezoid, static_cast<int>(l))), ...);
+        }(std::make_index_sequence<fem::lanes<R>>{});
     });
     return 0.5 * sum;
 }

@@ -187,14 +187,16 @@ struct LaneWork {
 LaneWork<fem::Pair, 1> pair_work;
 LaneWork<fem::Quad, 1> quad_work;
 LaneWork<fem::Quad, 2> two_quad_work;
+LaneWork<fem::Quad, 3> three_quad_work;
 
 // body(b) for each block b of B, written out one after the other, so that
 // the blocks' independent chains of divisions run side by side.
 template <int B, class Body>
 [[gnu::always_inline]] inline void over_blocks(const Body& body) {
+    static_assert(B >= 1 && B <= 3);
     body(0);
-    if constexpr (B == 2) body(1);
-    static_assert(B == 1 || B == 2);
+    if constexpr (B >= 2) body(1);
+    if constexpr (B >= 3) body(2);
 }
 
 // The elimination and the substitution of tridiag on the B lanes<R>
@@ -253,6 +255,7 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R, B>& w) {
 }  // namespace
 
 bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
+    if (systems.size() == 12) return solve_side_by_side(systems.data(), n, three_quad_work);
     if (systems.size() == 8) return solve_side_by_side(systems.data(), n, two_quad_work);
     if (systems.size() == 4) return solve_side_by_side(systems.data(), n, quad_work);
     return solve_side_by_side(systems.data(), n, pair_work);

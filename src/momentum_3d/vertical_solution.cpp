@@ -63,7 +63,7 @@ constexpr Complex imaginary_unit{0.0, 1.0};
 struct ColumnRows {
     hyloma::Array1<Complex> lower, diagonal, upper, rhs;
 };
-constexpr int group_size = 4;
+constexpr int group_size = 12;
 ColumnRows slots[group_size];
 // The level terms of the node being solved, kept from node to node and
 // from step to step.
@@ -587,9 +587,9 @@ void solve_rows(ColumnRows& r, int i) {
             global_3dvs::NFEN);
 }
 
-// The nodes first .. first + count - 1 (count 2 or 4): their rows formed one
-// node after the other, each into its slot, then their systems solved side
-// by side straight into their new velocities.
+// The nodes first .. first + count - 1 (count 2, 4, 8 or 12): their rows
+// formed one node after the other, each into its slot, then their systems
+// solved side by side straight into their new velocities.
 void solve_group(int first, int count, int it) {
     ComplexSystem systems[group_size];
     for (int l = 0; l < count; ++l) {
@@ -611,13 +611,15 @@ void solve_vertical_momentum(std::int32_t it, double) {
     // 1. The equal-height derivatives and Laplacian of the old velocity at
     //    every node and level, which the biharmonic term of each node reads.
     horizontal_derivatives_of_q();
-    // 2. One column system per node, solved four (or two) nodes at a time.
+    // 2. One column system per node, solved twelve (or eight, four or two)
+    //    nodes at a time.
     int i = 1;
     for (; i + group_size - 1 <= mesh::NP; i += group_size) solve_group(i, group_size, it);
-    if (i + 1 <= mesh::NP) {
-        solve_group(i, 2, it);
-        i += 2;
-    }
+    for (const int count : {8, 4, 2})
+        if (i + count - 1 <= mesh::NP) {
+            solve_group(i, count, it);
+            i += count;
+        }
     if (i <= mesh::NP) {
         node_rows(slots[0], i, it);
         solve_rows(slots[0], i);

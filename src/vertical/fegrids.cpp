@@ -4,7 +4,9 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "io/format.hpp"
@@ -133,8 +135,19 @@ namespace vertical {
 
 double depth_mean_sigma_t(int i) {
     using namespace global_3dvs;
+    const double* level_sigma = sigma.data();
+    const double* density = &sigt(i, 1);
+    // The trapezoids of several intervals at a time, each lane one interval;
+    // their sum from the bottom up, one at a time.
     double sum = 0.0;
-    for (int k = 2; k <= NFEN; ++k) sum += 0.5 * (sigt(i, k - 1) + sigt(i, k)) * (sigma(k) - sigma(k - 1));
+    fem::over_lanes(NFEN - 1, [&]<class R>(int k) {
+        using fem::load_lanes;
+        const R trapezoid = 0.5 * (load_lanes<R>(density + k) + load_lanes<R>(density + k + 1)) *
+                            (load_lanes<R>(level_sigma + k + 1) - load_lanes<R>(level_sigma + k));
+        [&]<std::size_t... l>(std::index_sequence<l...>) {
+            ((sum += fem::lane(trapezoid, static_cast<int>(l))), ...);
+        }(std::make_index_sequence<fem::lanes<R>>{});
+    });
     return 0.5 * sum;
 }
 

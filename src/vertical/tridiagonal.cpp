@@ -88,9 +88,13 @@ ComplexLanes<R> times(const ComplexLanes<R>& p, const ComplexLanes<R>& q) {
     return {p.re * q.re - p.im * q.im, p.re * q.im + p.im * q.re};
 }
 
+// |v| of each lane, its sign bit cleared as std::fabs does: one operation,
+// where a comparison and a choice would lengthen the chain of the
+// elimination.
 template <class R>
-R magnitude(R v) {
-    return v < 0.0 ? -v : v;
+[[gnu::always_inline]] inline R magnitude(R v) {
+    using Bits = decltype(R{} < R{});
+    return reinterpret_cast<R>(reinterpret_cast<Bits>(v) & ~(Bits{} + (1LL << 63)));
 }
 
 // The prepared divisor of ScaledDivisor, lane by lane: each lane's larger
@@ -164,58 +168,86 @@ template <class R, class At>
 
 // The work of the systems side by side, kept from call to call: the
 // sub- and super-diagonals, the eliminated diagonals and right sides and
-// the pivots of each row, all systems of a row in the lanes of one value.
-template <class R>
+// the pivots of each row, all systems of a row in the lanes of B values
+// (block b of row k at B k + b).
+template <class R, int B>
 struct LaneWork {
     std::vector<ComplexLanes<R>> a, c, d, e;
     std::vector<ScaledDivisorLanes<R>> pivots;
     void reserve(std::size_t n) {
-        if (a.size() >= n) return;
-        a.resize(n);
-        c.resize(n);
-        d.resize(n);
-        e.resize(n);
-        pivots.resize(n);
+        const std::size_t size = n * B;
+        if (a.size() >= size) return;
+        a.resize(size);
+        c.resize(size);
+        d.resize(size);
+        e.resize(size);
+        pivots.resize(size);
     }
 };
-LaneWork<fem::Pair> pair_work;
-LaneWork<fem::Quad> quad_work;
+LaneWork<fem::Pair, 1> pair_work;
+LaneWork<fem::Quad, 1> quad_work;
+LaneWork<fem::Quad, 2> two_quad_work;
+LaneWork<fem::Quad, 3> three_quad_work;
 
-// The elimination and the substitution of tridiag on the lanes<R> systems
-// at once, each system in a lane.
-template <class R>
-bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
+// body(b) for each block b of B, written out one after the other, so that
+// the blocks' independent chains of divisions run side by side.
+template <int B, class Body>
+[[gnu::always_inline]] inline void over_blocks(const Body& body) {
+    static_assert(B >= 1 && B <= 3);
+    body(0);
+    if constexpr (B >= 2) body(1);
+    if constexpr (B >= 3) body(2);
+}
+
+// The elimination and the substitution of tridiag on the B lanes<R>
+// systems at once, each system in a lane of a block.
+template <class R, int B>
+bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R, B>& w) {
     constexpr int L = fem::lanes<R>;
     w.reserve(static_cast<std::size_t>(n));
     // The systems' rows into the lanes.
     for (int k = 0; k < n; ++k) {
         const auto row = static_cast<std::size_t>(k);
-        w.a[row] = lanes_of<R>([&](int l) { return &s[l].a[row]; });
-        w.c[row] = lanes_of<R>([&](int l) { return &s[l].c[row]; });
-        w.d[row] = lanes_of<R>([&](int l) { return &s[l].b[row]; });
-        w.e[row] = lanes_of<R>([&](int l) { return &s[l].r[row]; });
+        over_blocks<B>([&](int b) __attribute__((always_inline)) {
+            const ComplexSystem* sb = s + L * b;
+            const std::size_t at = B * row + static_cast<std::size_t>(b);
+            w.a[at] = lanes_of<R>([&](int l) { return &sb[l].a[row]; });
+            w.c[at] = lanes_of<R>([&](int l) { return &sb[l].c[row]; });
+            w.d[at] = lanes_of<R>([&](int l) { return &sb[l].b[row]; });
+            w.e[at] = lanes_of<R>([&](int l) { return &sb[l].r[row]; });
+        });
     }
     // The elimination goes on past a zero pivot, on the copies alone: the
     // pivots met are gathered and looked at once, before anything is
     // solved.
     auto zero_pivots = zero_lanes(w.d[0]) & 0;
     for (int k = n - 1; k >= 1; --k) {
-        zero_pivots |= zero_lanes(w.d[k]);
-        w.pivots[k] = ScaledDivisorLanes<R>::of(w.d[k]);
-        const ComplexLanes<R> rho = w.pivots[k].divide(w.c[k - 1]);
-        w.d[k - 1] = w.d[k - 1] - times(rho, w.a[k]);
-        w.e[k - 1] = w.e[k - 1] - times(rho, w.e[k]);
+        over_blocks<B>([&](int b) __attribute__((always_inline)) {
+            const std::size_t at = static_cast<std::size_t>(B * k + b), below = at - B;
+            zero_pivots |= zero_lanes(w.d[at]);
+            w.pivots[at] = ScaledDivisorLanes<R>::of(w.d[at]);
+            const ComplexLanes<R> rho = w.pivots[at].divide(w.c[below]);
+            w.d[below] = w.d[below] - times(rho, w.a[at]);
+            w.e[below] = w.e[below] - times(rho, w.e[at]);
+        });
     }
-    zero_pivots |= zero_lanes(w.d[0]);
+    over_blocks<B>([&](int b) __attribute__((always_inline)) { zero_pivots |= zero_lanes(w.d[static_cast<std::size_t>(b)]); });
     long any_zero = 0;
     for (int l = 0; l < L; ++l) any_zero |= zero_pivots[l];
     if (any_zero != 0) return false;
-    ComplexLanes<R> x = ScaledDivisorLanes<R>::of(w.d[0]).divide(w.e[0]);
-    put_lanes(x, [&](int l) { return &s[l].x[0]; });
+    ComplexLanes<R> x[B];
+    over_blocks<B>([&](int b) __attribute__((always_inline)) {
+        const auto at = static_cast<std::size_t>(b);
+        x[b] = ScaledDivisorLanes<R>::of(w.d[at]).divide(w.e[at]);
+        put_lanes(x[b], [&](int l) { return &s[L * b + l].x[0]; });
+    });
     for (int k = 1; k < n; ++k) {
-        x = w.pivots[k].divide(w.e[k] - times(w.a[k], x));
         const auto row = static_cast<std::size_t>(k);
-        put_lanes(x, [&](int l) { return &s[l].x[row]; });
+        over_blocks<B>([&](int b) __attribute__((always_inline)) {
+            const std::size_t at = B * row + static_cast<std::size_t>(b);
+            x[b] = w.pivots[at].divide(w.e[at] - times(w.a[at], x[b]));
+            put_lanes(x[b], [&](int l) { return &s[L * b + l].x[row]; });
+        });
     }
     return true;
 }
@@ -223,6 +255,8 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R>& w) {
 }  // namespace
 
 bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n) {
+    if (systems.size() == 12) return solve_side_by_side(systems.data(), n, three_quad_work);
+    if (systems.size() == 8) return solve_side_by_side(systems.data(), n, two_quad_work);
     if (systems.size() == 4) return solve_side_by_side(systems.data(), n, quad_work);
     return solve_side_by_side(systems.data(), n, pair_work);
 }

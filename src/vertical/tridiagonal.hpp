@@ -38,11 +38,11 @@ struct ComplexSystem {
     std::span<std::complex<double>> x;
 };
 
-// Two or four systems of n rows solved side by side, each by the very
-// operations of tridiag, so that their chains of divisions overlap. a, b,
-// c and r of each are left as they are. When a pivot of any system is zero
-// nothing is solved and the result is false: tridiag then solves each
-// alone and reports the pivot.
+// Two, four, eight or twelve systems of n rows solved side by side, each
+// by the very operations of tridiag, so that their chains of divisions
+// overlap. a, b, c and r of each are left as they are. When a pivot of
+// any system is zero nothing is solved and the result is false: tridiag
+// then solves each alone and reports the pivot.
 bool tridiag_side_by_side(std::span<const ComplexSystem> systems, int n);
 
 // Forward elimination and back substitution; a, b, c and r are left as

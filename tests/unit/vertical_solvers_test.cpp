@@ -124,7 +124,7 @@ TEST(VerticalSolvers, DominantSystemsMatchADenseElimination) {
 }
 
 TEST(VerticalSolvers, SystemsSideBySideGiveEachItsOwnSolutionToTheBit) {
-    for (int count : {2, 4}) {
+    for (int count : {2, 4, 8, 12}) {
         for (int n : {2, 21}) {
             SCOPED_TRACE(std::to_string(count) + " systems, n = " + std::to_string(n));
             std::vector<System<Complex>> kept;

@@ -609,8 +609,11 @@ namespace momentum_3d {
 void solve_vertical_momentum(std::int32_t it, double) {
     keep_scratch();
     // 1. The equal-height derivatives and Laplacian of the old velocity at
-    //    every node and level, which the biharmonic term of each node reads.
-    horizontal_derivatives_of_q();
+    //    every node and level, which the biharmonic term of each node reads:
+    //    formed in step with the nodes' rows, each node's first as far as
+    //    its terms read them, so that its patch and readings are still at
+    //    hand; the rows change nothing that pass reads.
+    begin_horizontal_derivatives_of_q();
     // 2. One column system per node, solved twelve (or eight, four or two)
     //    nodes at a time.
     int i = 1;
@@ -624,6 +627,7 @@ void solve_vertical_momentum(std::int32_t it, double) {
         node_rows(slots[0], i, it);
         solve_rows(slots[0], i);
     }
+    complete_horizontal_derivatives_of_q();
     // gamma holds the solution of the last node, as a node solved alone
     // leaves it.
     if (mesh::NP >= 1)

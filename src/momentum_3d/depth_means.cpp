@@ -4,6 +4,7 @@
 #include "momentum_3d/depth_means.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "fem/element.hpp"
@@ -56,14 +57,22 @@ void hand_depth_means_to_2d(std::int32_t it) {
     }
 }
 
+template <class T>
+void copy_whole_columns(hyloma::ColumnArray<T>& to, const hyloma::ColumnArray<T>& from, int np, int nfen) {
+    if (np < 1 || nfen < 1) return;
+    const auto whole = static_cast<std::ptrdiff_t>(np - 1) * nfen;
+    if (&to(np, 1) - &to(1, 1) == whole && &from(np, 1) - &from(1, 1) == whole) {
+        std::copy_n(&from(1, 1), static_cast<std::size_t>(np) * static_cast<std::size_t>(nfen), &to(1, 1));
+        return;
+    }
+    for (int i = 1; i <= np; ++i) std::copy_n(&from(i, 1), nfen, &to(i, 1));
+}
+
 // The old level is gone: the new velocities become the current ones.
 void shift_levels() {
     using namespace global_3dvs;
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int k = 1; k <= NFEN; ++k) {
-            q(i, k) = qkp1(i, k);
-            wz(i, k) = wzkp1(i, k);
-        }
+    momentum_3d::copy_columns(q, qkp1, mesh::NP, NFEN);
+    momentum_3d::copy_columns(wz, wzkp1, mesh::NP, NFEN);
 }
 
 // The integrals over sigma of the products of the two parts of a
@@ -141,6 +150,13 @@ Complex depth_mean_velocity(int i) {
         sv += lvn(k) * qkp1(i, k).imag();
     }
     return {0.5 * su, 0.5 * sv};
+}
+
+void copy_columns(hyloma::ColumnArray<double>& to, const hyloma::ColumnArray<double>& from, int np, int nfen) {
+    copy_whole_columns(to, from, np, nfen);
+}
+void copy_columns(hyloma::ColumnArray<Complex>& to, const hyloma::ColumnArray<Complex>& from, int np, int nfen) {
+    copy_whole_columns(to, from, np, nfen);
 }
 
 double division_half_depth(double H2) {

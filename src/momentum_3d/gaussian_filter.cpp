@@ -235,7 +235,6 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
         storage.heights.set_column(fem::total_depth(global::eta2(n), mesh::DP(n)), mesh::DP(n));
-        std::fill_n(out, NFEN, T{});
         // The readings of the edge neighbours go straight to the store that
         // hands them on.
         vertical::Reading* kept = keep ? vertical::new_readings(n).data() : nullptr;
@@ -251,11 +250,20 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
                 if constexpr (width == Width::PerLevel) return storage.weights(j, k + 1);
                 return slot_weight;
             };
-            // Each reading summed as soon as it is formed.
+            // Each reading summed as soon as it is formed, each sum from 0
+            // (the node's own slot, the first, adds its term to 0 in place
+            // of a sum stored first as 0).
+            const auto start_sum = [&](int k, const vertical::Reading& r) {
+                out[k] = T{} + weight(k) * vertical::read(r, column);
+            };
             const auto sum_reading = [&](int k, const vertical::Reading& r) {
                 out[k] += weight(k) * vertical::read(r, column);
             };
-            storage.heights.read(dp, fem::total_depth(global::eta2(m), dp), reading, sum_reading);
+            const double depth = fem::total_depth(global::eta2(m), dp);
+            if (j == 1)
+                storage.heights.read(dp, depth, reading, start_sum);
+            else
+                storage.heights.read(dp, depth, reading, sum_reading);
         }
         if (keep) vertical::new_readings_formed(n);
     }

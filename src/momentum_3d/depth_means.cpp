@@ -4,7 +4,9 @@
 #include "momentum_3d/depth_means.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "fem/element.hpp"
 #include "fem/lanes.hpp"
@@ -32,10 +34,27 @@ void node_advection_switch(int i) {
     global::ifnlct = mesh::DP(i) < nodalattributes::advectionstate(i) ? 0 : global::ifnlcte;
 }
 
+// A third of the thickness (sigma(k + 1) - sigma(k)) / 3 of each layer k of
+// the present levels, at index k - 1: the weights of the profile integrals,
+// formed once for every node.
+std::vector<double> thirds;
+void form_layer_thirds(std::vector<double>& to) {
+    const auto& sigma = global_3dvs::sigma;
+    const int n = global_3dvs::NFEN;
+    to.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+    for (int k = 1; k < n; ++k) to[static_cast<std::size_t>(k - 1)] = (sigma(k + 1) - sigma(k)) / 3.0;
+}
+void form_layer_thirds() { form_layer_thirds(thirds); }
+
+void dispersion_terms(std::int32_t it, int node, double H, double U, double V, const double* thirds, double& duu,
+                      double& duv, double& dvv);
+
 // The depth means, fluxes, bottom stress and dispersion terms of every
 // node, into the 2D arrays the GWCE of the next step reads.
 void hand_depth_means_to_2d(std::int32_t it) {
     using namespace global_3dvs;
+    form_layer_thirds();
+    int dispersed = 0;
     for (int i = 1; i <= mesh::NP; ++i) {
         const double Hr2 = fem::total_depth(global::eta2(i), mesh::DP(i));
         const double H2 = std::max(global::h0, Hr2);
@@ -52,18 +71,32 @@ void hand_depth_means_to_2d(std::int32_t it) {
         duv(i) = 0.0;
         dvv(i) = 0.0;
         node_advection_switch(i);
-        if (global::ifnlct == 1) vsdisp(it, i, Hr2, uu(i), vv(i), duu(i), duv(i), dvv(i));
+        if (global::ifnlct == 1) {
+            dispersion_terms(it, i, Hr2, uu(i), vv(i), thirds.data(), duu(i), duv(i), dvv(i));
+            dispersed = i;
+        }
     }
+    // gamma holds the profile of the last node dispersed, as when each
+    // node's profile is copied there in turn.
+    if (dispersed != 0) std::copy_n(&qkp1(dispersed, 1), NFEN, &global_3dvs::gamma(1));
+}
+
+template <class T>
+void copy_whole_columns(hyloma::ColumnArray<T>& to, const hyloma::ColumnArray<T>& from, int np, int nfen) {
+    if (np < 1 || nfen < 1) return;
+    const auto whole = static_cast<std::ptrdiff_t>(np - 1) * nfen;
+    if (&to(np, 1) - &to(1, 1) == whole && &from(np, 1) - &from(1, 1) == whole) {
+        std::copy_n(&from(1, 1), static_cast<std::size_t>(np) * static_cast<std::size_t>(nfen), &to(1, 1));
+        return;
+    }
+    for (int i = 1; i <= np; ++i) std::copy_n(&from(i, 1), nfen, &to(i, 1));
 }
 
 // The old level is gone: the new velocities become the current ones.
 void shift_levels() {
     using namespace global_3dvs;
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int k = 1; k <= NFEN; ++k) {
-            q(i, k) = qkp1(i, k);
-            wz(i, k) = wzkp1(i, k);
-        }
+    momentum_3d::copy_columns(q, qkp1, mesh::NP, NFEN);
+    momentum_3d::copy_columns(wz, wzkp1, mesh::NP, NFEN);
 }
 
 // The integrals over sigma of the products of the two parts of a
@@ -74,12 +107,11 @@ struct ProfileIntegrals {
     double uv = 0.0;
     double vv = 0.0;
 };
-ProfileIntegrals profile_integrals(const Complex* p, int n) {
-    const auto& sigma = global_3dvs::sigma;
+ProfileIntegrals profile_integrals(const Complex* p, int n, const double* thirds) {
     fem::Pair squares{0.0, 0.0};
     double uv = 0.0;
     for (int k = 1; k < n; ++k) {
-        const double third = (sigma(k + 1) - sigma(k)) / 3.0;
+        const double third = thirds[k - 1];
         const fem::Pair low{p[k - 1].real(), p[k - 1].imag()}, high{p[k].real(), p[k].imag()};
         squares += third * (low * low + low * high + high * high);
         const double u0 = low[0], u1 = high[0], v0 = low[1], v1 = high[1];
@@ -143,6 +175,13 @@ Complex depth_mean_velocity(int i) {
     return {0.5 * su, 0.5 * sv};
 }
 
+void copy_columns(hyloma::ColumnArray<double>& to, const hyloma::ColumnArray<double>& from, int np, int nfen) {
+    copy_whole_columns(to, from, np, nfen);
+}
+void copy_columns(hyloma::ColumnArray<Complex>& to, const hyloma::ColumnArray<Complex>& from, int np, int nfen) {
+    copy_whole_columns(to, from, np, nfen);
+}
+
 double division_half_depth(double H2) {
     const double half = H2 / 2.0;
     return half > 0.0 ? half : global::h0 / 2.0;
@@ -162,16 +201,30 @@ Complex bottom_stress(int i, double H2) {
 
 void vsdisp(std::int32_t it, int node, double H, double U, double V, double& duu, double& duv, double& dvv) {
     using global_3dvs::NFEN;
+    // The node's profile in gamma, and the terms.
+    std::copy_n(&global_3dvs::qkp1(node, 1), NFEN, &global_3dvs::gamma(1));
+    std::vector<double> thirds;
+    form_layer_thirds(thirds);
+    dispersion_terms(it, node, H, U, V, thirds.data(), duu, duv, dvv);
+}
+
+namespace {
+
+// vsdisp with the layer thirds at hand; gamma receives the node's profile
+// only where a report shows it.
+void dispersion_terms(std::int32_t it, int node, double H, double U, double V, const double* thirds, double& duu,
+                      double& duv, double& dvv) {
+    using global_3dvs::NFEN;
     // 1. The node's profile; at rest there is nothing to disperse.
     const Complex* q = &global_3dvs::qkp1(node, 1);
-    std::copy_n(q, NFEN, &global_3dvs::gamma(1));
     if (std::all_of(q, q + NFEN, [](Complex v) { return v.real() == 0.0 && v.imag() == 0.0; })) {
         duu = duv = dvv = 0.0;
         return;
     }
     // 2. The integrals over sigma of the products of the profile.
-    ProfileIntegrals s = profile_integrals(q, NFEN);
+    ProfileIntegrals s = profile_integrals(q, NFEN, thirds);
     // 3. A square cannot integrate to less than 0 on rising levels.
+    if (s.uu < 0.0 || s.vv < 0.0) std::copy_n(q, NFEN, &global_3dvs::gamma(1));
     if (s.uu < 0.0) {
         report_negative_partial(Partial::uu, it, node, s.uu);
         s.uu = 0.0;
@@ -185,6 +238,8 @@ void vsdisp(std::int32_t it, int node, double H, double U, double V, double& duu
     duv = s.uv * H / 2.0 - H * U * V;
     dvv = std::max(0.0, s.vv * H / 2.0 - H * V * V);
 }
+
+}  // namespace
 
 namespace momentum_3d {
 

@@ -22,6 +22,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "runtime/arrays.hpp"
+
 namespace momentum_3d {
 
 void finish_vertical_solution(std::int32_t it, double TimeLoc);
@@ -36,6 +38,12 @@ std::complex<double> bottom_stress(int i, double H2);
 // The half-depth a division by the new depth uses: H2 / 2, or h0 / 2 when
 // that is not positive.
 double division_half_depth(double H2);
+
+// Every level of nodes 1..np of from into to (nfen levels): in one piece
+// where both hold their nodes' columns one after the other.
+void copy_columns(hyloma::ColumnArray<double>& to, const hyloma::ColumnArray<double>& from, int np, int nfen);
+void copy_columns(hyloma::ColumnArray<std::complex<double>>& to,
+                  const hyloma::ColumnArray<std::complex<double>>& from, int np, int nfen);
 
 }  // namespace momentum_3d
 

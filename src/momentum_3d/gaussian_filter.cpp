@@ -8,12 +8,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "fem/lanes.hpp"
 #include "fem/patch.hpp"
 #include "global/global.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "io/units.hpp"
 #include "mesh/mesh.hpp"
 #include "runtime/stop.hpp"
+#include "momentum_3d/depth_means.hpp"
 #include "momentum_3d/work_storage.hpp"
 #include "vertical/equal_height.hpp"
 #include "vertical/interpolation.hpp"
@@ -62,7 +64,9 @@ enum class Width { ByNodeSpeed, ByQkp1Speed, PerLevel, Fixed };
     throw hyloma::ProgramStop{hyloma::exit_fatal};
 }
 
-double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, int n, int m) {
+// Inline in the node loop of the filter.
+[[gnu::always_inline]] inline double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y,
+                                              int n, int m) {
     const double dx = X(m) - X(n);
     const double dy = Y(m) - Y(n);
     return std::sqrt(dx * dx + dy * dy);
@@ -74,21 +78,44 @@ double distance(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y
 // modulus smaller than that level's by far more than the rounding of either,
 // so only the levels near the largest need their modulus. Squares that
 // overflow, are not numbers or are too small to bound the rounding take
-// every level's modulus.
+// every level's modulus. The squares are formed four levels at a time.
 double fastest_level(const hyloma::ColumnArray<Complex>& f, int n, int nfen) {
     const Complex* q = &f(n, 1);
+    const double* parts = reinterpret_cast<const double*>(q);
     double* square = storage.squares.data();
+    fem::Quad largest4{};
+    decltype(fem::Quad{} != fem::Quad{}) unordered4{};
+    int k = 0;
+    for (; k + 4 <= nfen; k += 4) {
+        const fem::Quad a = fem::load_lanes<fem::Quad>(parts + 2 * k);
+        const fem::Quad b = fem::load_lanes<fem::Quad>(parts + 2 * k + 4);
+        const fem::Quad re = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const fem::Quad im = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        const fem::Quad s = re * re + im * im;
+        fem::store_lanes(square + k, s);
+        largest4 = largest4 < s ? s : largest4;
+        unordered4 |= s != s;
+    }
     double largest = 0.0;
-    for (int k = 0; k < nfen; ++k) {
+    bool unordered = false;
+    for (int l = 0; l < 4; ++l) {
+        largest = std::max(largest, largest4[l]);
+        unordered = unordered || unordered4[l] != 0;
+    }
+    for (; k < nfen; ++k) {
         square[k] = q[k].real() * q[k].real() + q[k].imag() * q[k].imag();
         largest = std::max(largest, square[k]);
+        unordered = unordered || square[k] != square[k];
     }
-    const bool bounded = std::isfinite(largest) && largest >= 1.0e-280 &&
-                         std::all_of(square, square + nfen, [](double s) { return s == s; });
-    const double least = bounded ? largest * (1.0 - 1.0e-12) : -1.0;
+    const bool bounded = std::isfinite(largest) && largest >= 1.0e-280 && !unordered;
     double U = 0.0;
-    for (int k = 0; k < nfen; ++k)
-        if (square[k] >= least || !bounded) U = std::max(U, std::abs(q[k]));
+    if (!bounded) {
+        for (k = 0; k < nfen; ++k) U = std::max(U, std::abs(q[k]));
+        return U;
+    }
+    const double least = largest * (1.0 - 1.0e-12);
+    for (k = 0; k < nfen; ++k)
+        if (square[k] >= least) U = std::max(U, std::abs(q[k]));
     return U;
 }
 
@@ -208,7 +235,6 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
         // 5. Every slot, the node first, read at the heights of the node's
         //    levels in the new columns.
         storage.heights.set_column(fem::total_depth(global::eta2(n), mesh::DP(n)), mesh::DP(n));
-        std::fill_n(out, NFEN, T{});
         // The readings of the edge neighbours go straight to the store that
         // hands them on.
         vertical::Reading* kept = keep ? vertical::new_readings(n).data() : nullptr;
@@ -224,22 +250,25 @@ void filter(const hyloma::Array1<double>& X, const hyloma::Array1<double>& Y, co
                 if constexpr (width == Width::PerLevel) return storage.weights(j, k + 1);
                 return slot_weight;
             };
-            // Each reading summed as soon as it is formed.
+            // Each reading summed as soon as it is formed, each sum from 0
+            // (the node's own slot, the first, adds its term to 0 in place
+            // of a sum stored first as 0).
+            const auto start_sum = [&](int k, const vertical::Reading& r) {
+                out[k] = T{} + weight(k) * vertical::read(r, column);
+            };
             const auto sum_reading = [&](int k, const vertical::Reading& r) {
                 out[k] += weight(k) * vertical::read(r, column);
             };
-            storage.heights.read(dp, fem::total_depth(global::eta2(m), dp), reading, sum_reading);
+            const double depth = fem::total_depth(global::eta2(m), dp);
+            if (j == 1)
+                storage.heights.read(dp, depth, reading, start_sum);
+            else
+                storage.heights.read(dp, depth, reading, sum_reading);
         }
         if (keep) vertical::new_readings_formed(n);
     }
-    // 6. Every node filtered from the field of the entry: in one piece
-    //    where the field holds its nodes' columns one after the other, as
-    //    the sum does.
-    if (NP >= 1 && &field(NP, 1) - &field(1, 1) == static_cast<std::ptrdiff_t>(NP - 1) * NFEN) {
-        std::copy_n(&sum(1, 1), static_cast<std::size_t>(NP) * static_cast<std::size_t>(NFEN), &field(1, 1));
-        return;
-    }
-    for (int n = 1; n <= NP; ++n) std::copy_n(&sum(n, 1), NFEN, &field(n, 1));
+    // 6. Every node filtered from the field of the entry.
+    momentum_3d::copy_columns(field, sum, NP, NFEN);
 }
 
 }  // namespace

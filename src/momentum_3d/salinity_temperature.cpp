@@ -6,10 +6,12 @@
 #include "baroclinic_3d/equation_of_state.hpp"
 #include "baroclinic_3d/forcing_files.hpp"
 #include "boundaries/boundaries.hpp"
+#include "fem/lanes.hpp"
 #include "global/global.hpp"
 #include "global/records_3d.hpp"
 #include "global_3dvs/global_3dvs.hpp"
 #include "mesh/mesh.hpp"
+#include "momentum_3d/depth_means.hpp"
 #include "transport_3d/transport.hpp"
 #include "vertical/fegrids.hpp"
 
@@ -78,17 +80,20 @@ void river_profiles_at(double T) {
     if (temperature) interpolate_sets(bcrivtemp, bcrivtempn1, bcrivtempn2, rivers, bcrivratio);
 }
 
+// The values below least raised to it and those above most lowered to it,
+// a node's levels several at a time (a value that is not a number stays).
 void keep_within(hyloma::ColumnArray<double>& field, double least, double most) {
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) {
-            if (field(i, k) < least) field(i, k) = least;
-            if (field(i, k) > most) field(i, k) = most;
-        }
-}
-
-void copy_field(hyloma::ColumnArray<double>& to, const hyloma::ColumnArray<double>& from) {
-    for (int i = 1; i <= mesh::NP; ++i)
-        for (int k = 1; k <= global_3dvs::NFEN; ++k) to(i, k) = from(i, k);
+    const int nfen = global_3dvs::NFEN;
+    for (int i = 1; i <= mesh::NP; ++i) {
+        double* const f = &field(i, 1);
+        fem::over_lanes(nfen, [f, least, most]<class L>(int k) {
+            const L low = fem::every_lane<L>(least), high = fem::every_lane<L>(most);
+            L v = fem::load_lanes<L>(f + k);
+            v = v < low ? low : v;
+            v = v > high ? high : v;
+            fem::store_lanes(f + k, v);
+        });
+    }
 }
 
 }  // namespace
@@ -119,8 +124,8 @@ void advance_salinity_and_temperature(double T) {
     keep_within(tempkp1, least_temperature, most_temperature);
     // 3. The new level becomes current.
     const int a = std::abs(iden);
-    if (a == 2 || a == 4) copy_field(sal, salkp1);
-    if (a == 3 || a == 4) copy_field(temp, tempkp1);
+    if (a == 2 || a == 4) copy_columns(sal, salkp1, mesh::NP, NFEN);
+    if (a == 3 || a == 4) copy_columns(temp, tempkp1, mesh::NP, NFEN);
     // 4. The density of the new fields and its depth mean.
     if (iden > 1) calc_sigmat_3D();
     for (int i = 1; i <= mesh::NP; ++i) global::dasigt(i) = vertical::depth_mean_sigma_t(i);

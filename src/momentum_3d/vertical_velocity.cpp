@@ -35,24 +35,40 @@ hyloma::Array1<double> divergence;
 // What each layer and level of the present levels contributes whatever the
 // node, formed once per call: the thickness sigma(k) - sigma(k - 1) of the
 // layer below level k, the factor (sm - 1) / 2 of the slope of its middle
-// sm, and the share (sigma(k) + 1) / 2 of the surface residual at level k.
+// sm (twice, for the x and the y part side by side), and the share
+// (sigma(k) + 1) / 2 of the surface residual at level k.
 struct LevelFactors {
     hyloma::Array1<double> thickness;
     hyloma::Array1<double> slope;
+    hyloma::Array1<double> slope_xy;
     hyloma::Array1<double> residual_share;
 };
 LevelFactors factors;
+
+// The two parts of the rise of w through each layer of a column, formed
+// for all its layers before the rise is summed up the column: the
+// divergence part of layer k at index k - 2, the x and y shear parts at
+// 2 (k - 2) and 2 (k - 2) + 1.
+struct LayerParts {
+    hyloma::Array1<double> divergence;
+    hyloma::Array1<double> shear;
+};
+LayerParts layer_parts;
 
 void form_level_factors() {
     const auto& sigma = global_3dvs::sigma;
     const int n = global_3dvs::NFEN;
     keep_storage(factors.thickness, "momentum_3d_continuity_thickness", n);
     keep_storage(factors.slope, "momentum_3d_continuity_slope", n);
+    keep_storage(factors.slope_xy, "momentum_3d_continuity_slope_xy", 2 * n);
     keep_storage(factors.residual_share, "momentum_3d_continuity_residual_share", n);
+    keep_storage(layer_parts.divergence, "momentum_3d_continuity_layer_divergence", n);
+    keep_storage(layer_parts.shear, "momentum_3d_continuity_layer_shear", 2 * n);
     for (int k = 2; k <= n; ++k) {
         factors.thickness(k) = sigma(k) - sigma(k - 1);
         const double sm = (sigma(k - 1) + sigma(k)) / 2.0;
         factors.slope(k) = (sm - 1.0) / 2.0;
+        factors.slope_xy(2 * (k - 2) + 1) = factors.slope_xy(2 * (k - 2) + 2) = factors.slope(k);
     }
     for (int k = 1; k <= n; ++k) factors.residual_share(k) = (sigma(k) + 1.0) / 2.0;
 }
@@ -76,14 +92,19 @@ double bed_velocity(Complex q1, const Gradient& dDP) { return -(q1.real() * dDP.
 // The two parts of the rise of w from level k - 1 to level k: the
 // divergence along the sigma surfaces over the layer's height, and the
 // shear of a velocity part across the sloping sigma surfaces (its slope
-// dzeta2 + (sm - 1) / 2 dH in that direction), both parts side by side
-// when R is a pair of lanes (x and y).
-double layer_divergence(int k, double H2) {
-    return (divergence(k - 1) + divergence(k)) * factors.thickness(k) * 0.5 * (H2 / 2.0);
+// dzeta2 + (sm - 1) / 2 dH in that direction). Several layers at a time
+// when R holds lanes: the divergence parts of the layers below the levels
+// from index j (0-based) of the divergences and thicknesses, the shear
+// parts x and y side by side from index j of the velocity parts and the
+// paired slopes (the levels below first, then their layers' upper ends).
+template <class R>
+R layer_divergence(const double* divergence_at, const double* thickness, int j, double H2) {
+    return (fem::load_lanes<R>(divergence_at + j) + fem::load_lanes<R>(divergence_at + j + 1)) *
+           fem::load_lanes<R>(thickness + j + 1) * 0.5 * (H2 / 2.0);
 }
 template <class R>
-R sloping_shear(int k, R part_below, R part, R dzeta, R dH) {
-    return (part - part_below) * (dzeta + factors.slope(k) * dH);
+R sloping_shear(R part_below, R part, R dzeta, R slope, R dH) {
+    return (part - part_below) * (dzeta + slope * dH);
 }
 
 // What the surface value lacks of the kinematic surface condition.
@@ -162,13 +183,27 @@ void column_velocity(int i) {
     const double H2 = std::max(global::h0, fem::total_depth(global::eta2(i), mesh::DP(i)));
     const Complex* q = &qkp1(i, 1);
     double* w = &wzkp1(i, 1);
-    const fem::Pair dzeta_xy{dzeta.x, dzeta.y}, dH_xy{dH.x, dH.y};
+    //    The parts of every layer first, several layers at a time, then
+    //    their sum up the column.
+    double* const divergence_part = layer_parts.divergence.data();
+    double* const shear_part = layer_parts.shear.data();
+    const double* const divergence_at = divergence.data();
+    const double* const thickness = factors.thickness.data();
+    fem::over_lanes(n - 1, [=]<class L>(int j) {
+        fem::store_lanes(divergence_part + j, layer_divergence<L>(divergence_at, thickness, j, H2));
+    });
+    const double* const parts = reinterpret_cast<const double*>(q);
+    const double* const slope = factors.slope_xy.data();
+    fem::over_lanes(2 * (n - 1), [=, &dzeta, &dH]<class L>(int j) {
+        // Even j: lane l is the x part where l is even, the y part where odd.
+        const L dzeta_xy = fem::from_lanes<L>([&dzeta](int l) { return l % 2 == 0 ? dzeta.x : dzeta.y; });
+        const L dH_xy = fem::from_lanes<L>([&dH](int l) { return l % 2 == 0 ? dH.x : dH.y; });
+        fem::store_lanes(shear_part + j, sloping_shear(fem::load_lanes<L>(parts + j), fem::load_lanes<L>(parts + j + 2),
+                                                       dzeta_xy, fem::load_lanes<L>(slope + j), dH_xy));
+    });
     double w_below = w[0] = bed_velocity(q[0], dDP);
-    for (int k = 2; k <= n; ++k) {
-        const fem::Pair shear = sloping_shear(k, levels_of<fem::Pair>(q, k - 2), levels_of<fem::Pair>(q, k - 1),
-                                              dzeta_xy, dH_xy);
-        w_below = w[k - 1] = w_below - layer_divergence(k, H2) + shear[0] + shear[1];
-    }
+    for (int k = 2; k <= n; ++k)
+        w_below = w[k - 1] = w_below - divergence_part[k - 2] + shear_part[2 * (k - 2)] + shear_part[2 * (k - 2) + 1];
     // 3. The surface condition closes the column.
     const double R = surface_residual(i, q[n - 1], w_below, dzeta);
     const double* share = factors.residual_share.data();

@@ -354,15 +354,6 @@ template <bool rising>
     return v;
 }
 
-// Whether every lane of a comparison holds.
-[[gnu::always_inline]] inline bool every_lane_holds(decltype(fem::Quad{} < fem::Quad{}) holds) {
-#if defined(__AVX__)
-    return _mm256_movemask_pd(reinterpret_cast<__m256d>(holds)) == 0xf;
-#else
-    return holds[0] && holds[1] && holds[2] && holds[3];
-#endif
-}
-
 // The lanes of c taken from its lanes at[l], at[l] among 0 ... 3.
 [[gnu::always_inline]] inline fem::Quad lanes_from(fem::Quad c, const int at[4]) {
 #if defined(__AVX2__)
@@ -413,7 +404,7 @@ template <bool follow>
     using fem::Quad;
     const auto load = [](const double* p) { return fem::load_lanes<Quad>(p); };
     const Quad sk = load(s + k);
-    if (!every_lane_holds((load(v.lane_low) < sk) & (sk <= load(v.lane_high)))) return false;
+    if (!fem::every_lane_holds((load(v.lane_low) < sk) & (sk <= load(v.lane_high)))) return false;
     fem::store_lanes(out + k, v.lanes_follow ? cubics_of_four<true>(b, sk, v) : cubics_of_four<false>(b, sk, v));
     return true;
 }

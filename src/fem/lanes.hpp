@@ -120,6 +120,25 @@ template <class R>
     return from_lanes<R>([v](int) { return v; });
 }
 
+// Whether any lane, or every lane, of a comparison's result holds (a lane
+// of all ones holds, a lane of zeros does not). Four lanes are tested at
+// once where the processor has 256-bit vectors.
+template <class Mask>
+[[gnu::always_inline]] inline bool any_lane_holds(Mask holds) {
+    long any = 0;
+    for (std::size_t l = 0; l < sizeof(Mask) / sizeof(holds[0]); ++l) any |= holds[l];
+    return any != 0;
+}
+template <class Mask>
+[[gnu::always_inline]] inline bool every_lane_holds(Mask holds) {
+#if defined(__AVX__)
+    if constexpr (sizeof(Mask) == 32) return _mm256_movemask_pd(reinterpret_cast<__m256d>(holds)) == 0xf;
+#endif
+    bool every = true;
+    for (std::size_t l = 0; l < sizeof(Mask) / sizeof(holds[0]); ++l) every = every && holds[l] != 0;
+    return every;
+}
+
 // std::max(a, b) and std::min(a, b) in each lane.
 template <class R>
 [[gnu::always_inline]] inline R larger_of(R a, R b) {

@@ -88,10 +88,7 @@ void keep_within(hyloma::ColumnArray<double>& field, double least, double most) 
         double* const f = &field(i, 1);
         fem::over_lanes(nfen, [f, least, most]<class L>(int k) {
             const L low = fem::every_lane<L>(least), high = fem::every_lane<L>(most);
-            L v = fem::load_lanes<L>(f + k);
-            v = v < low ? low : v;
-            v = v > high ? high : v;
-            fem::store_lanes(f + k, v);
+            fem::store_lanes(f + k, fem::smaller_of(fem::larger_of(fem::load_lanes<L>(f + k), low), high));
         });
     }
 }

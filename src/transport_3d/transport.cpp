@@ -2,8 +2,6 @@
 #include "transport_3d/transport.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <complex>
 #include <span>
 #include <type_traits>
@@ -174,25 +172,15 @@ void look_up_old_readings() {
     for (int n = 1; n <= mesh::NP; ++n) work.old_readings(n) = vertical::old_readings_at_hand(n).data();
 }
 
-// The reading r of the profile p without a branch: both values formed and
-// the one of the reading taken by its bits, as vertical::read takes it.
-// The surface reading of a neighbour reads one level or two as the
-// neighbour's column is shallower or deeper, which no branch predicts.
-[[gnu::always_inline]] inline double read_without_branch(const double* p, const vertical::Reading& r) {
-    const double at_lo = p[r.lo];
-    const double between = at_lo + r.w * (p[r.hi] - at_lo);
-    const auto one = std::bit_cast<std::uint64_t>(at_lo), two = std::bit_cast<std::uint64_t>(between);
-    const std::uint64_t take_one = -static_cast<std::uint64_t>(r.hi == r.lo);  // all ones or none
-    return std::bit_cast<double>(two ^ ((one ^ two) & take_one));
-}
-
-// The profile p read at the node's heights by the readings r.
+// The profile p read at the node's heights by the readings r. The surface
+// reading of a neighbour reads one level or two as the neighbour's column
+// is shallower or deeper, which no branch predicts: it is read without one.
 void read_column(const double* p, const vertical::Reading* r, double* out) {
     const auto level = [p](int j) { return p[j]; };
     const int surface = global_3dvs::NFEN - 1;
 #pragma GCC unroll 2
     for (int k = 0; k < surface; ++k) out[k] = vertical::read(r[k], level);
-    out[surface] = read_without_branch(p, r[surface]);
+    out[surface] = vertical::read_without_branch(r[surface], p);
 }
 
 // The field at the heights of the levels of node i in a column of depth

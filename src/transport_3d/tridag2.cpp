@@ -45,9 +45,7 @@ bool solve_in_lanes(const RealSystem* s, int n) {
         previous = (row_of(&RealSystem::r, j) - a * previous) / beta;
         fem::store_lanes(u + j * L, previous);
     }
-    long any_zero = 0;
-    for (int l = 0; l < L; ++l) any_zero |= zeros[l];
-    if (any_zero != 0) return false;
+    if (fem::any_lane_holds(zeros)) return false;
     // Back substitution from the surface down, then each lane's solution
     // to its system.
     for (int l = 0; l < L; ++l) s[l].u[n - 1] = previous[l];

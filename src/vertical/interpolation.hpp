@@ -14,7 +14,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <complex>
+#include <cstdint>
 #include <span>
 
 // The profile p at sigma s; k is the level (1 to NFEN) the search starts
@@ -94,6 +96,18 @@ inline Reading reading_in_sigma(std::span<const double> sigma, double s, int sta
 template <class Profile>
 [[gnu::always_inline]] inline auto read(const Reading& r, const Profile& p) {
     return r.hi == r.lo ? p(r.lo) : p(r.lo) + r.w * (p(r.hi) - p(r.lo));
+}
+
+// The same value of a reading of a real profile p (an array) without a
+// branch: both values formed and the one of the reading kept by its bits,
+// so that it is read's to the bit, -0 included. For a reading whose kind
+// no branch predicts.
+[[gnu::always_inline]] inline double read_without_branch(const Reading& r, const double* p) {
+    const double at_lo = p[r.lo];
+    const double between = at_lo + r.w * (p[r.hi] - at_lo);
+    const auto one = std::bit_cast<std::uint64_t>(at_lo), two = std::bit_cast<std::uint64_t>(between);
+    const std::uint64_t take_one = -static_cast<std::uint64_t>(r.hi == r.lo);  // all ones or none
+    return std::bit_cast<double>(two ^ ((one ^ two) & take_one));
 }
 
 // The profile p on the levels sigma at s, with the search from level start.

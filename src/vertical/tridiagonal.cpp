@@ -232,9 +232,7 @@ bool solve_side_by_side(const ComplexSystem* s, int n, LaneWork<R, B>& w) {
         });
     }
     over_blocks<B>([&](int b) __attribute__((always_inline)) { zero_pivots |= zero_lanes(w.d[static_cast<std::size_t>(b)]); });
-    long any_zero = 0;
-    for (int l = 0; l < L; ++l) any_zero |= zero_pivots[l];
-    if (any_zero != 0) return false;
+    if (fem::any_lane_holds(zero_pivots)) return false;
     ComplexLanes<R> x[B];
     over_blocks<B>([&](int b) __attribute__((always_inline)) {
         const auto at = static_cast<std::size_t>(b);
